@@ -1,0 +1,25 @@
+// The constant record the window shell runs from: built once at start, never changed.
+#pragma once
+
+#include <optional>
+
+#include "access/permission_catalog.h"
+#include "access/permission_table.h"
+#include "content/embedded_asset_table.h"
+#include "content/window_icon.h"
+#include "definition/app_definition.h"
+#include "definition/product.h"
+
+namespace velmo::app {
+
+struct LaunchContext {
+  definition::AppDefinition app_definition;
+  definition::ProductInfo product_info;
+  access::PermissionCatalog permission_catalog;  // carried, not consulted
+  access::ResolvedPermissionTable permissions;
+  content::EmbeddedAssetTable assets;
+  std::optional<content::RgbaImage> default_window_icon;
+  std::optional<content::RgbaImage> application_icon;  // none in this program
+};
+
+}  // namespace velmo::app

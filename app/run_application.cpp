@@ -1,0 +1,46 @@
+#include "app/run_application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/build_launch_context.h"
+#include "app/builder_thread.h"
+#include "app/fatal.h"
+#include "app/notification_plugin.h"
+#include "app/startup.h"
+#include "definition/must_succeed.h"
+#include "shell/shell.h"
+
+namespace velmo::app {
+
+void run_application() {
+  set_thread_name("main");
+  auto defaults = shell::AssemblySettings::with_defaults();
+  if (!defaults) fatal(defaults.error());
+  auto settings = std::move(*defaults);
+  settings.register_plugin(make_notification_plugin());
+  settings.set_startup_hook(&on_startup);
+
+  std::optional<LaunchContext> context;
+  auto started = run_on_thread_with_stack("context-builder", kBuilderStackSize, [&context] {
+    auto built = build_launch_context();
+    if (!built) {
+      report_fatal(definition::expected_success_message(built.error()));
+      return;
+    }
+    context = std::move(*built);
+  });
+  if (!started) fatal("unable to create thread with 8MiB stack: " + started.error());
+  if (!context) {
+    std::fputs("creating the generated launch context failed\n", stderr);
+    std::_Exit(kExitFatal);
+  }
+
+  auto ran = shell::run(std::move(settings), std::move(*context));
+  // run() returns only when the application could not be built.
+  fatal("running the Velmo Workspace application failed: " + ran.error());
+}
+
+}  // namespace velmo::app

@@ -1,0 +1,6 @@
+file(READ ${INPUT} text)
+string(FIND "${text}" ")velmo_text\"" clash)
+if(NOT clash EQUAL -1)
+  message(FATAL_ERROR "${INPUT} contains the raw-string delimiter")
+endif()
+file(WRITE ${OUTPUT} "// Generated from a source file at build time; do not edit.\n#pragma once\n#include <string_view>\ninline constexpr std::string_view ${NAME} = R\"velmo_text(${text})velmo_text\";\n")

@@ -1,0 +1,7 @@
+#include "content/embedded_assets.h"
+
+namespace velmo::content {
+
+EmbeddedAssetTable embedded_assets() { return EmbeddedAssetTable(compiled_assets()); }
+
+}  // namespace velmo::content

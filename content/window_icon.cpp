@@ -1,0 +1,9 @@
+#include "content/window_icon.h"
+
+#include "content/window_icon_pixels.h"
+
+namespace velmo::content {
+
+RgbaImage default_window_icon() { return {kWindowIconPixels, kWindowIconSize, kWindowIconSize}; }
+
+}  // namespace velmo::content

@@ -1,0 +1,45 @@
+#include "notify/notification_plugin.h"
+
+#include <utility>
+
+#include "notify/notification_options.h"
+#include "notify/page_script.h"
+
+namespace velmo::notify {
+
+NotificationPlugin::NotificationPlugin(ProductIdentity identity,
+                                       std::shared_ptr<ToastPresenter> presenter,
+                                       ExecutablePathSource executable_path, PoolLimits limits)
+    : identity_(std::move(identity)),
+      executable_path_(std::move(executable_path)),
+      // Pages behave as on Windows on every platform: no native call at start-up.
+      page_script_(notification_page_script(/*windows=*/true)),
+      pool_(std::move(presenter), limits) {}
+
+bool NotificationPlugin::handle(shell::CommandRequest request, shell::Responder respond) {
+  if (request.command == "notify") {
+    notify(request, respond);
+  } else if (request.command == "request_permission") {
+    respond(shell::Json("granted"));
+  } else if (request.command == "is_permission_granted") {
+    respond(shell::Json(true));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void NotificationPlugin::notify(const shell::CommandRequest& request,
+                                const shell::Responder& respond) {
+  // Duplicate keys are refused, so the options are read from the text the page sent.
+  const std::string args_text = request.args_text.empty() ? request.args.dump() : request.args_text;
+  const auto options = read_notification_options(args_text);
+  if (!options) return respond(std::unexpected(options.error()));
+  const auto executable = executable_path_();
+  if (!executable) return respond(std::unexpected(executable.error()));
+  // A full queue drops the toast; the page is answered the same either way.
+  (void)pool_.submit(make_toast_request(*options, identity_, *executable));
+  respond(shell::Json(nullptr));
+}
+
+}  // namespace velmo::notify

@@ -1,0 +1,41 @@
+// The "notification" plug-in: serves "notify", "request_permission" and
+// "is_permission_granted", and adds the Notification replacement script to every page.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "notify/presenter_pool.h"
+#include "notify/toast_presenter.h"
+#include "notify/toast_request.h"
+#include "shell/command_group.h"
+
+namespace velmo::notify {
+
+class NotificationPlugin final : public shell::Plugin {
+ public:
+  using ExecutablePathSource = std::function<std::expected<std::string, std::string>()>;
+
+  // `executable_path` is asked on every "notify" call; its failure is that call's error.
+  NotificationPlugin(ProductIdentity identity, std::shared_ptr<ToastPresenter> presenter,
+                     ExecutablePathSource executable_path, PoolLimits limits = {});
+
+  std::string name() const override { return "notification"; }
+  std::string page_script() const override { return page_script_; }
+  bool handle(shell::CommandRequest request, shell::Responder respond) override;
+
+  // Requests dropped because the presenting queue was full.
+  std::size_t dropped_toasts() const { return pool_.dropped(); }
+
+ private:
+  void notify(const shell::CommandRequest& request, const shell::Responder& respond);
+
+  ProductIdentity identity_;
+  ExecutablePathSource executable_path_;
+  std::string page_script_;
+  PresenterPool pool_;
+};
+
+}  // namespace velmo::notify

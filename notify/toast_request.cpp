@@ -1,0 +1,36 @@
+#include "notify/toast_request.h"
+
+#include <array>
+
+namespace velmo::notify {
+namespace {
+
+std::string_view containing_folder(std::string_view path) {
+  const auto cut = path.find_last_of("\\/");
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+}
+
+bool is_development_folder(std::string_view folder) {
+  constexpr std::array<std::string_view, 2> kBuildFolders{"\\target\\debug", "\\target\\release"};
+  for (const auto suffix : kBuildFolders) {
+    if (folder.ends_with(suffix)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ToastRequest make_toast_request(const NotificationOptions& options, const ProductIdentity& identity,
+                                std::string_view executable_path) {
+  ToastRequest request;
+  request.title = options.title.value_or(identity.product_name);
+  request.body = options.body;
+  request.icon = options.icon;
+  request.sound = options.sound;
+  if (!is_development_folder(containing_folder(executable_path))) {
+    request.sender_id = identity.application_id;
+  }
+  return request;
+}
+
+}  // namespace velmo::notify

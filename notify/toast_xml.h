@@ -1,0 +1,28 @@
+// The Windows toast for one notification, as the XML handed to the toast service.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "notify/toast_request.h"
+
+namespace velmo::notify {
+
+// Sender identity for a request without one: the system's own PowerShell shortcut, which
+// every Windows installation has registered for toasts.
+inline constexpr std::string_view kFallbackSenderId =
+    "{1AC14E77-02E7-4E5D-B744-2EB1AE5198B7}\\WindowsPowerShell\\v1.0\\powershell.exe";
+
+std::string_view toast_sender_id(const ToastRequest& request);
+
+// Escapes exactly & < > " ' ; everything else, line breaks included, passes unchanged.
+std::string escape_xml(std::string_view text);
+
+// The audio element for a sound name; nothing for "Default" (the system's toast sound).
+std::optional<std::string> toast_audio_element(std::optional<std::string_view> sound_name);
+
+// `windows_major_version` picks the template: "ToastGeneric" from 7 on, else "ToastText04".
+std::string toast_xml(const ToastRequest& request, unsigned windows_major_version);
+
+}  // namespace velmo::notify

@@ -1,0 +1,51 @@
+// What the command bridge hands to the code that serves a group's commands.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "access/command_grant.h"
+
+namespace velmo::shell {
+
+using Json = nlohmann::json;
+
+// A command's answer (resolves the page's promise) or its error text (rejects it).
+using CommandResult = std::expected<Json, std::string>;
+// Called exactly once, from any thread; the shell carries the result back to the page.
+using Responder = std::function<void(CommandResult)>;
+
+struct CommandRequest {
+  std::string command;  // the part after "|"
+  Json args;            // the arguments object
+  std::string args_text;  // the arguments exactly as the page sent them (JSON text)
+  std::string window_label;
+  std::string webview_label;
+  std::vector<access::CommandGrant> grants;  // copy of the grants that admitted the call
+};
+
+// A named command group: one of the shell's built-in groups or a plug-in.
+class CommandGroup {
+ public:
+  virtual ~CommandGroup() = default;
+  virtual std::string name() const = 0;
+  // Takes the call and returns true, answering through `respond` now or later; returns
+  // false (without calling `respond`) when the group serves no such command.
+  virtual bool handle(CommandRequest request, Responder respond) = 0;
+};
+
+// A registered plug-in: a command group that may add a script to every page.
+class Plugin : public CommandGroup {
+ public:
+  // Script text that runs in every document before the document's own scripts; the shell
+  // wraps it in a function. Empty means none.
+  virtual std::string page_script() const { return {}; }
+  // Called once while the shell initialises its plug-ins, with the plug-in's settings entry
+  // (null when the definition has none).
+  virtual void setup(const Json& settings) { (void)settings; }
+};
+
+}  // namespace velmo::shell

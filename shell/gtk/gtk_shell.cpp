@@ -1,0 +1,254 @@
+#include "shell/gtk/gtk_shell.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/fatal.h"
+#include "definition/app_folders.h"
+#include "definition/webview_attributes.h"
+#include "definition/window_attributes.h"
+#include "shell/app_group.h"
+#include "shell/gtk/child_processes.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/gtk/native_window.h"
+#include "shell/gtk/page_scripts.h"
+#include "shell/gtk/permission_request.h"
+#include "shell/gtk/web_view.h"
+#include "shell/gtk/xdg_folders.h"
+#include "shell/page_security.h"
+
+namespace velmo::shell::gtk {
+
+struct GtkShell::OpenWindow {
+  GtkShell* shell = nullptr;
+  std::string label;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  PermissionHandler permission_handler;  // none: the engine's own handling
+};
+
+namespace {
+
+// How long the engine may take to write its storage after the last window closed.
+constexpr std::chrono::seconds kStorageFlushLimit{5};
+
+class OpenWindowHandle final : public WebViewHandle {
+ public:
+  explicit OpenWindowHandle(GtkShell::OpenWindow& window) : window_(window) {}
+  void set_permission_handler(PermissionHandler handler) override {
+    window_.permission_handler = std::move(handler);
+  }
+
+ private:
+  GtkShell::OpenWindow& window_;
+};
+
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                               gpointer data) {
+  const auto& window = *static_cast<GtkShell::OpenWindow*>(data);
+  if (!window.permission_handler) return FALSE;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (!decide_permission_request(request, uri ? uri : "", window.permission_handler)) {
+    return FALSE;  // the engine's default handling
+  }
+  webkit_permission_request_allow(request);
+  return TRUE;
+}
+
+// Page loads are reported at debug level (G_MESSAGES_DEBUG=velmo), failures as messages.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  g_debug("load finished: %s", uri ? uri : "");
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+  g_message("load failed: %s: %s", uri ? uri : "", error ? error->message : "");
+  return FALSE;  // the engine shows its own error page
+}
+
+void on_window_destroy(GtkWidget*, gpointer data) {
+  auto& window = *static_cast<GtkShell::OpenWindow*>(data);
+  if (WEBKIT_IS_WEB_VIEW(window.view)) g_signal_handlers_disconnect_by_data(window.view, data);
+  // window_destroyed() frees `window`; copy what outlives it.
+  GtkShell* shell = window.shell;
+  const std::string label = window.label;
+  shell->window_destroyed(label);
+}
+
+std::string plugin_settings_key(const std::string& name) { return name; }
+
+}  // namespace
+
+GtkShell::GtkShell(AssemblySettings settings, app::LaunchContext context)
+    : settings_(std::move(settings)), context_(std::move(context)) {}
+
+GtkShell::~GtkShell() = default;
+
+std::expected<void, std::string> GtkShell::build() {
+  bind_main_thread();
+  g_set_prgname("velmo-workspace");
+  g_set_application_name(context_.product_info.name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return std::unexpected("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");
+  }
+
+  bridge_ = std::make_unique<CommandBridge>(
+      settings_.invocation_key, context_.permissions,
+      access::LocalOriginRules::custom_scheme_form(kLocalScheme));
+  auto app_group =
+      std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
+  if (auto added = bridge_->register_group(app_group); !added) return added;
+
+  std::vector<std::string> plugin_scripts;
+  for (const auto& plugin : settings_.plugins) {
+    const auto& configured = context_.app_definition.plugins;
+    const auto entry = configured.find(plugin_settings_key(plugin->name()));
+    plugin->setup(entry == configured.end() ? Json(nullptr) : entry->second);
+    if (auto added = bridge_->register_group(plugin); !added) return added;
+    plugin_scripts.push_back(plugin->page_script());
+  }
+
+  ipc_scheme_ = std::make_unique<IpcScheme>(
+      *bridge_, [this](WebKitWebView* view) { return labels_of(view); });
+  local_scheme_ = std::make_unique<LocalScheme>(
+      context_.assets, page_security(context_.app_definition.app.security));
+  page_scripts_ = adopt(create_page_scripts(settings_.invocation_key, plugin_scripts));
+  return {};
+}
+
+void GtkShell::run_event_loop() {
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer self) -> gboolean {
+        if (auto started = static_cast<GtkShell*>(self)->start(); !started) {
+          app::fatal("Failed to setup app: " + started.error());
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  gtk_main();
+  shut_down();
+  std::exit(app::kExitNormal);
+}
+
+std::expected<void, std::string> GtkShell::start() {
+  for (const auto& definition : context_.app_definition.app.windows) {
+    if (!definition.create) continue;
+    if (auto opened = open_window(definition); !opened) return opened;
+  }
+  return settings_.startup_hook(*this);
+}
+
+WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& definition) {
+  const auto bases = xdg_base_folders();
+  const auto& identifier = context_.app_definition.identifier;
+  const auto profile = definition::profile_folder(definition, identifier, bases);
+  const std::filesystem::path key = profile.value_or(std::filesystem::path());
+  if (auto found = web_contexts_.find(key); found != web_contexts_.end()) return found->second.get();
+
+  GObjectPtr<WebKitWebsiteDataManager> data;
+  if (definition.incognito) {
+    data = adopt(webkit_website_data_manager_new_ephemeral());
+  } else if (profile) {
+    const auto cache = definition::app_folder(definition::FolderKind::Cache, identifier, bases);
+    const std::string cache_path = cache ? cache->string() : (*profile / "cache").string();
+    data = adopt(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", profile->c_str(),
+        "base-cache-directory", cache_path.c_str(), nullptr)));
+    // Cookies on disk, so the workspace's sign-in survives a restart.
+    const auto cookies = (*profile / "cookies.sqlite").string();
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(data.get()), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
+  auto context = adopt(data ? webkit_web_context_new_with_website_data_manager(data.get())
+                            : webkit_web_context_new());
+  ipc_scheme_->register_on(context.get());
+  local_scheme_->register_on(context.get());
+  return web_contexts_.emplace(key, std::move(context)).first->second.get();
+}
+
+std::expected<void, std::string> GtkShell::open_window(
+    const definition::WindowDefinition& definition) {
+  if (windows_.contains(definition.label)) {
+    return std::unexpected("a window labelled '" + definition.label + "' exists already");
+  }
+  const auto window_attributes = definition::window_attributes(definition);
+  auto webview_attributes = definition::webview_attributes(definition, kLocalOrigin);
+  if (!webview_attributes) return std::unexpected(webview_attributes.error());
+
+  auto open = std::make_unique<OpenWindow>();
+  open->shell = this;
+  open->label = definition.label;
+  open->window = create_native_window(window_attributes, context_.default_window_icon);
+  open->view = create_web_view(web_context_for(definition), page_scripts_.get(),
+                               *webview_attributes);
+  gtk_container_add(GTK_CONTAINER(open->window), GTK_WIDGET(open->view));
+  g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request),
+                   open.get());
+  g_signal_connect(open->view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(open->view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());
+
+  webkit_web_view_load_uri(open->view, webview_attributes->first_address.href().c_str());
+  gtk_widget_show(GTK_WIDGET(open->view));
+  if (window_attributes.visible) gtk_widget_show(GTK_WIDGET(open->window));
+  if (window_attributes.focus) gtk_widget_grab_focus(GTK_WIDGET(open->view));
+  windows_.emplace(definition.label, std::move(open));
+  return {};
+}
+
+std::optional<WebViewLabels> GtkShell::labels_of(WebKitWebView* view) const {
+  for (const auto& [label, window] : windows_) {
+    // Every window holds one web view, which bears the window's label.
+    if (window->view == view) return WebViewLabels{.window = label, .webview = label};
+  }
+  return std::nullopt;
+}
+
+bool GtkShell::has_webview_window(std::string_view label) const {
+  return windows_.find(label) != windows_.end();
+}
+
+std::expected<void, std::string> GtkShell::run_on_webview(std::string_view label,
+                                                          WebViewTask task) {
+  if (!has_webview_window(label)) {
+    return std::unexpected("no web view labelled '" + std::string(label) + "'");
+  }
+  run_on_main_thread([this, label = std::string(label), task = std::move(task)] {
+    // Looked up again on the main thread: the window may have closed in between.
+    if (auto found = windows_.find(label); found != windows_.end()) {
+      OpenWindowHandle handle(*found->second);
+      task(handle);
+    }
+  });
+  return {};
+}
+
+void GtkShell::window_destroyed(const std::string& label) {
+  windows_.erase(label);
+  if (windows_.empty()) gtk_main_quit();
+}
+
+void GtkShell::shut_down() {
+  // Releasing the engine's contexts lets its network process write storage and end; the
+  // process waits for that, or local storage written just before closing would be lost.
+  page_scripts_.reset();
+  web_contexts_.clear();
+  wait_for_child_processes(kStorageFlushLimit);
+}
+
+}  // namespace velmo::shell::gtk
+
+namespace velmo::shell {
+
+std::expected<void, std::string> run(AssemblySettings settings, app::LaunchContext context) {
+  // Lives until the process ends: the event loop never hands control back.
+  static std::unique_ptr<gtk::GtkShell> shell;
+  shell = std::make_unique<gtk::GtkShell>(std::move(settings), std::move(context));
+  if (auto built = shell->build(); !built) return built;
+  shell->run_event_loop();
+}
+
+}  // namespace velmo::shell

@@ -1,0 +1,61 @@
+// The Linux window shell: GTK windows, each with one WebKit web view.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "definition/window_definition.h"
+#include "shell/bridge/command_bridge.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/ipc_scheme.h"
+#include "shell/gtk/local_scheme.h"
+#include "shell/shell.h"
+
+namespace velmo::shell::gtk {
+
+class GtkShell final : public Application {
+ public:
+  GtkShell(AssemblySettings settings, app::LaunchContext context);
+  ~GtkShell() override;
+
+  // Display, command groups, plug-ins; an error means the application cannot run.
+  std::expected<void, std::string> build();
+  // Opens the windows at the loop's first turn, runs until the last window is gone, lets the
+  // engine write its storage, and ends the process with status 0.
+  [[noreturn]] void run_event_loop();
+
+  const app::LaunchContext& context() const override { return context_; }
+  bool has_webview_window(std::string_view label) const override;
+  std::expected<void, std::string> run_on_webview(std::string_view label,
+                                                  WebViewTask task) override;
+
+  std::string local_origin() const override { return kLocalOrigin; }
+
+  struct OpenWindow;
+  // Forgets a window the user closed; the last one ends the event loop.
+  void window_destroyed(const std::string& label);
+
+ private:
+  std::expected<void, std::string> start();
+  std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
+  WebKitWebContext* web_context_for(const definition::WindowDefinition& definition);
+  std::optional<WebViewLabels> labels_of(WebKitWebView* view) const;
+  void shut_down();
+
+  AssemblySettings settings_;
+  app::LaunchContext context_;
+  std::unique_ptr<CommandBridge> bridge_;
+  std::unique_ptr<IpcScheme> ipc_scheme_;
+  std::unique_ptr<LocalScheme> local_scheme_;
+  GObjectPtr<WebKitUserContentManager> page_scripts_;
+  // One engine context per profile folder (an empty path: the engine's default profile).
+  std::map<std::filesystem::path, GObjectPtr<WebKitWebContext>> web_contexts_;
+  std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;
+};
+
+}  // namespace velmo::shell::gtk

@@ -1,0 +1,37 @@
+#include "shell/gtk/main_thread.h"
+
+#include <glib.h>
+
+#include <memory>
+#include <thread>
+
+namespace velmo::shell::gtk {
+namespace {
+
+std::thread::id main_thread_id;
+
+gboolean run_task(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void delete_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+void bind_main_thread() { main_thread_id = std::this_thread::get_id(); }
+
+bool on_main_thread() { return std::this_thread::get_id() == main_thread_id; }
+
+void run_on_main_thread(std::function<void()> task) {
+  if (on_main_thread()) {
+    task();
+    return;
+  }
+  auto owned = std::make_unique<std::function<void()>>(std::move(task));
+  // GLib owns the task from here and frees it through delete_task.
+  g_main_context_invoke_full(g_main_context_default(), G_PRIORITY_DEFAULT, &run_task,
+                             owned.release(), &delete_task);
+}
+
+}  // namespace velmo::shell::gtk

@@ -1,0 +1,18 @@
+// A GTK window made from the window attributes of a definition.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "content/window_icon.h"
+#include "definition/window_attributes.h"
+
+namespace velmo::shell::gtk {
+
+// Returns a new top-level window, not yet shown. Sizes are logical pixels, which GTK's own
+// units are (it applies the monitor's scale factor itself).
+GtkWindow* create_native_window(const definition::WindowAttributes& attributes,
+                                const std::optional<content::RgbaImage>& icon);
+
+}  // namespace velmo::shell::gtk

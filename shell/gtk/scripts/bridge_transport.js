@@ -1,0 +1,46 @@
+// The bridge's transport, run in the shell's isolated script world of every frame. A fetch
+// made here carries the frame's own Origin, set by the engine, and is not subject to the
+// page's Content-Security-Policy.
+(function () {
+  'use strict';
+  const endpoint = 'velmo-ipc://localhost/';
+
+  function reply(id, ok, payload) {
+    const message = ok ? { id: id, ok: true, value: payload } : { id: id, ok: false, error: payload };
+    document.dispatchEvent(new CustomEvent('__velmo_reply', { detail: JSON.stringify(message) }));
+  }
+
+  document.addEventListener('__velmo_call', function (event) {
+    let call;
+    try {
+      call = JSON.parse(event.detail);
+    } catch (error) {
+      return;
+    }
+    if (typeof call !== 'object' || call === null || typeof call.key !== 'string') return;
+    fetch(endpoint + encodeURIComponent(String(call.cmd)), {
+      method: 'POST',
+      headers: { 'Content-Type': 'text/plain' },
+      body: call.key + '\n' + String(call.args),
+    }).then(function (response) {
+      // 204: the shell dropped the call; it never settles.
+      if (response.status === 204) return;
+      return response.text().then(function (text) {
+        if (!response.ok) {
+          reply(call.id, false, text);
+          return;
+        }
+        let value;
+        try {
+          value = JSON.parse(text);
+        } catch (error) {
+          reply(call.id, false, 'invalid answer from the shell');
+          return;
+        }
+        reply(call.id, true, value);
+      });
+    }).catch(function (error) {
+      reply(call.id, false, String(error));
+    });
+  });
+})();

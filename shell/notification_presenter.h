@@ -1,0 +1,17 @@
+// The desktop's notification service, as each platform reaches it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "content/window_icon.h"
+#include "notify/toast_presenter.h"
+
+namespace velmo::shell {
+
+// `app_name` is shown as the sender, `application_id` identifies the application to the
+// desktop, and `image` is the picture each notification carries.
+std::shared_ptr<notify::ToastPresenter> make_notification_presenter(
+    std::string app_name, std::string application_id, const content::RgbaImage& image);
+
+}  // namespace velmo::shell

@@ -1,0 +1,678 @@
+"""End-to-end harness: the real application under Xvfb, on a private session bus, against the
+HTTPS stand-in of the service.
+
+A Session owns one X server, one session bus with a real notification server (dunst) and a
+dbus-monitor that records every Notify call, and the stand-in. AppRun is one start of the
+application in a private mount namespace whose CA bundle also trusts the stand-in's test CA,
+so the product needs no test-only TLS code. Every process is started in its own process group
+and the whole group is ended on stop, whatever happened before.
+
+Run with /usr/bin/python3 (python3-xlib comes from Debian's packages).
+"""
+
+import atexit
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+
+import Xlib.X
+import Xlib.Xatom
+import Xlib.Xutil
+import Xlib.display
+import Xlib.error
+import Xlib.protocol.event
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "standin"))
+from server import StandIn  # noqa: E402
+
+WINDOW_TITLE = "Velmo Workspace"
+SERVICE_PORT = 8443
+SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
+EXIT_FATAL = 101
+
+_live_sessions = []
+
+
+class HarnessError(AssertionError):
+    pass
+
+
+def app_path():
+    """The executable under test: $VELMO_APP, else the newest build/*/app/velmo-workspace."""
+    path = os.environ.get("VELMO_APP")
+    if path:
+        return path
+    source = os.environ.get("VELMO_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
+    candidates = []
+    build = os.path.join(source, "build")
+    if os.path.isdir(build):
+        for name in os.listdir(build):
+            candidate = os.path.join(build, name, "app", "velmo-workspace")
+            if os.access(candidate, os.X_OK):
+                candidates.append(candidate)
+    if not candidates:
+        raise HarnessError("no velmo-workspace executable: set VELMO_APP")
+    return max(candidates, key=os.path.getmtime)
+
+
+def output_dir():
+    """Where screenshots and logs that a person may look at are kept."""
+    folder = os.environ.get("VELMO_E2E_OUTPUT") or os.path.join(tempfile.gettempdir(),
+                                                                 "velmo-e2e")
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def wait_until(predicate, timeout, interval=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise HarnessError(f"timed out after {timeout}s waiting for {what}")
+        time.sleep(interval)
+
+
+def end_group(proc, grace=3.0):
+    """Ends the process group of proc (started with start_new_session): TERM, then KILL."""
+    if proc is None:
+        return
+    try:
+        pgid = os.getpgid(proc.pid)
+    except ProcessLookupError:
+        pgid = proc.pid
+    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, grace)):
+        try:
+            os.killpg(pgid, sig)
+        except ProcessLookupError:
+            pass
+        try:
+            proc.wait(timeout=wait)
+            # The leader is gone; make sure nothing of its group is left.
+            try:
+                os.killpg(pgid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
+# --- notifications seen on the bus ---
+
+
+@dataclass
+class NotifyCall:
+    """One org.freedesktop.Notifications.Notify call as dbus-monitor printed it."""
+    time: float
+    app_name: str
+    replaces_id: int
+    app_icon: str
+    summary: str
+    body: str
+    hints: dict = field(default_factory=dict)
+    timeout: int = -1
+
+
+_QUOTED = re.compile(r'^\s*string "(.*)"\s*$', re.S)
+
+
+def _string_of(line):
+    match = _QUOTED.match(line)
+    if not match:
+        raise ValueError(f"not a string line: {line!r}")
+    return match.group(1)
+
+
+def _number_of(line):
+    return int(line.split()[-1])
+
+
+def _variant_value(text):
+    text = text.strip()
+    kind, _, rest = text.partition(" ")
+    rest = rest.strip()
+    if kind == "string":
+        return rest[1:-1] if rest.startswith('"') and rest.endswith('"') else rest
+    if kind == "boolean":
+        return rest == "true"
+    if kind in ("byte", "int16", "uint16", "int32", "uint32", "int64", "uint64"):
+        return int(rest)
+    if kind == "double":
+        return float(rest)
+    return kind  # struct, array: only their presence matters here
+
+
+def _indent(line):
+    return len(line) - len(line.lstrip(" "))
+
+
+def _parse_notify(header, lines):
+    time_match = re.search(r"time=([0-9.]+)", header)
+    top = [line for line in lines if _indent(line) == 3 and line.strip()]
+    # Top-level items: app_name, replaces_id, app_icon, summary, body, "array [" (actions),
+    # "]", "array [" (hints), "]", expire_timeout.
+    call = NotifyCall(time=float(time_match.group(1)) if time_match else 0.0,
+                      app_name=_string_of(top[0]), replaces_id=_number_of(top[1]),
+                      app_icon=_string_of(top[2]), summary=_string_of(top[3]),
+                      body=_string_of(top[4]))
+    arrays = [i for i, line in enumerate(lines) if _indent(line) == 3 and line.strip() == "array ["]
+    if len(arrays) >= 2:
+        start = arrays[1] + 1
+        i = start
+        while i < len(lines) and not (_indent(lines[i]) == 3 and lines[i].strip() == "]"):
+            if lines[i].strip() == "dict entry(":
+                key = _string_of(lines[i + 1])
+                variant = lines[i + 2].strip()
+                if variant.startswith("variant"):
+                    call.hints[key] = _variant_value(variant[len("variant"):])
+                i += 3
+                continue
+            i += 1
+        tail = [line for line in lines[i + 1:] if _indent(line) == 3 and line.strip()]
+        if tail:
+            call.timeout = _number_of(tail[0])
+    return call
+
+
+def parse_notify_calls(text):
+    """The Notify calls in dbus-monitor's text output, in order."""
+    calls = []
+    current = None
+    for line in text.splitlines():
+        if line and not line.startswith(" "):
+            current = None
+            if line.startswith("method call") and "member=Notify" in line:
+                current = (line, [])
+                calls.append(current)
+        elif current is not None:
+            current[1].append(line)
+    parsed = []
+    for header, lines in calls:
+        try:
+            parsed.append(_parse_notify(header, lines))
+        except (ValueError, IndexError):
+            continue  # still being written
+    return parsed
+
+
+# --- one start of the application ---
+
+
+class Profile:
+    """HOME and XDG folders of one user; reuse it across runs to test what persists."""
+
+    def __init__(self, root):
+        self.root = root
+        self.home = os.path.join(root, "home")
+        self.data = os.path.join(self.home, ".local", "share")
+        self.cache = os.path.join(self.home, ".cache")
+        self.config = os.path.join(self.home, ".config")
+        self.runtime = os.path.join(root, "runtime")
+        for folder in (self.data, self.cache, self.config, self.runtime):
+            os.makedirs(folder, exist_ok=True)
+        os.chmod(self.runtime, 0o700)
+
+    def env(self):
+        return {"HOME": self.home, "XDG_DATA_HOME": self.data, "XDG_CACHE_HOME": self.cache,
+                "XDG_CONFIG_HOME": self.config, "XDG_RUNTIME_DIR": self.runtime}
+
+
+class AppRun:
+    def __init__(self, session, proc, stdout_path, stderr_path, started):
+        self.session = session
+        self.proc = proc
+        self.pid = proc.pid
+        self.stdout_path = stdout_path
+        self.stderr_path = stderr_path
+        self.started = started
+        self.returncode = None
+
+    def window(self, timeout=30):
+        """The application's top-level X window, once it is mapped."""
+        return wait_until(lambda: self.session.find_window() if self.proc.poll() is None
+                          else self._died(), timeout, 0.1, "the application's window")
+
+    def _died(self):
+        raise HarnessError(f"the application ended with status {self.proc.returncode} before "
+                           f"its window appeared; stderr:\n{self.stderr()[-4000:]}")
+
+    def close(self, timeout=30):
+        """Asks the window to close (WM_DELETE_WINDOW) and returns the exit status."""
+        window = self.window(timeout=10)
+        self.session.send_delete_window(window)
+        return self.wait(timeout)
+
+    def wait(self, timeout=30):
+        try:
+            self.returncode = self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise HarnessError(f"the application did not end within {timeout}s") from None
+        end_group(self.proc, grace=1.0)  # leftovers of the group, if any
+        return self.returncode
+
+    def kill(self):
+        end_group(self.proc)
+        self.returncode = self.proc.returncode
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def stderr(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
+            return err.read()
+
+    def process_tree(self):
+        """Pids of the application and every descendant (web and network processes)."""
+        children = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            children.setdefault(int(fields[1]), []).append(int(entry))
+        tree, todo = [], [self.pid]
+        while todo:
+            pid = todo.pop()
+            tree.append(pid)
+            todo.extend(children.get(pid, []))
+        return tree
+
+    def memory(self):
+        """(RSS, PSS) in bytes over the whole process tree, from smaps_rollup."""
+        rss = pss = 0
+        for pid in self.process_tree():
+            try:
+                with open(f"/proc/{pid}/smaps_rollup", encoding="ascii") as rollup:
+                    for line in rollup:
+                        if line.startswith("Rss:"):
+                            rss += int(line.split()[1]) * 1024
+                        elif line.startswith("Pss:"):
+                            pss += int(line.split()[1]) * 1024
+            except OSError:
+                continue
+        return rss, pss
+
+
+# --- the session ---
+
+
+class Session:
+    """Xvfb + private session bus + dunst + dbus-monitor + stand-in, for one test module."""
+
+    def __init__(self, scenario="window", name="e2e", app=None, screen="1600x1000x24"):
+        self.scenario = scenario
+        self.name = name
+        self.app = app or app_path()
+        self.screen = screen
+        self.root = None
+        self.display_name = None
+        self.bus_address = None
+        self.standin = None
+        self._procs = []
+        self._runs = []
+        self._x = None
+        self.monitor_path = None
+        self._profiles = 0
+
+    # life
+
+    def start(self):
+        _live_sessions.append(self)
+        try:
+            self.root = tempfile.mkdtemp(prefix=f"velmo-{self.name}-")
+            self.standin = StandIn(port=SERVICE_PORT, scenario=self.scenario,
+                                   cert_dir=os.path.join(self.root, "certs")).start()
+            self._start_x()
+            self._start_bus()
+            self._start_notification_server()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def stop(self):
+        for run in self._runs:
+            if run.alive():
+                run.kill()
+        if self._x is not None:
+            try:
+                self._x.close()
+            except Exception:  # noqa: BLE001 - the server may already be gone
+                pass
+            self._x = None
+        for proc in reversed(self._procs):
+            end_group(proc)
+            if proc.stdout is not None:
+                proc.stdout.close()
+        self._procs.clear()
+        if self.standin is not None:
+            self.standin.stop()
+            self.standin = None
+        if self.root and not os.environ.get("VELMO_E2E_KEEP"):
+            shutil.rmtree(self.root, ignore_errors=True)
+        if self in _live_sessions:
+            _live_sessions.remove(self)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def _spawn(self, argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+               **kwargs):
+        """Starts argv in a process group of its own; a str stdout/stderr is a file to write."""
+        files = []
+        if isinstance(stdout, str):
+            stdout = open(stdout, "wb")  # noqa: SIM115 - handed to the child, closed below
+            files.append(stdout)
+        if isinstance(stderr, str):
+            stderr = open(stderr, "wb")  # noqa: SIM115
+            files.append(stderr)
+        try:
+            proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=stdout,
+                                    stderr=stderr, start_new_session=True, **kwargs)
+        finally:
+            for file in files:
+                file.close()
+        self._procs.append(proc)
+        return proc
+
+    def _base_env(self):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
+               "DISPLAY": self.display_name or "", "NO_AT_BRIDGE": "1"}
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        return env
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+                         "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                        stderr=os.path.join(self.root, "xvfb.log"))
+            os.close(write_end)
+            write_end = None
+            text = b""
+            deadline = time.monotonic() + 20
+            while not text.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise HarnessError("Xvfb did not report a display")
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    raise HarnessError("Xvfb ended before reporting a display")
+                text += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        self.display_name = ":" + text.decode().strip()
+        self._x = Xlib.display.Display(self.display_name)
+
+    def _start_bus(self):
+        proc = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                            "--address=unix:path=" + os.path.join(self.root, "bus"),
+                            "--print-address=1"], stdout=subprocess.PIPE)
+        ready = select.select([proc.stdout], [], [], 20)[0]
+        if not ready:
+            raise HarnessError("dbus-daemon did not report its address")
+        self.bus_address = proc.stdout.readline().decode().strip()
+        if not self.bus_address:
+            raise HarnessError("dbus-daemon gave no address")
+
+    def _start_notification_server(self):
+        config = os.path.join(self.root, "dunstrc")
+        with open(config, "w", encoding="ascii") as rc:
+            rc.write("[global]\n    font = Monospace 8\n    width = 300\n    height = 80\n"
+                     "    origin = top-right\n    offset = 10x10\n    notification_limit = 5\n"
+                     "    history_length = 5\n    show_indicators = no\n"
+                     "[urgency_low]\n    timeout = 1\n[urgency_normal]\n    timeout = 1\n"
+                     "[urgency_critical]\n    timeout = 1\n")
+        env = self._base_env()
+        env["HOME"] = self.root
+        self._spawn(["dunst", "-config", config], env=env,
+                    stderr=os.path.join(self.root, "dunst.log"))
+        self.monitor_path = os.path.join(self.root, "notify-calls.txt")
+        self._spawn(["dbus-monitor", "--address", self.bus_address,
+                     "type='method_call',interface='org.freedesktop.Notifications',"
+                     "member='Notify'"], env=env, stdout=self.monitor_path)
+        wait_until(self._notification_server_ready, 20, 0.1, "the notification server")
+        wait_until(lambda: os.path.getsize(self.monitor_path) > 0, 20, 0.05, "dbus-monitor")
+
+    def _notification_server_ready(self):
+        result = subprocess.run(
+            ["dbus-send", "--bus=" + self.bus_address, "--print-reply",
+             "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.Notifications"],
+            capture_output=True, text=True, timeout=10, check=False)
+        return "boolean true" in result.stdout
+
+    # the application
+
+    def new_profile(self):
+        self._profiles += 1
+        return Profile(os.path.join(self.root, f"profile-{self._profiles}"))
+
+    def launch(self, profile=None, display=True, extra_env=None, trust_standin=True):
+        """Starts the application; display=False starts it with no display at all."""
+        profile = profile or self.new_profile()
+        env = self._base_env()
+        env.update(profile.env())
+        env.update({"WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_BACKEND": "x11",
+                    "ASAN_OPTIONS": "detect_leaks=0",
+                    "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1"})
+        if not display:
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+            env.pop("GDK_BACKEND", None)
+        env.update(extra_env or {})
+        if trust_standin:
+            argv = ["unshare", "-m", "--propagation", "private", "sh", "-c",
+                    'mount --bind "$0" ' + SYSTEM_BUNDLE + ' && exec "$1"',
+                    self.standin.certificates.bundle, self.app]
+        else:
+            argv = [self.app]
+        index = len(self._runs) + 1
+        stdout_path = os.path.join(self.root, f"app-{index}.out")
+        stderr_path = os.path.join(self.root, f"app-{index}.err")
+        started = time.monotonic()
+        proc = self._spawn(argv, env=env, stdout=stdout_path, stderr=stderr_path)
+        run = AppRun(self, proc, stdout_path, stderr_path, started)
+        self._runs.append(run)
+        return run
+
+    # notifications
+
+    def notify_calls(self):
+        with open(self.monitor_path, encoding="utf-8", errors="replace") as text:
+            return parse_notify_calls(text.read())
+
+    def wait_notify(self, predicate, timeout=15):
+        return wait_until(lambda: next((c for c in self.notify_calls() if predicate(c)), None),
+                          timeout, 0.05, "a Notify call")
+
+    # X11
+
+    def x(self):
+        return self._x
+
+    def find_window(self, title=WINDOW_TITLE):
+        """The mapped top-level window with the title, or None."""
+        display = self._x
+        net_wm_name = display.intern_atom("_NET_WM_NAME")
+        utf8 = display.intern_atom("UTF8_STRING")
+        for window in display.screen().root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != Xlib.X.IsViewable:
+                    continue
+                name = window.get_full_property(net_wm_name, utf8)
+                text = name.value.decode("utf-8", "replace") if name else window.get_wm_name()
+                if isinstance(text, bytes):
+                    text = text.decode("latin-1")
+            except Xlib.error.XError:
+                continue
+            if text == title:
+                return window
+        return None
+
+    def window_facts(self, window):
+        """Title, client size, minimum size and icon cardinals of a window."""
+        display = self._x
+        geometry = window.get_geometry()
+        hints = window.get_wm_normal_hints()
+        net_wm_name = window.get_full_property(display.intern_atom("_NET_WM_NAME"),
+                                               display.intern_atom("UTF8_STRING"))
+        icon = window.get_full_property(display.intern_atom("_NET_WM_ICON"),
+                                        Xlib.Xatom.CARDINAL, sizehint=1 << 20)
+        return {
+            "net_wm_name": net_wm_name.value.decode("utf-8") if net_wm_name else None,
+            "wm_name": window.get_wm_name(),
+            "width": geometry.width,
+            "height": geometry.height,
+            "min_size": (hints.min_width, hints.min_height)
+            if hints and hints.flags & Xlib.Xutil.PMinSize else None,
+            "icon": [int(v) & 0xFFFFFFFF for v in icon.value] if icon else None,
+        }
+
+    def send_delete_window(self, window):
+        display = self._x
+        protocols = display.intern_atom("WM_PROTOCOLS")
+        delete = display.intern_atom("WM_DELETE_WINDOW")
+        event = Xlib.protocol.event.ClientMessage(
+            window=window, client_type=protocols, data=(32, [delete, Xlib.X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=Xlib.X.NoEventMask)
+        display.flush()
+
+    def screenshot(self, path, window=None):
+        """Saves the root window (or one window) as a PNG; returns (width, height, rgb bytes)."""
+        target = hex(window.id) if window is not None else "root"
+        ppm = subprocess.run(["import", "-display", self.display_name, "-window", target, "-depth", "8",
+                              "ppm:-"], capture_output=True, timeout=30, check=True).stdout
+        subprocess.run(["convert", "ppm:-", path], input=ppm, capture_output=True, timeout=30,
+                       check=True)
+        return read_ppm(ppm)
+
+
+def read_ppm(data):
+    """(width, height, rgb bytes) of a binary PPM (P6, 8-bit)."""
+    fields, position = [], 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position) + 1
+            continue
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise HarnessError("unexpected screenshot format")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[position + 1:position + 1 + width * height * 3]
+    return width, height, pixels
+
+
+def expected_icon_pixels(source_dir=None):
+    """The compiled-in 32x32 straight RGBA icon pixels, read from their C++ source."""
+    source_dir = source_dir or os.environ.get("VELMO_SOURCE_DIR",
+                                              os.path.dirname(os.path.dirname(HERE)))
+    with open(os.path.join(source_dir, "content", "window_icon_pixels.cpp"),
+              encoding="utf-8") as source:
+        text = source.read()
+    body = text[text.index("= {") + 3:]
+    body = body[:body.index("};")]
+    body = re.sub(r"//[^\n]*", "", body)
+    values = [int(token, 0) for token in re.findall(r"0[xX][0-9a-fA-F]+|\d+", body)]
+    return bytes(values)
+
+
+def rgba_to_argb_cardinals(rgba):
+    return [(a << 24) | (r << 16) | (g << 8) | b
+            for r, g, b, a in zip(rgba[0::4], rgba[1::4], rgba[2::4], rgba[3::4])]
+
+
+def icons_in_property(cardinals):
+    """{(width, height): [ARGB cardinals]} from a _NET_WM_ICON value."""
+    icons, i = {}, 0
+    while i + 2 <= len(cardinals):
+        width, height = cardinals[i], cardinals[i + 1]
+        icons[(width, height)] = cardinals[i + 2:i + 2 + width * height]
+        i += 2 + width * height
+    return icons
+
+
+def _stop_all():
+    for session in list(_live_sessions):
+        session.stop()
+
+
+atexit.register(_stop_all)
+for _sig in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_sig, lambda signum, frame: sys.exit(128 + signum))
+
+
+class SessionTestCase:
+    """Mixin for unittest.TestCase: one Session per test class (scenario = SCENARIO).
+
+    A class starts what it needs in prepare(); an application left in cls.app is closed at the
+    end, and everything is stopped even when prepare() fails.
+    """
+
+    SCENARIO = "window"
+    session = None
+    app = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(scenario=cls.SCENARIO, name=cls.__name__.lower()).start()
+        try:
+            cls.prepare()
+        except BaseException:
+            cls._stop_session()
+            raise
+
+    @classmethod
+    def prepare(cls):
+        pass
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._stop_session()
+
+    @classmethod
+    def _stop_session(cls):
+        try:
+            if cls.app is not None and cls.app.alive():
+                cls.app.close()
+        except HarnessError:
+            pass
+        finally:
+            cls.app = None
+            if cls.session is not None:
+                cls.session.stop()
+                cls.session = None
+
+    @property
+    def standin(self):
+        return self.session.standin
+
+    def close_and_expect_zero(self, run):
+        status = run.close()
+        self.assertEqual(status, 0, f"exit status {status}; stderr:\n{run.stderr()[-4000:]}")

@@ -1,0 +1,145 @@
+"""Figures for the application (not a test): start-up time, memory, notification latency.
+
+  /usr/bin/python3 tests/e2e/measure.py [--app PATH] [--runs 5] [--latency 300] [--burst 10000]
+
+Start-up: median over runs of the time from process start to the login page's load event (the
+page reports it to the stand-in), and the peak RSS and PSS of the whole process tree (UI, web
+and network processes) sampled from /proc/<pid>/smaps_rollup until a second after the load.
+Notifications: time from `new Notification(...)` in the page to the Notify call on the bus
+(median, 99th percentile), and the peak memory while a burst of notifications is delivered.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+MIB = 1024 * 1024
+
+
+class PeakSampler:
+    """Samples the memory of a run's process tree on a thread until stopped."""
+
+    def __init__(self, run, interval=0.1):
+        self.run, self.interval = run, interval
+        self.peak_rss = self.peak_pss = 0
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._loop, daemon=True)
+
+    def _loop(self):
+        while not self._stop.is_set():
+            rss, pss = self.run.memory()
+            self.peak_rss, self.peak_pss = max(self.peak_rss, rss), max(self.peak_pss, pss)
+            self._stop.wait(self.interval)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join()
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(share * (len(ordered) - 1))))]
+
+
+def count_notify_calls(path):
+    with open(path, "rb") as text:
+        return text.read().count(b"member=Notify")
+
+
+def measure_startup(session, runs):
+    times, rss, pss = [], [], []
+    session.standin.scenario = "window"
+    for _ in range(runs):
+        since = session.standin.mark()
+        run = session.launch()
+        with PeakSampler(run) as sampler:
+            load = session.standin.wait_report("load", timeout=120, since=since)
+            time.sleep(1.0)
+        times.append(load["_received"] - run.started)
+        rss.append(sampler.peak_rss)
+        pss.append(sampler.peak_pss)
+        status = run.close()
+        if status != 0:
+            raise SystemExit(f"the application ended with {status}")
+    return times, rss, pss
+
+
+def measure_latency(session, count):
+    session.standin.scenario = "notify_bench"
+    since = session.standin.mark()
+    before = len(session.notify_calls())
+    run = session.launch()
+    done = session.standin.wait_report("bench-done", timeout=120 + count * 0.1, since=since)
+    harness.wait_until(lambda: len(session.notify_calls()) - before >= count, 60, 0.2,
+                       "every latency notification on the bus")
+    seen = {call.summary: call.time for call in session.notify_calls()
+            if call.summary.startswith("bench-")}
+    latencies = [seen[f"bench-{i}"] - created / 1000.0
+                 for i, created in enumerate(done["created"]) if f"bench-{i}" in seen]
+    run.close()
+    return latencies
+
+
+def measure_burst(session, count):
+    session.standin.scenario = "notify_burst"
+    since = session.standin.mark()
+    before = count_notify_calls(session.monitor_path)
+    run = session.launch()
+    session.standin.wait_report("burst-start", timeout=120, since=since)
+    idle_rss, idle_pss = run.memory()
+    started = time.monotonic()
+    with PeakSampler(run, interval=0.05) as sampler:
+        sent = session.standin.wait_report("burst-sent", timeout=300, since=since)
+        harness.wait_until(
+            lambda: count_notify_calls(session.monitor_path) - before >= count, 600, 0.5,
+            "every burst notification on the bus")
+        delivered = time.monotonic() - started
+    run.close()
+    return {"idle_rss": idle_rss, "idle_pss": idle_pss, "peak_rss": sampler.peak_rss,
+            "peak_pss": sampler.peak_pss, "page_ms": sent["ms"], "delivered_s": delivered}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--app", help="executable (default: $VELMO_APP or the newest build)")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--latency", type=int, default=300, help="notifications for latency")
+    parser.add_argument("--burst", type=int, default=10000, help="notifications in the burst")
+    args = parser.parse_args()
+
+    with harness.Session(scenario="window", name="measure", app=args.app) as session:
+        times, rss, pss = measure_startup(session, args.runs)
+        latencies = measure_latency(session, args.latency)
+        burst = measure_burst(session, args.burst)
+
+    print(f"\n{'figure':<52} {'value':>14}")
+    print("-" * 67)
+    print(f"{f'start to login page loaded, median of {len(times)}':<52} "
+          f"{statistics.median(times) * 1000:>11.0f} ms")
+    print(f"{'  (all runs, ms)':<52} {' '.join(f'{t * 1000:.0f}' for t in times):>14}")
+    print(f"{'peak RSS of the process tree, median':<52} {statistics.median(rss) / MIB:>10.0f} MiB")
+    print(f"{'peak PSS of the process tree, median':<52} {statistics.median(pss) / MIB:>10.0f} MiB")
+    print(f"{f'notification latency, median of {len(latencies)}':<52} "
+          f"{statistics.median(latencies) * 1000:>11.1f} ms")
+    print(f"{'notification latency, 99th percentile':<52} "
+          f"{percentile(latencies, 0.99) * 1000:>11.1f} ms")
+    print(f"{f'burst of {args.burst}: page loop':<52} {burst['page_ms']:>11.0f} ms")
+    print(f"{f'burst of {args.burst}: all on the bus after':<52} {burst['delivered_s']:>11.1f} s")
+    print(f"{'burst: RSS before / peak':<52} "
+          f"{burst['idle_rss'] / MIB:>5.0f} / {burst['peak_rss'] / MIB:.0f} MiB")
+    print(f"{'burst: PSS before / peak':<52} "
+          f"{burst['idle_pss'] / MIB:>5.0f} / {burst['peak_pss'] / MIB:.0f} MiB")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,44 @@
+// Shared by the scenario pages: sends findings to the stand-in and settles promises with a limit.
+'use strict';
+window.e2e = (function () {
+  function report(type, data) {
+    const body = JSON.stringify(Object.assign({ type: type, page: location.href }, data || {}));
+    // text/plain keeps the request simple (no preflight) for cross-origin frames too.
+    return fetch('/report', { method: 'POST', headers: { 'Content-Type': 'text/plain' }, body: body })
+      .catch(function () {});
+  }
+
+  function errorText(error) {
+    if (typeof error === 'string') return error;
+    if (error && typeof error.message === 'string') return error.name + ': ' + error.message;
+    return String(error);
+  }
+
+  // Resolves with {state: 'resolved', value} | {state: 'rejected', error} | {state: 'pending'}.
+  function settle(promise, ms) {
+    return new Promise(function (done) {
+      const timer = setTimeout(function () { done({ state: 'pending' }); }, ms || 5000);
+      Promise.resolve(promise).then(function (value) {
+        clearTimeout(timer);
+        done({ state: 'resolved', value: value === undefined ? null : value });
+      }, function (error) {
+        clearTimeout(timer);
+        done({ state: 'rejected', error: errorText(error) });
+      });
+    });
+  }
+
+  function invoke(cmd, args, ms) {
+    if (!window.__velmo) return Promise.resolve({ state: 'rejected', error: 'no bridge object' });
+    return settle(window.__velmo.invoke(cmd, args), ms);
+  }
+
+  window.addEventListener('error', function (event) {
+    report('page-error', { message: String(event.message) });
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    report('page-error', { message: errorText(event.reason) });
+  });
+
+  return { report: report, settle: settle, invoke: invoke, errorText: errorText };
+})();

@@ -1,0 +1,111 @@
+"""The page's Notification interface and the Notify calls it causes on the session bus."""
+
+import time
+import unittest
+
+from harness import WINDOW_TITLE, SessionTestCase
+
+APP_ID = "com.dorvane.velmo"
+ACL = "Command {} not allowed by ACL"
+
+
+class NotificationTest(SessionTestCase, unittest.TestCase):
+    SCENARIO = "notify"
+
+    @classmethod
+    def prepare(cls):
+        cls.app = cls.session.launch()
+        standin = cls.session.standin
+        cls.page = standin.wait_report("notify-page", timeout=90)
+        cls.reload = standin.wait_report("notify-reload", timeout=30)
+        cls.other = standin.wait_report("notify-other", timeout=30)
+        # Everything the service page raised, then a pause for anything the other origin did.
+        cls.session.wait_notify(lambda call: call.summary == "Silent", timeout=15)
+        time.sleep(1.5)
+        cls.calls = cls.session.notify_calls()
+
+    def calls_titled(self, summary):
+        return [call for call in self.calls if call.summary == summary]
+
+    def only_call_titled(self, summary):
+        calls = self.calls_titled(summary)
+        self.assertEqual(len(calls), 1, [c.summary for c in self.calls])
+        return calls[0]
+
+    # the page side
+
+    def test_permission_is_denied_right_after_load(self):
+        self.assertEqual(self.page["permissionAtStart"], "denied")
+        self.assertEqual(self.page["permissionAtLoad"], "denied")
+
+    def test_permission_cannot_be_assigned(self):
+        assign = self.page["assign"]
+        self.assertTrue(assign["threw"])
+        self.assertTrue(assign["isError"])
+        self.assertEqual(assign["message"], "Readonly property")
+        self.assertEqual(self.page["permissionAfterAssign"], "denied")
+
+    def test_request_permission_grants(self):
+        self.assertEqual(self.page["requestPermission"], {"state": "resolved", "value": "granted"})
+        self.assertEqual(self.page["permissionAfterRequest"], "granted")
+
+    def test_permission_is_denied_again_after_reload(self):
+        self.assertEqual(self.reload["permissionAtStart"], "denied")
+        self.assertEqual(self.reload["permissionAtLoad"], "denied")
+
+    def test_second_construction_with_same_options_throws_type_error(self):
+        self.assertFalse(self.page["firstConstruction"]["threw"])
+        second = self.page["secondConstruction"]
+        self.assertTrue(second["threw"])
+        self.assertTrue(second["typeError"])
+        self.only_call_titled("Same options")
+        self.assertEqual(self.calls_titled("Same options again"), [])
+
+    def test_instance_has_no_members(self):
+        self.assertEqual(self.page["instance"],
+                         {"close": "undefined", "ownKeys": 0, "isNotification": True})
+
+    def test_callable_without_new(self):
+        self.assertEqual(self.page["withoutNew"], {"threw": False, "value": "true"})
+        self.only_call_titled("Without new")
+
+    def test_unknown_command_of_the_group_is_not_found(self):
+        self.assertEqual(self.page["permissionState"],
+                         {"state": "rejected", "error": "Command permission_state not found"})
+        self.assertEqual(self.page["isGranted"], {"state": "resolved", "value": True})
+
+    # the desktop side
+
+    def test_literal_title_escaped_body_and_mail_sound(self):
+        call = self.only_call_titled("Hi <b>&")
+        self.assertEqual(call.body, 'Body &lt;i&gt;one&lt;/i&gt; &amp; "two"')
+        self.assertEqual(call.app_name, WINDOW_TITLE)
+        self.assertEqual(call.hints.get("desktop-entry"), APP_ID)
+        self.assertEqual(call.hints.get("sound-name"), "message-new-email")
+        self.assertNotIn("suppress-sound", call.hints)
+
+    def test_notification_without_title_carries_the_product_name(self):
+        calls = [call for call in self.calls if call.body == "no title here"]
+        self.assertEqual(len(calls), 1, [(c.summary, c.body) for c in self.calls])
+        self.assertEqual(calls[0].summary, WINDOW_TITLE)
+
+    def test_notification_without_sound_is_silent(self):
+        call = self.only_call_titled("Silent")
+        self.assertIs(call.hints.get("suppress-sound"), True)
+        self.assertNotIn("sound-name", call.hints)
+        self.assertEqual(call.hints.get("desktop-entry"), APP_ID)
+
+    def test_other_origin_is_refused(self):
+        self.assertEqual(self.other["origin"], "https://127.0.0.1:8443")
+        for key, identifier in (("notify", "plugin:notification|notify"),
+                                ("requestPermission", "plugin:notification|request_permission"),
+                                ("appName", "plugin:app|name")):
+            with self.subTest(command=identifier):
+                self.assertEqual(self.other[key],
+                                 {"state": "rejected", "error": ACL.format(identifier)})
+        self.assertEqual(self.calls_titled("Other origin invoke"), [])
+        self.assertEqual(self.calls_titled("Other origin constructed"), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

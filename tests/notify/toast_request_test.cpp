@@ -1,0 +1,57 @@
+#include "notify/toast_request.h"
+
+#include <gtest/gtest.h>
+
+namespace velmo::notify {
+namespace {
+
+const ProductIdentity kIdentity{"Velmo Workspace", "com.dorvane.velmo"};
+
+TEST(ToastRequest, CopiesTheOptionsItShows) {
+  NotificationOptions options;
+  options.title = std::string("T");
+  options.body = std::string("B");
+  options.icon = std::string("I");
+  options.sound = std::string("Mail");
+  const auto request = make_toast_request(options, kIdentity, "/usr/bin/velmo");
+  EXPECT_EQ(request.title, "T");
+  EXPECT_EQ(request.body, "B");
+  EXPECT_EQ(request.icon, "I");
+  EXPECT_EQ(request.sound, "Mail");
+  EXPECT_EQ(request.sender_id, "com.dorvane.velmo");
+}
+
+TEST(ToastRequest, ProductNameWhenNoTitle) {
+  const auto request = make_toast_request(NotificationOptions{}, kIdentity, "/usr/bin/velmo");
+  EXPECT_EQ(request.title, "Velmo Workspace");
+  EXPECT_FALSE(request.body.has_value());
+  NotificationOptions empty_title;
+  empty_title.title = "";
+  EXPECT_EQ(make_toast_request(empty_title, kIdentity, "/usr/bin/velmo").title, "");
+}
+
+TEST(ToastRequest, NoSenderIdentityFromDevelopmentFolders) {
+  struct Row {
+    const char* executable;
+    bool has_sender;
+  };
+  const Row rows[] = {
+      {R"(C:\src\velmo\target\debug\velmo.exe)", false},
+      {R"(C:\src\velmo\target\release\velmo.exe)", false},
+      {R"(\target\release\velmo.exe)", false},
+      {R"(C:\Program Files\Velmo Workspace\velmo.exe)", true},
+      {R"(C:\src\velmo\Target\Release\velmo.exe)", true},  // letter case counts
+      {R"(C:\src\velmo\mytarget\debug\velmo.exe)", true},
+      {R"(C:\src\velmo\target\debug\sub\velmo.exe)", true},
+      {R"(C:\src\velmo\target\debug)", true},  // the folder is "C:\src\velmo\target"
+      {"/home/u/velmo/target/debug/velmo", true},
+      {"velmo.exe", true},
+  };
+  for (const auto& row : rows) {
+    const auto request = make_toast_request(NotificationOptions{}, kIdentity, row.executable);
+    EXPECT_EQ(request.sender_id.has_value(), row.has_sender) << row.executable;
+  }
+}
+
+}  // namespace
+}  // namespace velmo::notify
