@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <cstring>
-#include <memory>
 
 #include "app/fatal.h"
 
@@ -30,8 +29,10 @@ std::expected<void, std::string> run_on_thread_with_stack(const char* name, std:
   if (int error = pthread_attr_init(&attributes); error != 0) {
     return std::unexpected(std::strerror(error));
   }
-  std::unique_ptr<pthread_attr_t, decltype(&pthread_attr_destroy)> attributes_guard(
-      &attributes, &pthread_attr_destroy);
+  struct AttributesGuard {
+    pthread_attr_t* attributes;
+    ~AttributesGuard() { pthread_attr_destroy(attributes); }
+  } guard{&attributes};
   if (int error = pthread_attr_setstacksize(&attributes, stack_size); error != 0) {
     return std::unexpected(std::strerror(error));
   }

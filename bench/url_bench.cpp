@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kPageUrl = "https://app.velmo.work/workspace/inbox/thread/8f3a2c?tab=all#m42";
+constexpr const char* kPageUrl = "https://app.velmo.work/mail/inbox/thread/8f3a2c?tab=all#m42";
 
 velmo::url::UrlPattern service_pattern() {
   auto init = velmo::url::parse_constructor_string("https://app.velmo.work/*");

@@ -30,7 +30,7 @@ std::expected<void, std::string> CommandBridge::register_group(
   return {};
 }
 
-void CommandBridge::dispatch(BridgeCall call, Responder respond) const {
+DispatchOutcome CommandBridge::dispatch(BridgeCall call, Responder respond) const {
   std::optional<access::CallOrigin> origin;
   if (auto classified = access::classify_origin(call.origin, local_origins_)) {
     origin = std::move(*classified);
@@ -39,8 +39,12 @@ void CommandBridge::dispatch(BridgeCall call, Responder respond) const {
       gate_, invocation_key_,
       {call.key, call.identifier, call.window_label, call.webview_label, std::move(origin)});
 
+  if (const auto* dropped = std::get_if<access::Dropped>(&admission)) {
+    std::cerr << dropped->log_line << std::endl;
+    return DispatchOutcome::kDropped;
+  }
   std::visit(Overloaded{
-                 [](const access::Dropped& dropped) { std::cerr << dropped.log_line << std::endl; },
+                 [](const access::Dropped&) {},
                  [&](const access::Refused& refused) { respond(std::unexpected(refused.message)); },
                  [&](const access::AdmittedAppCommand& command) {
                    // The application declares no commands of its own.
@@ -70,6 +74,7 @@ void CommandBridge::dispatch(BridgeCall call, Responder respond) const {
                  },
              },
              admission);
+  return DispatchOutcome::kAnswered;
 }
 
 }  // namespace velmo::shell

@@ -26,6 +26,10 @@ struct BridgeCall {
   std::string origin;
 };
 
+// Whether a dispatched call will be answered. A dropped call never is, so the transport may
+// let it go without a reply reaching the page.
+enum class DispatchOutcome { kAnswered, kDropped };
+
 class CommandBridge {
  public:
   CommandBridge(std::string invocation_key, access::ResolvedPermissionTable table,
@@ -39,7 +43,7 @@ class CommandBridge {
   // later, from the group's thread) with the answer or the error text, except for a call
   // with a wrong invocation key: that one is dropped, with one line on standard error, and
   // `respond` is never called.
-  void dispatch(BridgeCall call, Responder respond) const;
+  DispatchOutcome dispatch(BridgeCall call, Responder respond) const;
 
   const std::string& invocation_key() const { return invocation_key_; }
   const access::PermissionGate& gate() const { return gate_; }

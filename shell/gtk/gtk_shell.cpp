@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/fatal.h"
+#include "content/asset_log.h"
 #include "definition/app_folders.h"
 #include "definition/webview_attributes.h"
 #include "definition/window_attributes.h"
@@ -109,6 +110,16 @@ std::expected<void, std::string> GtkShell::build() {
     plugin_scripts.push_back(plugin->page_script());
   }
 
+  // Asset fallbacks are debug lines (shown with G_MESSAGES_DEBUG=velmo); a final miss is an
+  // error of the shell's own; neither reaches the page.
+  content::set_log_sink([](content::LogLevel level, std::string_view message) {
+    const int length = static_cast<int>(message.size());
+    if (level == content::LogLevel::debug) {
+      g_debug("%.*s", length, message.data());
+    } else {
+      g_critical("%.*s", length, message.data());
+    }
+  });
   ipc_scheme_ = std::make_unique<IpcScheme>(
       *bridge_, [this](WebKitWebView* view) { return labels_of(view); });
   local_scheme_ = std::make_unique<LocalScheme>(

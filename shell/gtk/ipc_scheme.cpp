@@ -122,7 +122,13 @@ void IpcScheme::handle(WebKitURISchemeRequest* request) {
       finish_request(held.get(), response);
     });
   };
-  bridge_.dispatch(std::move(call), respond);
+  if (bridge_.dispatch(std::move(call), respond) == DispatchOutcome::kDropped) {
+    // Nothing reaches the page; the transport is told so that it lets the call go.
+    SchemeResponse dropped;
+    dropped.status = 204;
+    dropped.headers = cors;
+    finish_request(request, dropped);
+  }
 }
 
 }  // namespace velmo::shell::gtk

@@ -51,13 +51,15 @@ class CommandBridgeTest : public ::testing::Test {
                                     std::string window = "main") {
     std::optional<CommandResult> answer;
     int answers = 0;
-    bridge->dispatch(
+    const DispatchOutcome outcome = bridge->dispatch(
         {std::move(key), std::move(identifier), std::move(args), window, window, std::move(origin)},
         [&](CommandResult result) {
           ++answers;
           answer = std::move(result);
         });
     EXPECT_LE(answers, 1);
+    // The fake groups answer at once: only a dropped call goes unanswered.
+    EXPECT_EQ(outcome == DispatchOutcome::kDropped, answers == 0);
     return answer;
   }
 

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OriginCase{"Ipv6Host", "http://[0:0::1]:8080/", "http://[::1]:8080", 8080},
                     OriginCase{"CustomSchemeIsOpaque", "velmo://localhost/index.html", "null",
                                std::nullopt},
-                    OriginCase{"FileIsOpaque", "file:///tmp/x", "null", std::nullopt},
+                    OriginCase{"FileIsOpaque", "file:///notes.txt", "null", std::nullopt},
                     OriginCase{"BlobTakesInnerOrigin", "blob:https://app.velmo.work/uuid",
                                "https://app.velmo.work", std::nullopt}),
     [](const testing::TestParamInfo<OriginCase>& info) { return std::string(info.param.name); });
