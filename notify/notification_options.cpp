@@ -262,7 +262,7 @@ Read<std::vector<Attachment>> attachment_list(const Json& value, std::string_vie
 
 // Stores a successful read into a member of the record.
 template <auto Member, auto Reader>
-Status store(const Json& value, std::string_view path, NotificationOptions& options) {
+Status store(Json& value, std::string_view path, NotificationOptions& options) {
   auto read = Reader(value, path);
   if (!read) return std::unexpected(read.error());
   options.*Member = std::move(*read);
@@ -273,15 +273,17 @@ Read<std::int32_t> id(const Json& value, std::string_view path) {
   return whole_number<std::int32_t>(value, path, "an integer from -2147483648 to 2147483647");
 }
 
-Read<Json> object_of_anything(const Json& value, std::string_view path) {
+// Moved, not copied: copying a JSON value recurses once per nesting level, and a page may
+// send "extra" nested deeply enough to overflow the stack.
+Read<Json> object_of_anything(Json& value, std::string_view path) {
   if (!value.is_object()) return type_error(path, "an object", value);
-  return value;
+  return std::move(value);
 }
 
 using NO = NotificationOptions;
 struct OptionKey {
   std::string_view key;
-  Status (*read)(const Json& value, std::string_view path, NotificationOptions& options);
+  Status (*read)(Json& value, std::string_view path, NotificationOptions& options);
 };
 constexpr std::array<OptionKey, 20> kOptionKeys{{
     {"id", store<&NO::id, id>},
@@ -306,11 +308,11 @@ constexpr std::array<OptionKey, 20> kOptionKeys{{
     {"silent", store<&NO::silent, flag>},
 }};
 
-Read<NotificationOptions> options_record(const Json& value) {
+Read<NotificationOptions> options_record(Json& value) {
   if (!value.is_object()) return type_error("", "an object", value);
   NotificationOptions options;
   for (const auto& [key, read] : kOptionKeys) {
-    if (const Json* found = member(value, key)) {
+    if (const auto found = value.find(key); found != value.end()) {
       if (auto status = read(*found, key, options); !status) return std::unexpected(status.error());
     }
   }
@@ -324,10 +326,10 @@ std::expected<NotificationOptions, std::string> read_notification_options(
   const auto invalid = [](const std::string& description) {
     return std::unexpected("invalid args `options` for command `notify`: " + description);
   };
-  const auto args = parse_json_rejecting_duplicates(args_json_text);
+  auto args = parse_json_rejecting_duplicates(args_json_text);
   if (!args) return invalid(args.error());
-  const Json* options = args->is_object() ? member(*args, "options") : nullptr;
-  if (!options) return std::unexpected("command notify missing required key options");
+  const auto options = args->is_object() ? args->find("options") : args->end();
+  if (options == args->end()) return std::unexpected("command notify missing required key options");
   auto record = options_record(*options);
   if (!record) return invalid(record.error());
   return record;

@@ -100,13 +100,21 @@ def measure_burst(session, count):
     started = time.monotonic()
     with PeakSampler(run, interval=0.05) as sampler:
         sent = session.standin.wait_report("burst-sent", timeout=300, since=since)
-        harness.wait_until(
-            lambda: count_notify_calls(session.monitor_path) - before >= count, 600, 0.5,
-            "every burst notification on the bus")
-        delivered = time.monotonic() - started
+        # The shell may bound its queue and drop what does not fit: wait until every call
+        # arrived or none has arrived for a while.
+        delivered, last_change, last_count = 0, time.monotonic(), -1
+        while time.monotonic() - last_change < 5 and time.monotonic() - started < 600:
+            delivered = count_notify_calls(session.monitor_path) - before
+            if delivered != last_count:
+                last_count, last_change = delivered, time.monotonic()
+            if delivered >= count:
+                break
+            time.sleep(0.25)
+        elapsed = last_change - started
     run.close()
     return {"idle_rss": idle_rss, "idle_pss": idle_pss, "peak_rss": sampler.peak_rss,
-            "peak_pss": sampler.peak_pss, "page_ms": sent["ms"], "delivered_s": delivered}
+            "peak_pss": sampler.peak_pss, "page_ms": sent["ms"], "delivered": delivered,
+            "delivered_s": elapsed}
 
 
 def main():
@@ -117,29 +125,31 @@ def main():
     parser.add_argument("--burst", type=int, default=10000, help="notifications in the burst")
     args = parser.parse_args()
 
+    def row(name, value):
+        print(f"{name:<52} {value:>16}", flush=True)
+
+    print(f"{'figure':<52} {'value':>16}")
+    print("-" * 69)
     with harness.Session(scenario="window", name="measure", app=args.app) as session:
         times, rss, pss = measure_startup(session, args.runs)
+        row(f"start to login page loaded, median of {len(times)}",
+            f"{statistics.median(times) * 1000:.0f} ms")
+        row("  (each run)", " ".join(f"{t * 1000:.0f}" for t in times))
+        row("peak RSS of the process tree, median", f"{statistics.median(rss) / MIB:.0f} MiB")
+        row("peak PSS of the process tree, median", f"{statistics.median(pss) / MIB:.0f} MiB")
         latencies = measure_latency(session, args.latency)
+        row(f"notification latency, median of {len(latencies)}",
+            f"{statistics.median(latencies) * 1000:.1f} ms")
+        row("notification latency, 99th percentile",
+            f"{percentile(latencies, 0.99) * 1000:.1f} ms")
         burst = measure_burst(session, args.burst)
-
-    print(f"\n{'figure':<52} {'value':>14}")
-    print("-" * 67)
-    print(f"{f'start to login page loaded, median of {len(times)}':<52} "
-          f"{statistics.median(times) * 1000:>11.0f} ms")
-    print(f"{'  (all runs, ms)':<52} {' '.join(f'{t * 1000:.0f}' for t in times):>14}")
-    print(f"{'peak RSS of the process tree, median':<52} {statistics.median(rss) / MIB:>10.0f} MiB")
-    print(f"{'peak PSS of the process tree, median':<52} {statistics.median(pss) / MIB:>10.0f} MiB")
-    print(f"{f'notification latency, median of {len(latencies)}':<52} "
-          f"{statistics.median(latencies) * 1000:>11.1f} ms")
-    print(f"{'notification latency, 99th percentile':<52} "
-          f"{percentile(latencies, 0.99) * 1000:>11.1f} ms")
-    print(f"{f'burst of {args.burst}: page loop':<52} {burst['page_ms']:>11.0f} ms")
-    print(f"{f'burst of {args.burst}: all on the bus after':<52} {burst['delivered_s']:>11.1f} s")
-    print(f"{'burst: RSS before / peak':<52} "
-          f"{burst['idle_rss'] / MIB:>5.0f} / {burst['peak_rss'] / MIB:.0f} MiB")
-    print(f"{'burst: PSS before / peak':<52} "
-          f"{burst['idle_pss'] / MIB:>5.0f} / {burst['peak_pss'] / MIB:.0f} MiB")
-
+        row(f"burst of {args.burst}: page loop", f"{burst['page_ms']:.0f} ms")
+        row("burst: Notify calls on the bus", f"{burst['delivered']}")
+        row("burst: last call seen after", f"{burst['delivered_s']:.1f} s")
+        row("burst: RSS before / peak",
+            f"{burst['idle_rss'] / MIB:.0f} / {burst['peak_rss'] / MIB:.0f} MiB")
+        row("burst: PSS before / peak",
+            f"{burst['idle_pss'] / MIB:.0f} / {burst['peak_pss'] / MIB:.0f} MiB")
 
 if __name__ == "__main__":
     main()

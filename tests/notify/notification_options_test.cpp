@@ -94,11 +94,22 @@ TEST(NotificationOptions, AcceptsValidEdgeValues) {
   }
 }
 
+// A page controls the nesting depth; reading must not recurse once per level.
+TEST(NotificationOptions, ReadsDeeplyNestedExtra) {
+  constexpr std::size_t kDepth = 200'000;
+  const auto read = read_notification_options(
+      args(R"({"extra":{"deep":)" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}}"));
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_TRUE(read->extra.contains("deep"));
+}
+
 struct Refusal {
   const char* name;
   std::string args_text;
   std::string error;  // the full reply text
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
 class NotificationOptionsRefusal : public testing::TestWithParam<Refusal> {};
 

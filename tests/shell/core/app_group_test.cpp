@@ -9,7 +9,9 @@ namespace {
 
 CommandResult call(AppCommandGroup& group, const std::string& command, bool* handled = nullptr) {
   CommandResult answer = std::unexpected("no answer");
-  const bool taken = group.handle(CommandRequest{.command = command}, [&](CommandResult result) {
+  CommandRequest request;
+  request.command = command;
+  const bool taken = group.handle(std::move(request), [&](CommandResult result) {
     answer = std::move(result);
   });
   if (handled) *handled = taken;
