@@ -90,6 +90,15 @@ def measure_latency(session, count):
     return latencies
 
 
+def measure_round_trips(session):
+    session.standin.scenario = "bridge_bench"
+    since = session.standin.mark()
+    run = session.launch()
+    done = session.standin.wait_report("round-trips", timeout=120, since=since)
+    run.close()
+    return [ms / 1000.0 for ms in done["ms"]]
+
+
 def measure_burst(session, count):
     session.standin.scenario = "notify_burst"
     since = session.standin.mark()
@@ -142,6 +151,10 @@ def main():
             f"{statistics.median(latencies) * 1000:.1f} ms")
         row("notification latency, 99th percentile",
             f"{percentile(latencies, 0.99) * 1000:.1f} ms")
+        trips = measure_round_trips(session)
+        row(f"bridge round trip (page, native, page), median of {len(trips)}",
+            f"{statistics.median(trips) * 1000:.2f} ms")
+        row("bridge round trip, 99th percentile", f"{percentile(trips, 0.99) * 1000:.2f} ms")
         burst = measure_burst(session, args.burst)
         row(f"burst of {args.burst}: page loop", f"{burst['page_ms']:.0f} ms")
         row("burst: Notify calls on the bus", f"{burst['delivered']}")
