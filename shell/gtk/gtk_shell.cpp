@@ -77,8 +77,6 @@ void on_window_destroy(GtkWidget*, gpointer data) {
   shell->window_destroyed(label);
 }
 
-std::string plugin_settings_key(const std::string& name) { return name; }
-
 }  // namespace
 
 GtkShell::GtkShell(AssemblySettings settings, app::LaunchContext context)
@@ -104,7 +102,7 @@ std::expected<void, std::string> GtkShell::build() {
   std::vector<std::string> plugin_scripts;
   for (const auto& plugin : settings_.plugins) {
     const auto& configured = context_.app_definition.plugins;
-    const auto entry = configured.find(plugin_settings_key(plugin->name()));
+    const auto entry = configured.find(plugin->name());
     plugin->setup(entry == configured.end() ? Json(nullptr) : entry->second);
     if (auto added = bridge_->register_group(plugin); !added) return added;
     plugin_scripts.push_back(plugin->page_script());
