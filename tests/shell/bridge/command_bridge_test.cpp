@@ -154,6 +154,16 @@ TEST_F(CommandBridgeTest, MalformedArgumentsNeverReachTheGroup) {
   EXPECT_EQ(app->received.at(0).args, Json::object());
 }
 
+TEST_F(CommandBridgeTest, DeeplyNestedArgumentsAreAnsweredWithoutExhaustingTheStack) {
+  // A page may send any nesting depth; parsing and releasing it must not recurse per level.
+  constexpr std::size_t kDepth = 200000;
+  const std::string args = R"({"a":)" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
+  const auto answer = call("plugin:app|name", kLocalPage, args);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->has_value());
+  app->received.clear();
+}
+
 TEST_F(CommandBridgeTest, RefusesASecondGroupOfTheSameName) {
   EXPECT_FALSE(
       bridge->register_group(std::make_shared<FakeGroup>("app", std::map<std::string, Json>{})));
