@@ -26,8 +26,7 @@ shell::PermissionDecision auto_grant_permissions(shell::PermissionKind kind,
   const bool trusted_origin = std::ranges::any_of(trusted.origins, [&](const std::string& text) {
     auto candidate = url::parse(text);
     return candidate && candidate->scheme() == requester->scheme() &&
-           candidate->hostname() == requester->hostname() &&
-           candidate->port() == requester->port();
+           candidate->hostname() == requester->hostname() && candidate->port() == requester->port();
   });
   return trusted_origin ? shell::PermissionDecision::kAllow
                         : shell::PermissionDecision::kEngineDefault;

@@ -19,8 +19,8 @@ using CommandResult = std::expected<Json, std::string>;
 using Responder = std::function<void(CommandResult)>;
 
 struct CommandRequest {
-  std::string command;  // the part after "|"
-  Json args;            // the arguments object
+  std::string command;    // the part after "|"
+  Json args;              // the arguments object
   std::string args_text;  // the arguments exactly as the page sent them (JSON text)
   std::string window_label;
   std::string webview_label;

@@ -92,9 +92,9 @@ std::expected<void, std::string> GtkShell::build() {
     return std::unexpected("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");
   }
 
-  bridge_ = std::make_unique<CommandBridge>(
-      settings_.invocation_key, context_.permissions,
-      access::LocalOriginRules::custom_scheme_form(kLocalScheme));
+  bridge_ =
+      std::make_unique<CommandBridge>(settings_.invocation_key, context_.permissions,
+                                      access::LocalOriginRules::custom_scheme_form(kLocalScheme));
   auto app_group =
       std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
   if (auto added = bridge_->register_group(app_group); !added) return added;
@@ -154,7 +154,8 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
   const auto& identifier = context_.app_definition.identifier;
   const auto profile = definition::profile_folder(definition, identifier, bases);
   const std::filesystem::path key = profile.value_or(std::filesystem::path());
-  if (auto found = web_contexts_.find(key); found != web_contexts_.end()) return found->second.get();
+  if (auto found = web_contexts_.find(key); found != web_contexts_.end())
+    return found->second.get();
 
   GObjectPtr<WebKitWebsiteDataManager> data;
   if (definition.incognito) {
@@ -162,9 +163,9 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
   } else if (profile) {
     const auto cache = definition::app_folder(definition::FolderKind::Cache, identifier, bases);
     const std::string cache_path = cache ? cache->string() : (*profile / "cache").string();
-    data = adopt(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", profile->c_str(),
-        "base-cache-directory", cache_path.c_str(), nullptr)));
+    data = adopt(WEBKIT_WEBSITE_DATA_MANAGER(
+        g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", profile->c_str(),
+                     "base-cache-directory", cache_path.c_str(), nullptr)));
     // Cookies on disk, so the workspace's sign-in survives a restart.
     const auto cookies = (*profile / "cookies.sqlite").string();
     webkit_cookie_manager_set_persistent_storage(
@@ -191,11 +192,10 @@ std::expected<void, std::string> GtkShell::open_window(
   open->shell = this;
   open->label = definition.label;
   open->window = create_native_window(window_attributes, context_.default_window_icon);
-  open->view = create_web_view(web_context_for(definition), page_scripts_.get(),
-                               *webview_attributes);
+  open->view =
+      create_web_view(web_context_for(definition), page_scripts_.get(), *webview_attributes);
   gtk_container_add(GTK_CONTAINER(open->window), GTK_WIDGET(open->view));
-  g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request),
-                   open.get());
+  g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(open->view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());

@@ -4,8 +4,7 @@
 
 namespace velmo::shell::gtk {
 
-LocalScheme::LocalScheme(const content::EmbeddedAssetTable& assets,
-                         content::PageSecurity security)
+LocalScheme::LocalScheme(const content::EmbeddedAssetTable& assets, content::PageSecurity security)
     : assets_(assets), security_(std::move(security)) {}
 
 void LocalScheme::register_on(WebKitWebContext* context) {
@@ -32,7 +31,8 @@ void LocalScheme::on_request(WebKitURISchemeRequest* request, gpointer self) {
   if (served->content_security_policy) {
     response.headers.emplace_back("Content-Security-Policy", *served->content_security_policy);
   }
-  for (const auto& header : served->headers) response.headers.emplace_back(header.name, header.value);
+  for (const auto& header : served->headers)
+    response.headers.emplace_back(header.name, header.value);
   finish_request(request, response);
 }
 

@@ -9,8 +9,8 @@ namespace velmo::shell::gtk {
 void finish_request(WebKitURISchemeRequest* request, const SchemeResponse& response) {
   GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
   auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
-  auto answer = adopt(webkit_uri_scheme_response_new(
-      G_INPUT_STREAM(stream.get()), static_cast<gint64>(response.body.size())));
+  auto answer = adopt(webkit_uri_scheme_response_new(G_INPUT_STREAM(stream.get()),
+                                                     static_cast<gint64>(response.body.size())));
   webkit_uri_scheme_response_set_status(answer.get(), response.status, nullptr);
   // Setting the headers discards a content type set before; it goes both in the headers
   // (what fetch() reads) and, afterwards, as the response's own type.

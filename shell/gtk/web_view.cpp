@@ -16,7 +16,8 @@ void apply_settings(WebKitSettings* settings, const definition::WebviewAttribute
   // Test builds capture from the engine's synthetic camera and microphone.
   webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
 #endif
-  if (attributes.user_agent) webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
+  if (attributes.user_agent)
+    webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
 }
 
 }  // namespace
@@ -24,12 +25,12 @@ void apply_settings(WebKitSettings* settings, const definition::WebviewAttribute
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* scripts,
                                const definition::WebviewAttributes& attributes) {
   // Media may start without a user gesture, as a meeting's audio must.
-  auto policies = adopt(webkit_website_policies_new_with_policies(
-      "autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                  //
-                                            "web-context", context,                //
-                                            "user-content-manager", scripts,       //
-                                            "website-policies", policies.get(),    //
+  auto policies =
+      adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                //
+                                            "web-context", context,              //
+                                            "user-content-manager", scripts,     //
+                                            "website-policies", policies.get(),  //
                                             nullptr));
   apply_settings(webkit_web_view_get_settings(view), attributes);
   if (attributes.background_color) {

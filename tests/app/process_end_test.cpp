@@ -1,6 +1,5 @@
-#include <pthread.h>
-
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "app/builder_thread.h"
 #include "app/fatal.h"

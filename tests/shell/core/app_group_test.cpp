@@ -11,9 +11,8 @@ CommandResult call(AppCommandGroup& group, const std::string& command, bool* han
   CommandResult answer = std::unexpected("no answer");
   CommandRequest request;
   request.command = command;
-  const bool taken = group.handle(std::move(request), [&](CommandResult result) {
-    answer = std::move(result);
-  });
+  const bool taken =
+      group.handle(std::move(request), [&](CommandResult result) { answer = std::move(result); });
   if (handled) *handled = taken;
   return answer;
 }

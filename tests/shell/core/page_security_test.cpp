@@ -13,8 +13,8 @@ TEST(PageSecurity, NothingConfiguredSendsNoPolicyAndNoHeaders) {
 
 TEST(PageSecurity, ConfiguredPolicyAndHeadersAreCarriedOver) {
   definition::SecuritySettings settings;
-  settings.csp = std::map<std::string, std::vector<std::string>>{
-      {"default-src", {"'self'"}}, {"img-src", {"'self'", "data:"}}};
+  settings.csp = std::map<std::string, std::vector<std::string>>{{"default-src", {"'self'"}},
+                                                                 {"img-src", {"'self'", "data:"}}};
   settings.response_headers = std::map<std::string, std::string>{{"X-Frame-Options", "DENY"}};
   const auto page = page_security(settings);
   EXPECT_EQ(page.content_security_policy, "default-src 'self'; img-src 'self' data:");

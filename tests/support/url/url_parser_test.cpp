@@ -110,7 +110,9 @@ TEST(UrlParse, FailureSaysWhy) {
 
 // Input that is not valid UTF-8 is read as a decoder would: bad bytes become U+FFFD.
 TEST(UrlParse, IllFormedUtf8BecomesReplacementCharacter) {
-  const auto url = parse(std::string("https://example.com/a\xFF\xC0" "b"));
+  const auto url =
+      parse(std::string("https://example.com/a\xFF\xC0"
+                        "b"));
   ASSERT_TRUE(url.has_value());
   EXPECT_EQ(url->pathname(), "/a%EF%BF%BD%EF%BF%BDb");
 }
