@@ -128,8 +128,11 @@ std::expected<std::vector<SettledPixel>, std::string> match_reference(
   Image image(rgba, size);
   const std::vector<TellingPixel> fixed(reference.telling_pixels.begin(),
                                         reference.telling_pixels.end());
-  for (const TellingPixel& pixel : fixed)
+  for (const TellingPixel& pixel : fixed) {
+    if (!image.inside(pixel.column, pixel.row))
+      return std::unexpected("telling pixel outside the image");
     std::ranges::copy(pixel.rgba, image.at(pixel.column, pixel.row));
+  }
 
   const int opaque_excess = image.count(255) - reference.fully_opaque;
   const int visible_excess = reference.fully_transparent - image.count(0);
