@@ -89,8 +89,8 @@ int draw_one(std::string_view size_text, const std::string& path) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string_view(argv[1]) == "--png") return draw_one(argv[2], argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ICON_DIR PIXELS_CPP\n       %s --png SIZE PNG_FILE\n",
-                 argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s ICON_DIR PIXELS_CPP\n       %s --png SIZE PNG_FILE\n", argv[0],
+                 argv[0]);
     return 2;
   }
   const std::string icon_dir = argv[1];
