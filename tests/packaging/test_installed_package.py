@@ -14,7 +14,8 @@ from debian_package import APP_ID, PACKAGE, deb_path, desktop_entry, require_too
 sys.path.insert(0, os.path.join(os.environ.get("VELMO_SOURCE_DIR", "../.."), "tests", "e2e"))
 from harness import Session  # noqa: E402
 
-LOCK_FILE = f"/run/lock/{PACKAGE}-package-test.lock"
+LOCK_DIR = "/run/lock"
+LOCK_FILE = os.path.join(LOCK_DIR, f"{PACKAGE}-package-test.lock")
 INSTALLED_EXECUTABLE = f"/usr/bin/{PACKAGE}"
 APPLICATIONS = "/usr/share/applications"
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
@@ -53,6 +54,7 @@ class InstalledPackageTest(unittest.TestCase):
             raise AssertionError("installing the package needs root")
         cls.deb = deb_path()
         cls.we_installed = False
+        os.makedirs(LOCK_DIR, exist_ok=True)
         cls.lock = open(LOCK_FILE, "w", encoding="ascii")  # noqa: SIM115 - held for the class
         fcntl.flock(cls.lock, fcntl.LOCK_EX)
         try:
