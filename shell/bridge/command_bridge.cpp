@@ -12,6 +12,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;  // for clang, which does not deduce it from the aggregate
 
 constexpr unsigned kStatusRefused = 403;
 constexpr unsigned kStatusNotFound = 404;
