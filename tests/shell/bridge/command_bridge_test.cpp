@@ -238,18 +238,23 @@ TEST_F(CommandBridgeTest, AFloodOfWrongKeysWritesAFewLinesAndACount) {
       << log;
 }
 
+// Commands of the "app" group that the table grants to local pages, given other behaviours.
+constexpr char kAnswersTwice[] = "bundle_type";
+constexpr char kLosesTheResponder[] = "identifier";
+constexpr char kWaits[] = "version";
+
 // A group whose handler records its thread and may hold its answer back.
 class ThreadGroup : public CommandGroup {
  public:
   std::string name() const override { return "app"; }
   bool handle(CommandRequest request, Responder respond) override {
-    if (request.command == "lose") return true;  // takes the call and drops the responder
-    if (request.command == "twice") {
+    if (request.command == kLosesTheResponder) return true;
+    if (request.command == kAnswersTwice) {
       respond(Json("first"));
       respond(Json("second"));
       return true;
     }
-    if (request.command == "wait") {
+    if (request.command == kWaits) {
       ++waiting;
       release.wait();
     }
@@ -317,32 +322,32 @@ TEST_F(CommandBridgeOnWorkersTest, HandlersRunOffTheCallingThread) {
 
 TEST_F(CommandBridgeOnWorkersTest, EveryCallIsAnsweredExactlyOnce) {
   Answers answers;
-  send("twice", answers);
-  send("lose", answers);
+  send(kAnswersTwice, answers);
+  send(kLosesTheResponder, answers);
   ASSERT_TRUE(answers.wait_for(2));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for a wrong third answer
   const std::scoped_lock lock(answers.mutex);
   ASSERT_EQ(answers.results.size(), 2u);
   const std::vector<CommandResult> expected = {
-      Json("first"), std::unexpected(std::string("Command lose gave no answer"))};
+      Json("first"), std::unexpected(std::string("Command identifier gave no answer"))};
   EXPECT_TRUE(std::ranges::is_permutation(answers.results, expected));
 }
 
 TEST_F(CommandBridgeOnWorkersTest, AFullQueueRefusesTheCallAtOnce) {
   Answers answers;
   // Both workers held, then two calls waiting: the fifth is refused.
-  send("wait", answers);
-  send("wait", answers);
+  send(kWaits, answers);
+  send(kWaits, answers);
   for (int i = 0; i < 1000 && group->waiting < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(group->waiting, 2);
-  send("wait", answers);
-  send("wait", answers);
-  send("wait", answers);
+  send(kWaits, answers);
+  send(kWaits, answers);
+  send(kWaits, answers);
   ASSERT_TRUE(answers.wait_for(1));
   EXPECT_EQ(answers.results[0], CommandResult(std::unexpected(std::string(
-                                    "Command plugin:app|wait refused: too many calls at once, "
+                                    "Command plugin:app|version refused: too many calls at once, "
                                     "try again later"))));
   released = true;
   release_all.set_value();
