@@ -21,6 +21,9 @@ struct LocalOriginRules {
   // Engines that serve the shell's pages under a custom scheme: "<scheme>://localhost" and no
   // other host of it ("velmo://other" is an ordinary remote page).
   std::vector<std::string> custom_schemes;
+  // Serialised origins of the application's own pages beyond the shell's asset origin (the
+  // frontend, when the definition gives it as an address): same scheme, host and port.
+  std::vector<std::string> application_origins;
 
   static LocalOriginRules localhost_form(std::string asset_scheme,
                                          std::vector<std::string> other_schemes = {});

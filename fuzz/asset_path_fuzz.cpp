@@ -1,13 +1,14 @@
 // Asset resolution with percent-decoding on any request path, against the compiled-in table.
-#include "content/asset_log.h"
 #include "content/embedded_assets.h"
 #include "content/percent_decode.h"
 #include "content/resolve_asset.h"
 #include "fuzz/fuzz_input.h"
+#include "support/log/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const velmo::content::EmbeddedAssetTable table = [] {
-    velmo::content::set_log_sink([](velmo::content::LogLevel, std::string_view) {});
+    // Fallbacks and misses are logged; a run of millions of paths keeps quiet.
+    velmo::log::set_sink([](velmo::log::Level, std::string_view) {});
     return velmo::content::embedded_assets();
   }();
   const std::string_view path = velmo::fuzz::as_text(data, size);

@@ -1,9 +1,8 @@
 #include "shell/bridge/command_bridge.h"
 
-#include <iostream>
-
 #include "access/admission.h"
 #include "shell/bridge/answer_once.h"
+#include "support/log/log.h"
 
 namespace velmo::shell {
 namespace {
@@ -18,7 +17,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;  // for clang, which does not deduce it 
 constexpr unsigned kStatusRefused = 403;
 constexpr unsigned kStatusNotFound = 404;
 
-void write_log_line(const std::string& line) { std::cerr << line << std::endl; }
+void write_log_line(const std::string& line) { log::warning(line); }
 
 }  // namespace
 
