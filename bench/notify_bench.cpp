@@ -46,7 +46,7 @@ void BM_NotifyBurst(benchmark::State& state) {
       [] { return std::expected<std::string, std::string>("/usr/bin/velmo"); });
   shell::CommandRequest request;
   request.command = "notify";
-  request.args_text = kArgs;
+  request.args = nlohmann::json::parse(kArgs);
   for (auto _ : state) {
     for (int i = 0; i < 10'000; ++i) {
       plugin.handle(request, [](shell::CommandResult result) { benchmark::DoNotOptimize(result); });

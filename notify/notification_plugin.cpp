@@ -18,7 +18,7 @@ NotificationPlugin::NotificationPlugin(ProductIdentity identity,
 
 bool NotificationPlugin::handle(shell::CommandRequest request, shell::Responder respond) {
   if (request.command == "notify") {
-    notify(request, respond);
+    notify(std::move(request), respond);
   } else if (request.command == "request_permission") {
     respond(shell::Json("granted"));
   } else if (request.command == "is_permission_granted") {
@@ -29,11 +29,8 @@ bool NotificationPlugin::handle(shell::CommandRequest request, shell::Responder 
   return true;
 }
 
-void NotificationPlugin::notify(const shell::CommandRequest& request,
-                                const shell::Responder& respond) {
-  // Duplicate keys are refused, so the options are read from the text the page sent.
-  const std::string args_text = request.args_text.empty() ? request.args.dump() : request.args_text;
-  const auto options = read_notification_options(args_text);
+void NotificationPlugin::notify(shell::CommandRequest request, const shell::Responder& respond) {
+  const auto options = read_notification_options(std::move(request.args), request.duplicate_key);
   if (!options) return respond(std::unexpected(options.error()));
   const auto executable = executable_path_();
   if (!executable) return respond(std::unexpected(executable.error()));

@@ -30,7 +30,7 @@ class NotificationPlugin final : public shell::Plugin {
   std::size_t dropped_toasts() const { return pool_.dropped(); }
 
  private:
-  void notify(const shell::CommandRequest& request, const shell::Responder& respond);
+  void notify(shell::CommandRequest request, const shell::Responder& respond);
 
   ProductIdentity identity_;
   ExecutablePathSource executable_path_;
