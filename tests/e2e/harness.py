@@ -1,6 +1,10 @@
 """End-to-end harness: the real application under Xvfb, on a private session bus, against the
 HTTPS stand-in of the service.
 
+The test process moves into a network namespace of its own (only a loopback interface) before
+it starts anything, so the stand-in's fixed port 8443 of two runs on one machine never meet;
+everything it starts inherits that namespace.
+
 A Session owns one X server, one session bus with a real notification server (dunst) and a
 dbus-monitor that records every Notify call, and the stand-in. AppRun is one start of the
 application in a private mount namespace whose CA bundle also trusts the stand-in's test CA,
@@ -11,11 +15,15 @@ Run with /usr/bin/python3 (python3-xlib comes from Debian's packages).
 """
 
 import atexit
+import ctypes
+import fcntl
 import os
 import re
 import select
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -27,6 +35,7 @@ import Xlib.Xatom
 import Xlib.Xutil
 import Xlib.display
 import Xlib.error
+import Xlib.ext.xtest
 import Xlib.protocol.event
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -43,6 +52,34 @@ _live_sessions = []
 
 class HarnessError(AssertionError):
     pass
+
+
+_CLONE_NEWNET = 0x40000000
+_SIOCGIFFLAGS = 0x8913
+_SIOCSIFFLAGS = 0x8914
+_IFF_UP = 0x1
+_in_private_network = False
+
+
+def enter_private_network():
+    """Moves this process into a new network namespace and brings its loopback up (needs root).
+
+    Only the calling thread moves, and threads and processes started afterwards follow it: call
+    before any server thread starts. Done once per process.
+    """
+    global _in_private_network
+    if _in_private_network:
+        return
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.unshare(_CLONE_NEWNET) != 0:
+        error = ctypes.get_errno()
+        raise HarnessError("cannot enter a private network namespace (the end-to-end tests run "
+                           f"as root): {os.strerror(error)}")
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+        request = struct.pack("16sH22x", b"lo", 0)
+        flags = struct.unpack("16sH22x", fcntl.ioctl(sock, _SIOCGIFFLAGS, request))[1]
+        fcntl.ioctl(sock, _SIOCSIFFLAGS, struct.pack("16sH22x", b"lo", flags | _IFF_UP))
+    _in_private_network = True
 
 
 def app_path():
@@ -222,6 +259,27 @@ class Profile:
             os.makedirs(folder, exist_ok=True)
         os.chmod(self.runtime, 0o700)
 
+    def register_url_handler(self):
+        """Makes a recorder the user's default browser (http and https, through a .desktop file
+        and mimeapps.list, as the desktop does); returns the file it appends each address to."""
+        record = os.path.join(self.root, "opened-urls.txt")
+        recorder = os.path.join(self.root, "record-url")
+        with open(recorder, "w", encoding="ascii") as script:
+            script.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+        os.chmod(recorder, 0o755)
+        applications = os.path.join(self.data, "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "velmo-test-browser.desktop"), "w",
+                  encoding="ascii") as entry:
+            entry.write("[Desktop Entry]\nType=Application\nName=Test browser\n"
+                        f"Exec={recorder} %u\nNoDisplay=true\n"
+                        "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+        with open(os.path.join(self.config, "mimeapps.list"), "w", encoding="ascii") as mime:
+            mime.write("[Default Applications]\n"
+                       "x-scheme-handler/http=velmo-test-browser.desktop\n"
+                       "x-scheme-handler/https=velmo-test-browser.desktop\n")
+        return record
+
     def env(self):
         return {"HOME": self.home, "XDG_DATA_HOME": self.data, "XDG_CACHE_HOME": self.cache,
                 "XDG_CONFIG_HOME": self.config, "XDG_RUNTIME_DIR": self.runtime}
@@ -331,6 +389,7 @@ class Session:
     # life
 
     def start(self):
+        enter_private_network()
         _live_sessions.append(self)
         try:
             self.root = tempfile.mkdtemp(prefix=f"velmo-{self.name}-")
@@ -548,6 +607,21 @@ class Session:
             if hints and hints.flags & Xlib.Xutil.PMinSize else None,
             "icon": [int(v) & 0xFFFFFFFF for v in icon.value] if icon else None,
         }
+
+    def click(self, window, x, y):
+        """A real pointer click (XTEST) at (x, y) in window coordinates: pages see a user
+        gesture, the toolkit a button press."""
+        display = self._x
+        root = display.screen().root
+        position = root.translate_coords(window, x, y)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.MotionNotify, x=position.x, y=position.y)
+        display.sync()
+        time.sleep(0.1)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonPress, 1)
+        display.sync()
+        time.sleep(0.05)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonRelease, 1)
+        display.sync()
 
     def send_delete_window(self, window):
         display = self._x
