@@ -461,8 +461,12 @@ class Session:
     def _start_x(self):
         read_end, write_end = os.pipe()
         try:
+            # Only the abstract socket, which belongs to this network namespace: the socket
+            # file in /tmp/.X11-unix is shared by every run on the machine, and a server of
+            # another namespace choosing the same display number would replace it.
             self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-                         "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                         "-nolisten", "tcp", "-nolisten", "unix", "-noreset"],
+                        pass_fds=(write_end,),
                         stderr=os.path.join(self.root, "xvfb.log"))
             os.close(write_end)
             write_end = None
