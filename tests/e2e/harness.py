@@ -1,9 +1,11 @@
 """End-to-end harness: the real application under Xvfb, on a private session bus, against the
 HTTPS stand-in of the service.
 
-The test process moves into a network namespace of its own (only a loopback interface) before
-it starts anything, so the stand-in's fixed port 8443 of two runs on one machine never meet;
-everything it starts inherits that namespace.
+The test process moves into namespaces of its own before it starts anything: a network
+namespace with only a loopback interface, so the stand-in's fixed port 8443 of two runs on one
+machine never meet, and a mount namespace with an empty /tmp/.X11-unix, so X clients reach this
+run's X server (on its namespace's abstract socket) and never another run's socket file there.
+Everything it starts inherits both.
 
 A Session owns one X server, one session bus with a real notification server (dunst) and a
 dbus-monitor that records every Notify call, and the stand-in. AppRun is one start of the
@@ -55,31 +57,46 @@ class HarnessError(AssertionError):
 
 
 _CLONE_NEWNET = 0x40000000
+_CLONE_NEWNS = 0x00020000
+_MS_REC = 0x4000
+_MS_PRIVATE = 0x40000
+_X11_SOCKETS = "/tmp/.X11-unix"
 _SIOCGIFFLAGS = 0x8913
 _SIOCSIFFLAGS = 0x8914
 _IFF_UP = 0x1
-_in_private_network = False
+_in_private_namespaces = False
 
 
-def enter_private_network():
-    """Moves this process into a new network namespace and brings its loopback up (needs root).
+def _libc_call(what, result, libc):
+    if result != 0:
+        error = ctypes.get_errno()
+        raise HarnessError(f"cannot {what} (the end-to-end tests run as root): "
+                           f"{os.strerror(error)}")
+
+
+def enter_private_namespaces():
+    """Moves this process into new network and mount namespaces, brings the loopback up and
+    mounts an empty /tmp/.X11-unix (needs root).
 
     Only the calling thread moves, and threads and processes started afterwards follow it: call
     before any server thread starts. Done once per process.
     """
-    global _in_private_network
-    if _in_private_network:
+    global _in_private_namespaces
+    if _in_private_namespaces:
         return
     libc = ctypes.CDLL(None, use_errno=True)
-    if libc.unshare(_CLONE_NEWNET) != 0:
-        error = ctypes.get_errno()
-        raise HarnessError("cannot enter a private network namespace (the end-to-end tests run "
-                           f"as root): {os.strerror(error)}")
+    _libc_call("enter private network and mount namespaces",
+               libc.unshare(_CLONE_NEWNET | _CLONE_NEWNS), libc)
+    _libc_call("make the mounts private", libc.mount(b"none", b"/", None, _MS_REC | _MS_PRIVATE,
+                                                     None), libc)
+    os.makedirs(_X11_SOCKETS, mode=0o1777, exist_ok=True)
+    _libc_call("mount an empty " + _X11_SOCKETS,
+               libc.mount(b"tmpfs", _X11_SOCKETS.encode(), b"tmpfs", 0, b"mode=1777"), libc)
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
         request = struct.pack("16sH22x", b"lo", 0)
         flags = struct.unpack("16sH22x", fcntl.ioctl(sock, _SIOCGIFFLAGS, request))[1]
         fcntl.ioctl(sock, _SIOCSIFFLAGS, struct.pack("16sH22x", b"lo", flags | _IFF_UP))
-    _in_private_network = True
+    _in_private_namespaces = True
 
 
 def app_path():
@@ -389,7 +406,7 @@ class Session:
     # life
 
     def start(self):
-        enter_private_network()
+        enter_private_namespaces()
         _live_sessions.append(self)
         try:
             self.root = tempfile.mkdtemp(prefix=f"velmo-{self.name}-")
@@ -461,12 +478,8 @@ class Session:
     def _start_x(self):
         read_end, write_end = os.pipe()
         try:
-            # Only the abstract socket, which belongs to this network namespace: the socket
-            # file in /tmp/.X11-unix is shared by every run on the machine, and a server of
-            # another namespace choosing the same display number would replace it.
             self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-                         "-nolisten", "tcp", "-nolisten", "unix", "-noreset"],
-                        pass_fds=(write_end,),
+                         "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
                         stderr=os.path.join(self.root, "xvfb.log"))
             os.close(write_end)
             write_end = None
