@@ -4,6 +4,7 @@
 #include "shell/gtk/ipc_scheme.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/log_address.h"
+#include "support/log/log.h"
 #include "support/url/url.h"
 
 namespace velmo::shell::gtk {
@@ -63,24 +64,24 @@ bool WindowNavigation::decide(WebKitNavigationAction* action) {
                                                    .by_shell = by_shell,
                                                    .is_redirect = redirect});
   if (decision.verdict == NavigationVerdict::kAllow) return true;
-  const std::string reason(decision.reason);
-  g_message("navigation to %s refused: %s", address_for_log(uri).c_str(), reason.c_str());
-  g_debug("refused navigation to %s", uri.c_str());
+  log::warning("navigation to " + address_for_log(uri) +
+               " refused: " + std::string(decision.reason));
+  log::debug("refused navigation to " + uri);
   return false;
 }
 
 void WindowNavigation::open_new_window(const char* uri) {
   const std::string logged = address_for_log(uri);
-  g_debug("new window requested for %s", uri);
+  log::debug(std::string("new window requested for ") + uri);
   if (decide_new_window(uri) != NewWindowVerdict::kOpenInBrowser) {
-    g_message("new window for %s refused: only web addresses open in the browser", logged.c_str());
+    log::warning("new window for " + logged + " refused: only web addresses open in the browser");
     return;
   }
   GError* raw_error = nullptr;
   if (!gtk_show_uri_on_window(window_, uri, GDK_CURRENT_TIME, &raw_error)) {
     const GErrorPtr error(raw_error);
-    g_warning("cannot open %s in the default browser: %s", logged.c_str(),
-              error ? error->message : "unknown error");
+    log::warning("cannot open " + logged +
+                 " in the default browser: " + (error ? error->message : "unknown error"));
   }
 }
 
@@ -127,7 +128,7 @@ void WindowNavigation::on_load_changed(WebKitWebView* view, WebKitLoadEvent even
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<WindowNavigation*>(self)->committed();
   if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);
-    g_debug("load finished: %s", uri ? uri : "");
+    log::debug(std::string("load finished: ") + (uri ? uri : ""));
   }
 }
 
@@ -135,9 +136,19 @@ gboolean WindowNavigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar
                                           GError* error, gpointer) {
   // Sign-in redirects carry one-time codes in the query: the full address only at debug level.
   const std::string address = uri ? uri : "";
-  const char* why = error ? error->message : "unknown error";
-  g_message("load of %s failed: %s", address_for_log(address).c_str(), why);
-  g_debug("failed load: %s", address.c_str());
+  const std::string line = "load of " + address_for_log(address) +
+                           " failed: " + (error ? error->message : "unknown error");
+  // A load the user or a refusal interrupted is routine; one that failed is worth seeing.
+  const bool interrupted =
+      error && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE));
+  if (interrupted) {
+    log::info(line);
+  } else {
+    log::warning(line);
+  }
+  log::debug("failed load: " + address);
   return FALSE;  // the engine shows its own error page
 }
 
