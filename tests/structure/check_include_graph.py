@@ -21,13 +21,14 @@ def read_graph(path):
     return libraries
 
 
-def owner_of(relative_header, folders, root):
-    header_dir = os.path.normpath(os.path.join(root, os.path.dirname(relative_header)))
+def folder_of(relative_path, folders, root):
+    """The deepest library folder holding the file; None when no library's folder does."""
+    file_dir = os.path.normpath(os.path.join(root, os.path.dirname(relative_path)))
     best = None
-    for name, folder in folders.items():
-        if header_dir == folder or header_dir.startswith(folder + os.sep):
-            if best is None or len(folder) > len(folders[best]):
-                best = name
+    for folder in set(folders.values()):
+        if file_dir == folder or file_dir.startswith(folder + os.sep):
+            if best is None or len(folder) > len(best):
+                best = folder
     return best
 
 
@@ -43,27 +44,33 @@ def closure(name, libraries):
 
 
 def main():
-    graph_path, root = sys.argv[1], os.path.normpath(sys.argv[2])
+    graph_path, root = sys.argv[1], os.path.abspath(sys.argv[2])
     libraries = read_graph(graph_path)
     folders = {name: folder for name, (folder, _) in libraries.items()}
+    # A folder may hold more than one library (a header-only interface beside the library that
+    # implements the rest); its files may use what any of them links.
+    by_folder = {}
+    for name, folder in folders.items():
+        by_folder.setdefault(folder, set()).add(name)
     problems = []
-    for name, (folder, _) in sorted(libraries.items()):
-        reachable = closure(name, libraries) | {name}
+    for folder, names in sorted(by_folder.items()):
+        reachable = set(names)
+        for name in names:
+            reachable |= closure(name, libraries)
         for entry in sorted(os.listdir(folder)):
             path = os.path.join(folder, entry)
             if not entry.endswith((".cpp", ".h")) or not os.path.isfile(path):
                 continue
-            if owner_of(os.path.relpath(path, root), folders, root) != name:
-                continue  # a file of a library in a subfolder
             with open(path, encoding="utf-8") as source:
                 for header in INCLUDE.findall(source.read()):
-                    owner = owner_of(header, folders, root)
-                    if owner is None:
+                    owner_folder = folder_of(header, folders, root)
+                    owners = by_folder.get(owner_folder, set())
+                    if not owners:
                         problems.append(f"{os.path.relpath(path, root)}: includes \"{header}\", "
                                         "which belongs to no library")
-                    elif owner not in reachable:
-                        problems.append(f"{os.path.relpath(path, root)} ({name}): includes "
-                                        f"\"{header}\" of {owner} without linking it")
+                    elif not owners & reachable:
+                        problems.append(f"{os.path.relpath(path, root)}: includes \"{header}\" "
+                                        f"of {' or '.join(sorted(owners))} without linking it")
     for problem in problems:
         print(problem)
     print(f"{len(libraries)} libraries checked, {len(problems)} problems")
