@@ -1,9 +1,34 @@
 #include "shell/gtk/web_view.h"
 
+#include <cstdlib>
+
+#include "shell/gtk/gl_renderer.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/rendering_choice.h"
 
 namespace velmo::shell::gtk {
 namespace {
+
+// Decided once per process, at the first web view, and logged once.
+const RenderingChoice& rendering_choice() {
+  static const RenderingChoice choice = [] {
+    RenderingFacts facts;
+    if (const char* value = std::getenv(kCompositingOverride)) facts.override_value = value;
+    facts.render_node = has_render_node();
+    // Creating a GL context takes a moment: only done when the answer can change the choice.
+    const bool forced = facts.override_value == "on" || facts.override_value == "off";
+    if (facts.render_node && !forced) facts.gl_renderer = read_gl_renderer();
+    auto made = choose_rendering(facts);
+    if (facts.override_value && !made.forced) {
+      g_message("%s: expected on or off, got '%s'", kCompositingOverride,
+                facts.override_value->c_str());
+    }
+    const char* state = !made.accelerated ? "off" : made.forced ? "on" : "the engine's default";
+    g_debug("accelerated compositing %s: %s", state, made.reason.c_str());
+    return made;
+  }();
+  return choice;
+}
 
 void apply_settings(WebKitSettings* settings, const definition::WebviewAttributes& attributes) {
   webkit_settings_set_enable_developer_extras(settings, attributes.devtools);
@@ -16,6 +41,14 @@ void apply_settings(WebKitSettings* settings, const definition::WebviewAttribute
   // Test builds capture from the engine's synthetic camera and microphone.
   webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
 #endif
+  const auto& rendering = rendering_choice();
+  if (!rendering.accelerated) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  } else if (rendering.forced) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+  }
   if (attributes.user_agent)
     webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
 }
