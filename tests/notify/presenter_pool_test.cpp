@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/notify/fake_presenter.h"
 
@@ -25,30 +27,53 @@ ToastRequest summary_of(std::size_t count, const ToastRequest& newest) {
 
 TEST(PresenterPool, OverflowIsShownAsOneSummaryAfterTheQueuedToasts) {
   auto presenter = std::make_shared<FakePresenter>(/*hold=*/true);
-  PresenterPool pool(presenter, summary_of, PoolLimits{.threads = 2, .queue_capacity = 8});
-  // Two requests occupy the held workers; eight more fill the queue.
-  ASSERT_TRUE(pool.submit(titled("busy 0")));
-  ASSERT_TRUE(pool.submit(titled("busy 1")));
-  ASSERT_TRUE(presenter->wait_entered(2));
+  // One worker, so that the order of presenting is the order of taking.
+  PresenterPool pool(presenter, summary_of, PoolLimits{.threads = 1, .queue_capacity = 8});
+  ASSERT_TRUE(pool.submit(titled("busy")));
+  ASSERT_TRUE(presenter->wait_entered(1));
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(pool.submit(titled("queued " + std::to_string(i))));
   for (int i = 0; i < 1000; ++i) EXPECT_FALSE(pool.submit(titled("over " + std::to_string(i))));
   EXPECT_EQ(pool.summarised(), 1000u);
 
   presenter->release();
-  ASSERT_TRUE(presenter->wait_presented(11));
-  const auto presented = presenter->presented();
-  ASSERT_EQ(presented.size(), 11u);
-  EXPECT_EQ(presented.back().title, "summary 1000 newest over 999");
-  for (std::size_t i = 0; i + 1 < presented.size(); ++i) {
-    EXPECT_FALSE(presented[i].title.starts_with("over")) << presented[i].title;
-    EXPECT_FALSE(presented[i].title.starts_with("summary")) << presented[i].title;
-  }
+  ASSERT_TRUE(presenter->wait_presented(10));
+  auto presented = presenter->presented();
+  ASSERT_EQ(presented.size(), 10u);
+  EXPECT_EQ(presented[0].title, "busy");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(presented[i + 1].title, "queued " + std::to_string(i));
+  EXPECT_EQ(presented[9].title, "summary 1000 newest over 999");
 
   // Once the summary is out, requests are queued one by one again; the count stays.
   EXPECT_TRUE(pool.submit(titled("later")));
-  ASSERT_TRUE(presenter->wait_presented(12));
+  ASSERT_TRUE(presenter->wait_presented(11));
   EXPECT_EQ(presenter->presented().back().title, "later");
   EXPECT_EQ(pool.summarised(), 1000u);
+}
+
+TEST(PresenterPool, EveryRequestIsPresentedOrSummarisedWithSeveralWorkers) {
+  auto presenter = std::make_shared<FakePresenter>();
+  PresenterPool pool(presenter, summary_of, PoolLimits{.threads = 2, .queue_capacity = 4});
+  std::size_t queued = 0;
+  for (int i = 0; i < 500; ++i) queued += pool.submit(titled("request")) ? 1 : 0;
+  const std::size_t summarised = pool.summarised();
+  EXPECT_EQ(queued + summarised, 500u);
+  // Every summary is presented once the queue ahead of it has drained; wait for all of them.
+  std::size_t presented_requests = 0, in_summaries = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    presented_requests = in_summaries = 0;
+    for (const auto& request : presenter->presented()) {
+      if (request.title == "request") {
+        ++presented_requests;
+      } else {
+        in_summaries += std::stoul(request.title.substr(std::string("summary ").size()));
+      }
+    }
+    if (presented_requests == queued && in_summaries == summarised) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(presented_requests, queued);
+  EXPECT_EQ(in_summaries, summarised);
 }
 
 TEST(PresenterPool, RequestsAfterAnOverflowJoinTheSummaryUntilItIsShown) {
