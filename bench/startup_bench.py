@@ -126,10 +126,10 @@ def measure_startup(session, program):
             "cpu_to_load": cpu, "peak_pss": sampler.peak_pss}
 
 
-def measure_bridge(session, program, calls):
+def measure_bridge(session, program):
     session.standin.scenario = "bridge"
     since = session.standin.mark()
-    run = launch(session, program, URL + f"?calls={calls}")
+    run = launch(session, program, URL)
     try:
         report = session.standin.wait_report("bridge", timeout=300, since=since)
     finally:
@@ -218,7 +218,6 @@ def main():
     parser.add_argument("--chromium", help="Chromium's executable (skipped when absent)")
     parser.add_argument("--rounds", type=int, default=8)
     parser.add_argument("--bridge-rounds", type=int, default=3)
-    parser.add_argument("--calls", type=int, default=2000)
     parser.add_argument("--doc", help="Markdown file to write the results into")
     args = parser.parse_args()
 
@@ -258,7 +257,7 @@ def main():
         for round_index in range(args.bridge_rounds):
             order = bridge_programs if round_index % 2 == 0 else bridge_programs[::-1]
             for program in order:
-                report = measure_bridge(session, program, args.calls)
+                report = measure_bridge(session, program)
                 bridge[program.name].append(report)
                 print(f"bridge round {round_index + 1}: {program.name:<58} "
                       f"p50 {percentile(report['per_call_us'], 0.5):5.0f} µs  "
@@ -266,8 +265,8 @@ def main():
 
     load_after = load_average()
     lines = [f"Measured {started_at:%Y-%m-%d %H:%M} UTC by `scripts/bench`: {args.rounds} "
-             f"alternating start-up rounds, {args.bridge_rounds} bridge rounds of "
-             f"{args.calls} calls; {os.cpu_count()} CPUs, "
+             f"alternating start-up rounds, {args.bridge_rounds} bridge rounds; "
+             f"{os.cpu_count()} CPUs, "
              f"{'a GPU render node' if has_render_node() else 'no GPU render node'}, "
              f"WebKitGTK {engine_version()}, {platform.machine()}; load average (1, 5, 15 min) "
              f"{load_before} before, {load_after} after.", ""]
@@ -278,8 +277,8 @@ def main():
         pairs.append((velmo.name, chromium_name))
     pairs.append((velmo_on.name, floor.name))
     lines += ratio_table(results, pairs) + [""]
-    lines += [f"Bridge round trip, page → native → page: {args.calls} sequential calls timed "
-              "in batches of 50, then the same number with 16 in flight.", ""]
+    lines += ["Bridge round trip, page → native → page: 2000 sequential calls timed in batches "
+              "of 50, then 2000 calls with 16 in flight.", ""]
     lines += bridge_table([p.name for p in bridge_programs], bridge)
     if not args.chromium:
         lines += ["", "Chromium was not installed: no Chromium row."]
