@@ -33,14 +33,17 @@ bool has_render_node(const std::filesystem::path& dri_folder) {
   return false;
 }
 
+bool override_decides(const std::optional<std::string>& value) {
+  return value == "on" || value == "off";
+}
+
 RenderingChoice choose_rendering(const RenderingFacts& facts) {
   std::string ignored;
+  if (override_decides(facts.override_value)) {
+    const bool on = facts.override_value == "on";
+    return {on, true, std::string(kCompositingOverride) + "=" + *facts.override_value};
+  }
   if (facts.override_value) {
-    if (*facts.override_value == "on")
-      return {true, true, std::string(kCompositingOverride) + "=on"};
-    if (*facts.override_value == "off") {
-      return {false, true, std::string(kCompositingOverride) + "=off"};
-    }
     ignored = "; ignored " + std::string(kCompositingOverride) + "='" + *facts.override_value +
               "' (on or off)";
   }

@@ -28,6 +28,9 @@ struct RenderingChoice {
 
 RenderingChoice choose_rendering(const RenderingFacts& facts);
 
+// Whether the override's value decides by itself, so the machine need not be asked.
+bool override_decides(const std::optional<std::string>& value);
+
 // A GL renderer that rasterises on the CPU (Mesa's llvmpipe, softpipe, swrast).
 bool is_software_renderer(std::string_view renderer);
 

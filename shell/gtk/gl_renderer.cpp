@@ -25,8 +25,13 @@ bool has_extension(EGLDisplay display, std::string_view name) {
 class EglProbe {
  public:
   EglProbe() {
-    if (!has_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
-    display_ = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    // Every entry point is checked first: the dispatch library aborts on a missing one.
+    if (!has_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base") ||
+        !has_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+      return;
+    }
+    display_ =
+        eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display_ == EGL_NO_DISPLAY) return;
     if (!eglInitialize(display_, nullptr, nullptr)) {
       display_ = EGL_NO_DISPLAY;

@@ -16,8 +16,9 @@ const RenderingChoice& rendering_choice() {
     if (const char* value = std::getenv(kCompositingOverride)) facts.override_value = value;
     facts.render_node = has_render_node();
     // Creating a GL context takes a moment: only done when the answer can change the choice.
-    const bool forced = facts.override_value == "on" || facts.override_value == "off";
-    if (facts.render_node && !forced) facts.gl_renderer = read_gl_renderer();
+    if (facts.render_node && !override_decides(facts.override_value)) {
+      facts.gl_renderer = read_gl_renderer();
+    }
     auto made = choose_rendering(facts);
     if (facts.override_value && !made.forced) {
       g_message("%s: expected on or off, got '%s'", kCompositingOverride,
