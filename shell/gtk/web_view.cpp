@@ -1,10 +1,12 @@
 #include "shell/gtk/web_view.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "shell/gtk/gl_renderer.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/rendering_choice.h"
+#include "support/log/log.h"
 
 namespace velmo::shell::gtk {
 namespace {
@@ -21,19 +23,20 @@ const RenderingChoice& rendering_choice() {
     }
     auto made = choose_rendering(facts);
     if (facts.override_value && !made.forced) {
-      g_message("%s: expected on or off, got '%s'", kCompositingOverride,
-                facts.override_value->c_str());
+      log::warning(std::string(kCompositingOverride) + ": expected on or off, got '" +
+                   *facts.override_value + "'");
     }
     const char* state = !made.accelerated ? "off" : made.forced ? "on" : "the engine's default";
-    g_debug("accelerated compositing %s: %s", state, made.reason.c_str());
+    log::debug(std::string("accelerated compositing ") + state + ": " + made.reason);
     return made;
   }();
   return choice;
 }
 
-void apply_settings(WebKitSettings* settings, const definition::WebviewAttributes& attributes) {
-  webkit_settings_set_enable_developer_extras(settings, attributes.devtools);
-  webkit_settings_set_enable_javascript(settings, !attributes.javascript_disabled);
+void apply_settings(WebKitSettings* settings, const definition::WindowDefinition& definition,
+                    const definition::WebviewAttributes& derived) {
+  webkit_settings_set_enable_developer_extras(settings, derived.devtools);
+  webkit_settings_set_enable_javascript(settings, !definition.javascript_disabled);
   // A workspace for remote teams: calls need media streams and peer connections.
   webkit_settings_set_enable_media_stream(settings, TRUE);
   webkit_settings_set_enable_webrtc(settings, TRUE);
@@ -50,14 +53,15 @@ void apply_settings(WebKitSettings* settings, const definition::WebviewAttribute
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
   }
-  if (attributes.user_agent)
-    webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
+  if (definition.user_agent)
+    webkit_settings_set_user_agent(settings, definition.user_agent->c_str());
 }
 
 }  // namespace
 
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* scripts,
-                               const definition::WebviewAttributes& attributes) {
+                               const definition::WindowDefinition& settings,
+                               const definition::WebviewAttributes& derived) {
   // Media may start without a user gesture, as a meeting's audio must.
   auto policies =
       adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
@@ -66,9 +70,13 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
                                             "user-content-manager", scripts,     //
                                             "website-policies", policies.get(),  //
                                             nullptr));
-  apply_settings(webkit_web_view_get_settings(view), attributes);
-  if (attributes.background_color) {
-    const auto& color = *attributes.background_color;
+  apply_settings(webkit_web_view_get_settings(view), settings, derived);
+  if (settings.transparent) {
+    // A transparent window shows through wherever the page paints nothing.
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &clear);
+  } else if (settings.background_color) {
+    const auto& color = *settings.background_color;
     const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0,
                        color.alpha / 255.0};
     webkit_web_view_set_background_color(view, &rgba);
