@@ -52,8 +52,11 @@ add_dependencies(ICU::uc velmo_icu_import_library)
 # WebView2 and the WinRT ABI headers, for shell/win32 only.
 velmo_nuget_path(velmo_webview2_include "microsoft.web.webview2/*/build/native/include")
 velmo_nuget_path(velmo_webview2_loader "microsoft.web.webview2/*/build/native/x64/WebView2Loader.dll")
+# WebView2.h includes "EventToken.h"; MinGW-w64 names it eventtoken.h.
+file(WRITE ${velmo_windows_include}/webview2/EventToken.h "#pragma once\n#include <eventtoken.h>\n")
 add_library(velmo_webview2_sdk INTERFACE)
-target_include_directories(velmo_webview2_sdk SYSTEM INTERFACE ${velmo_webview2_include})
+target_include_directories(velmo_webview2_sdk SYSTEM INTERFACE
+  ${velmo_webview2_include} ${velmo_windows_include}/webview2)
 
 # Tests and build-time tools run under Wine (tests/windows/wine-run).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/windows/wine-run ${CMAKE_BINARY_DIR})

@@ -22,7 +22,7 @@ if(NOT EXISTS ${velmo_specs})
   file(WRITE ${velmo_specs} "${velmo_ucrt_specs}")
 endif()
 
-set(velmo_common "-specs=${velmo_specs} -D_UCRT -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN")
+set(velmo_common "-specs=${velmo_specs} -D_UCRT -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 -DNTDDI_VERSION=0x0A000007 -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN")
 set(CMAKE_C_FLAGS_INIT "${velmo_common}")
 set(CMAKE_CXX_FLAGS_INIT "${velmo_common}")
 # -static drops the libstdc++ and winpthread DLLs; with posix threads the setjmp used by the
