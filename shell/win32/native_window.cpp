@@ -67,8 +67,8 @@ NativeWindow::~NativeWindow() {
 }
 
 std::expected<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
-    const definition::WindowAttributes& attributes,
-    const std::optional<content::RgbaImage>& icon, WindowEvents events) {
+    const definition::WindowAttributes& attributes, const std::optional<content::RgbaImage>& icon,
+    WindowEvents events) {
   register_window_class(&NativeWindow::procedure);
   auto native = std::make_unique<NativeWindow>(attributes, std::move(events));
   const DWORD style = window_style(attributes);
@@ -84,7 +84,8 @@ std::expected<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
 
   // Size in logical pixels, scaled by the DPI of the window's monitor; centred on its work area.
   const UINT dpi = GetDpiForWindow(native->window_);
-  const SIZE size = outer_size(attributes.client_size.width, attributes.client_size.height, style, dpi);
+  const SIZE size =
+      outer_size(attributes.client_size.width, attributes.client_size.height, style, dpi);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
   GetMonitorInfoW(MonitorFromWindow(native->window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
@@ -100,8 +101,10 @@ std::expected<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
   if (icon) {
     native->icon_ = create_icon(*icon);
     if (native->icon_) {
-      SendMessageW(native->window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(native->icon_.get()));
-      SendMessageW(native->window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(native->icon_.get()));
+      SendMessageW(native->window_, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(native->icon_.get()));
+      SendMessageW(native->window_, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(native->icon_.get()));
     }
   }
   return native;

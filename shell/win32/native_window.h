@@ -25,8 +25,8 @@ class NativeWindow {
  public:
   NativeWindow(const definition::WindowAttributes& attributes, WindowEvents events);
   static std::expected<std::unique_ptr<NativeWindow>, std::string> create(
-      const definition::WindowAttributes& attributes,
-      const std::optional<content::RgbaImage>& icon, WindowEvents events);
+      const definition::WindowAttributes& attributes, const std::optional<content::RgbaImage>& icon,
+      WindowEvents events);
   ~NativeWindow();
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;

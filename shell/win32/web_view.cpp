@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/url/url.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/environment_options.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/wide_text.h"
+#include "support/url/url.h"
 
 namespace velmo::shell::win32 {
 namespace {
@@ -72,13 +72,15 @@ HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* enviro
   if (FAILED(result) || environment == nullptr) return result;
   environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
   std::weak_ptr<WebView*> weak = self_;
-  auto done = ComCallback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
-                          ICoreWebView2Controller*>::
-      make(IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-           [weak](HRESULT result, ICoreWebView2Controller* controller) {
-             auto self = weak.lock();
-             return self && *self ? (*self)->on_controller(result, controller) : S_OK;
-           });
+  auto done = ComCallback<
+      ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+      ICoreWebView2Controller*>::make(IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                      [weak](HRESULT result, ICoreWebView2Controller* controller) {
+                                        auto self = weak.lock();
+                                        return self && *self
+                                                   ? (*self)->on_controller(result, controller)
+                                                   : S_OK;
+                                      });
   return environment->CreateCoreWebView2Controller(setup_.parent, done.get());
 }
 
@@ -182,8 +184,8 @@ void WebView::configure(ICoreWebView2* view) {
 }
 
 void WebView::watch_frame(ICoreWebView2Frame* frame) {
-  auto frame2 = ComPtr<ICoreWebView2Frame>::share(frame).query<ICoreWebView2Frame2>(
-      IID_ICoreWebView2Frame2);
+  auto frame2 =
+      ComPtr<ICoreWebView2Frame>::share(frame).query<ICoreWebView2Frame2>(IID_ICoreWebView2Frame2);
   if (!frame2) return;
   std::weak_ptr<WebView*> weak = self_;
   auto message = ComCallback<ICoreWebView2FrameWebMessageReceivedEventHandler, ICoreWebView2Frame*,
@@ -239,8 +241,7 @@ void WebView::receive_call(std::wstring_view message, std::wstring_view source,
 void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   LPWSTR address = nullptr;
-  if (FAILED(args->get_Request(request.put())) || !request ||
-      FAILED(request->get_Uri(&address))) {
+  if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(&address))) {
     return;
   }
   auto parsed = url::parse(to_utf8(take(address)));
@@ -256,7 +257,8 @@ void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
     if (served->content_security_policy) {
       headers += "\r\nContent-Security-Policy: " + *served->content_security_policy;
     }
-    for (const auto& header : served->headers) headers += "\r\n" + header.name + ": " + header.value;
+    for (const auto& header : served->headers)
+      headers += "\r\n" + header.name + ": " + header.value;
     body.assign(served->bytes.begin(), served->bytes.end());
   } else {
     status = 404;
@@ -264,8 +266,8 @@ void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
     headers = "Content-Type: text/plain; charset=utf-8";
     body = served.error();
   }
-  auto stream = ComPtr<IStream>::adopt(SHCreateMemStream(
-      reinterpret_cast<const BYTE*>(body.data()), static_cast<UINT>(body.size())));
+  auto stream = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
+                                                         static_cast<UINT>(body.size())));
   ComPtr<ICoreWebView2WebResourceResponse> response;
   const std::wstring wide_headers = to_wide(headers);
   if (SUCCEEDED(environment_->CreateWebResourceResponse(stream.get(), status, reason.c_str(),

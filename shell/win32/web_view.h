@@ -42,7 +42,9 @@ class WebView {
   // Starts creating the engine's environment and controller; the page loads once they exist.
   HRESULT start(const WebView2Loader& loader);
   void resize(const RECT& client);
-  void set_permission_handler(PermissionHandler handler) { permission_handler_ = std::move(handler); }
+  void set_permission_handler(PermissionHandler handler) {
+    permission_handler_ = std::move(handler);
+  }
 
  private:
   HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment);

@@ -15,9 +15,9 @@ std::optional<WebView2Loader> WebView2Loader::load() {
   WebView2Loader loader;
   loader.module_ = std::shared_ptr<std::remove_pointer_t<HMODULE>>(module, ModuleFreer{});
   loader.create_environment_ = reinterpret_cast<CreateEnvironment>(
-      GetProcAddress(module, "CreateCoreWebView2EnvironmentWithOptions"));
-  loader.get_version_ = reinterpret_cast<GetVersion>(
-      GetProcAddress(module, "GetAvailableCoreWebView2BrowserVersionString"));
+      reinterpret_cast<void*>(GetProcAddress(module, "CreateCoreWebView2EnvironmentWithOptions")));
+  loader.get_version_ = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(
+      GetProcAddress(module, "GetAvailableCoreWebView2BrowserVersionString")));
   if (!loader.create_environment_ || !loader.get_version_) return std::nullopt;
   return loader;
 }

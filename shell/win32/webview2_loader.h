@@ -22,14 +22,14 @@ class WebView2Loader {
   // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER).
   bool runtime_available() const;
 
-  HRESULT create_environment(const wchar_t* user_data_folder,
-                             ICoreWebView2EnvironmentOptions* options,
-                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) const;
+  HRESULT create_environment(
+      const wchar_t* user_data_folder, ICoreWebView2EnvironmentOptions* options,
+      ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) const;
 
  private:
-  using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(
-      PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
-      ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+  using CreateEnvironment =
+      HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                               ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
   using GetVersion = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
 
   std::shared_ptr<std::remove_pointer_t<HMODULE>> module_;

@@ -1,7 +1,6 @@
 #include "shell/win32/win32_shell.h"
 
 #include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "definition/app_folders.h"
@@ -9,12 +8,12 @@
 #include "definition/window_attributes.h"
 #include "shell/app_group.h"
 #include "shell/page_security.h"
-#include "shell/win32/scripts/page_bridge_js.h"
 #include "shell/win32/executable_folder.h"
 #include "shell/win32/known_folders.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/missing_runtime_dialog.h"
 #include "shell/win32/scripts/bridge_transport_js.h"
+#include "shell/win32/scripts/page_bridge_js.h"
 #include "shell/win32/wide_text.h"
 
 namespace velmo::shell::win32 {
@@ -73,7 +72,8 @@ Win32Shell::Win32Shell(AssemblySettings settings, app::LaunchContext context)
     : settings_(std::move(settings)), context_(std::move(context)) {
   const auto& windows = context_.app_definition.app.windows;
   const bool https = !windows.empty() && windows.front().use_https_scheme;
-  local_origin_ = std::string(https ? "https://" : "http://") + std::string(kAssetScheme) + ".localhost";
+  local_origin_ =
+      std::string(https ? "https://" : "http://") + std::string(kAssetScheme) + ".localhost";
 }
 
 Win32Shell::~Win32Shell() = default;
@@ -144,12 +144,13 @@ std::expected<void, std::string> Win32Shell::open_window(
   auto open = std::make_unique<OpenWindow>();
   OpenWindow* raw = open.get();
   const std::string label = definition.label;
-  auto window = NativeWindow::create(
-      definition::window_attributes(definition), context_.default_window_icon,
-      WindowEvents{.resized = [raw](const RECT& client) {
-                     if (raw->view) raw->view->resize(client);
-                   },
-                   .destroyed = [this, label] { window_destroyed(label); }});
+  auto window =
+      NativeWindow::create(definition::window_attributes(definition), context_.default_window_icon,
+                           WindowEvents{.resized =
+                                            [raw](const RECT& client) {
+                                              if (raw->view) raw->view->resize(client);
+                                            },
+                                        .destroyed = [this, label] { window_destroyed(label); }});
   if (!window) return std::unexpected(window.error());
   open->window = std::move(*window);
 

@@ -32,7 +32,8 @@ class Win32Shell final : public Application {
   const app::LaunchContext& context() const override { return context_; }
   std::string local_origin() const override { return local_origin_; }
   bool has_webview_window(std::string_view label) const override;
-  std::expected<void, std::string> run_on_webview(std::string_view label, WebViewTask task) override;
+  std::expected<void, std::string> run_on_webview(std::string_view label,
+                                                  WebViewTask task) override;
 
  private:
   struct OpenWindow;

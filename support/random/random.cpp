@@ -24,9 +24,9 @@ std::expected<void, std::string> fill_random(std::span<std::uint8_t> out) {
   using ProcessPrngFn = BOOL(WINAPI*)(PBYTE, SIZE_T);
   static const ProcessPrngFn process_prng = [] {
     HMODULE module = LoadLibraryExW(L"bcryptprimitives.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return module == nullptr
-               ? ProcessPrngFn{nullptr}
-               : reinterpret_cast<ProcessPrngFn>(GetProcAddress(module, "ProcessPrng"));
+    return module == nullptr ? ProcessPrngFn{nullptr}
+                             : reinterpret_cast<ProcessPrngFn>(
+                                   reinterpret_cast<void*>(GetProcAddress(module, "ProcessPrng")));
   }();
   if (process_prng != nullptr) {
     if (!process_prng(reinterpret_cast<PBYTE>(out.data()), out.size())) {
@@ -37,8 +37,8 @@ std::expected<void, std::string> fill_random(std::span<std::uint8_t> out) {
   std::size_t filled = 0;
   while (filled < out.size()) {
     const auto chunk = static_cast<ULONG>(std::min<std::size_t>(out.size() - filled, 1u << 20));
-    const NTSTATUS status = BCryptGenRandom(nullptr, out.data() + filled, chunk,
-                                            BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    const NTSTATUS status =
+        BCryptGenRandom(nullptr, out.data() + filled, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (status < 0) return std::unexpected(std::string("BCryptGenRandom failed"));
     filled += chunk;
   }
