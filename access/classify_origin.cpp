@@ -46,7 +46,8 @@ std::expected<CallOrigin, std::string> classify_origin(std::string_view page_url
   }
   const auto page = url::parse(page_url);
   if (!page) return std::unexpected("the call's origin is no URL: " + page.error());
-  if (is_localhost_form(*page, rules) || contains(rules.custom_schemes, page->scheme())) {
+  if (is_localhost_form(*page, rules) || contains(rules.custom_schemes, page->scheme()) ||
+      contains(rules.application_origins, page->origin())) {
     return LocalOrigin{};
   }
   return RemoteOrigin{std::string(page_url)};

@@ -20,6 +20,9 @@ struct LocalOriginRules {
   std::vector<std::string> localhost_schemes;
   // Engines that serve the shell's pages under a custom scheme ("velmo://localhost").
   std::vector<std::string> custom_schemes;
+  // Serialised origins of the application's own pages beyond the shell's asset origin (the
+  // frontend, when the definition gives it as an address): same scheme, host and port.
+  std::vector<std::string> application_origins;
 
   static LocalOriginRules localhost_form(std::string asset_scheme,
                                          std::vector<std::string> other_schemes = {});

@@ -4,9 +4,11 @@
 #include <expected>
 #include <string>
 
-#include "app/launch_context.h"
+#include "shell/launch_context.h"
 
 namespace velmo::app {
+
+using shell::LaunchContext;
 
 // Reads no file and no setting. Fails only if a compiled-in constant does not parse or a
 // compiled-in pattern does not compile.

@@ -18,6 +18,12 @@ void report_fatal(std::string_view message, std::source_location where) {
   std::fflush(stderr);
 }
 
+void fatal_after_report(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+  std::_Exit(kExitFatal);
+}
+
 void fatal(std::string_view message, std::source_location where) {
   report_fatal(message, where);
   // No clean-up: the state that led here is not to be trusted.

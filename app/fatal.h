@@ -17,6 +17,10 @@ void set_thread_name(std::string_view name);
 void report_fatal(std::string_view message,
                   std::source_location where = std::source_location::current());
 
+// Writes `line` as it is and ends the process: for the report that follows one a helper
+// thread already wrote.
+[[noreturn]] void fatal_after_report(std::string_view line);
+
 // Writes "fatal error in thread '<name>' at <file>:<line>: <message>" and ends the process.
 [[noreturn]] void fatal(std::string_view message,
                         std::source_location where = std::source_location::current());

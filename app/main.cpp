@@ -1,3 +1,3 @@
 #include "app/run_application.h"
 
-int main() { velmo::app::run_application(); }
+int main() { return velmo::app::run_application(); }

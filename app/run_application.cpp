@@ -1,7 +1,5 @@
 #include "app/run_application.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -15,7 +13,7 @@
 
 namespace velmo::app {
 
-void run_application() {
+int run_application() {
   set_thread_name("main");
   auto defaults = shell::AssemblySettings::with_defaults();
   if (!defaults) fatal(defaults.error());
@@ -33,14 +31,16 @@ void run_application() {
     context = std::move(*built);
   });
   if (!started) fatal("unable to create thread with 8MiB stack: " + started.error());
-  if (!context) {
-    std::fputs("creating the generated launch context failed\n", stderr);
-    std::_Exit(kExitFatal);
-  }
+  if (!context) fatal_after_report("creating the generated launch context failed");
 
   auto ran = shell::run(std::move(settings), std::move(*context));
-  // run() returns only when the application could not be built.
-  fatal("running the Velmo Workspace application failed: " + ran.error());
+  if (!ran) {
+    if (ran.error().stage == shell::RunFailure::Stage::kStart) {
+      fatal("Failed to setup app: " + ran.error().message);
+    }
+    fatal("running the Velmo Workspace application failed: " + ran.error().message);
+  }
+  return *ran;
 }
 
 }  // namespace velmo::app

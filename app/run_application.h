@@ -3,7 +3,8 @@
 
 namespace velmo::app {
 
-// Never returns: the process ends from the event loop (status 0) or on a fatal error (101).
-[[noreturn]] void run_application();
+// Returns the exit status once the last window closed; ends the process with status 101 on a
+// fatal error.
+int run_application();
 
 }  // namespace velmo::app

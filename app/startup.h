@@ -8,8 +8,6 @@
 
 namespace velmo::app {
 
-inline constexpr std::string_view kMainWindowLabel = "main";
-
 // Makes the main web view grant microphone, camera and notification requests of trusted
 // origins without a prompt. Its own failures are ignored: it always succeeds.
 std::expected<void, std::string> on_startup(shell::Application& application);

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "content/asset_log.h"
+#include "support/log/log.h"
 #include "content/content_type.h"
 #include "content/percent_decode.h"
 
@@ -54,12 +54,11 @@ std::expected<ServedAsset, std::string> resolve_asset(const EmbeddedAssetTable& 
     const std::string key = asset_key(candidates[i]);
     if (auto bytes = table.get(key)) return serve(std::move(*bytes), path, key, security);
     if (i + 1 < candidates.size()) {
-      log_message(LogLevel::debug,
-                  "Asset `" + candidates[i] + "` not found; fallback to " + candidates[i + 1]);
+      log::debug("Asset `" + path + "` not found; fallback to " + candidates[i + 1]);
     }
   }
   std::string error = "asset not found: " + path;
-  log_message(LogLevel::error, error);
+  log::error(error);
   return std::unexpected(std::move(error));
 }
 

@@ -34,7 +34,7 @@ struct ServedAsset {
 
 // Every path falls back to "index.html" in the end; the error "asset not found: <path>" comes
 // only when that entry is missing or damaged. Fallbacks are logged at debug level and a final
-// miss at error level (see asset_log.h); nothing of that reaches the page.
+// miss at error level (through support/log); nothing of that reaches the page.
 std::expected<ServedAsset, std::string> resolve_asset(const EmbeddedAssetTable& table,
                                                       std::string_view request_path,
                                                       const PageSecurity& security = {});

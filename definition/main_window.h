@@ -9,8 +9,6 @@
 
 namespace velmo::definition {
 
-inline constexpr std::string_view kMainWindowLabel = "main";
-
 // The main window, opening the login page of the service at `host`. Fails only when that
 // page's address does not parse.
 std::expected<WindowDefinition, std::string> main_window_definition(std::string_view host);

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "definition/version.h"
 #include "support/semver/semantic_version.h"
 
 namespace velmo::definition {
 
 inline constexpr std::string_view kProductName = "Velmo Workspace";
-inline constexpr std::string_view kVersionText = "1.0.0";
 // Names the per-application folders, the web-view profile and the notification sender.
 inline constexpr std::string_view kApplicationIdentifier = "com.dorvane.velmo";
 

@@ -12,31 +12,11 @@
 
 namespace velmo::definition {
 
+// What the shell derives for a window's web view. Settings that pass through unchanged (user
+// agent, proxy, background colour, the flags, ...) are read from the definition itself.
 struct WebviewAttributes {
-  explicit WebviewAttributes(url::Url first) : first_address(std::move(first)) {}
-
   url::Url first_address;
-  // Applied only when present.
-  std::optional<std::string> user_agent;
-  std::optional<std::string> additional_browser_args;
-  std::optional<WindowEffects> window_effects;
-  std::optional<url::Url> proxy_url;
-  std::optional<Color> background_color;
-  std::optional<BackgroundThrottling> background_throttling;  // absent: the engine's default
-  // Passed as they stand.
-  bool incognito = false;
-  bool focus = true;
-  bool zoom_hotkeys_enabled = false;
-  bool use_https_scheme = false;
-  bool browser_extensions_enabled = false;
   bool devtools = true;  // an absent setting counts as true
-  ScrollBarStyle scroll_bar_style = ScrollBarStyle::Default;
-  bool general_autofill_enabled = true;
-  bool transparent = false;
-  bool accept_first_mouse = false;
-  bool javascript_disabled = false;
-  bool allow_link_preview = true;
-  bool drag_drop_enabled = true;  // false switches the shell's drag-and-drop handling off
 };
 
 // `asset_origin` is the origin the shell serves its own pages under (for example
@@ -48,6 +28,10 @@ std::expected<WebviewAttributes, std::string> webview_attributes(const WindowDef
 inline constexpr std::string_view kDefaultEngineArguments =
     "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection";
 inline constexpr std::string_view kAutoplayArgument = " --autoplay-policy=no-user-gesture-required";
+
+// The proxy as the engine takes it, "http://host:port" or "socks5://host:port"; a proxy
+// without a port uses its scheme's default (80 for http, 1080 for socks5).
+std::string proxy_server(const url::Url& proxy);
 
 // The engine's command line: `additionalBrowserArgs` when given, otherwise the default
 // arguments with autoplay without a user gesture; a proxy adds its --proxy-server.

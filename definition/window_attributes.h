@@ -14,34 +14,13 @@ struct LogicalSize {
   friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
 };
 
-// Each optional member is applied only when present; absent leaves the platform's choice.
+// What the shell derives from a window's definition. Settings that pass through unchanged
+// (the flags, the size constraints, the class name, ...) are read from the definition itself.
 struct WindowAttributes {
   std::string title;
   LogicalSize client_size;
-  // Each edge on its own: a missing one leaves that edge free.
-  std::optional<double> min_width, min_height, max_width, max_height;
-  std::optional<LogicalPosition> position;  // only when both x and y are given
-  bool center = false;
-  std::optional<std::string> window_classname;
-  std::optional<Color> background_color;
+  std::optional<LogicalPosition> position;         // only when both x and y are given
   std::optional<OverflowMargin> prevent_overflow;  // flag true = margin zero, false = none
-  bool fullscreen = false;
-  std::optional<Theme> theme;
-  bool resizable = true;
-  bool maximizable = true;
-  bool minimizable = true;
-  bool closable = true;
-  bool focus = true;
-  bool focusable = true;
-  bool transparent = false;
-  bool maximized = false;
-  bool visible = true;
-  bool decorations = true;
-  bool always_on_top = false;
-  bool visible_on_all_workspaces = false;
-  bool content_protected = false;
-  bool skip_taskbar = false;
-  bool shadow = true;
   // Not taken from the definition: the derived window always leaves it off.
   bool always_on_bottom = false;
 };

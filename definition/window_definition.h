@@ -15,6 +15,9 @@
 
 namespace velmo::definition {
 
+// The label of the application's main window, which its web view bears too.
+inline constexpr std::string_view kMainWindowLabel = "main";
+
 // Title of a window whose definition names none.
 inline constexpr std::string_view kDefaultWindowTitle = "Velmo";
 
@@ -71,7 +74,7 @@ using DataStoreIdentifier = std::array<std::uint8_t, 16>;
 // Sizes and positions are logical pixels. Absent optionals leave the shell's or the
 // engine's own default in force.
 struct WindowDefinition {
-  std::string label = "main";                                 // 1
+  std::string label = std::string(kMainWindowLabel);          // 1
   bool create = true;                                         // 2
   ContentAddress url = AppPath{"index.html"};                 // 3
   std::optional<std::string> user_agent;                      // 4

@@ -3,11 +3,13 @@
 #include <functional>
 #include <map>
 
+#include "definition/version.h"
+
 namespace velmo::shell {
 namespace {
 
 // The shell's own version; the shell is built with the product, so it is the project's.
-constexpr const char* kShellVersion = "1.0.0";
+constexpr std::string_view kShellVersion = definition::kVersionText;
 
 }  // namespace
 

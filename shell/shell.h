@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/launch_context.h"
+#include "shell/launch_context.h"
 #include "shell/command_group.h"
 #include "shell/permission.h"
 
@@ -26,17 +26,20 @@ class WebViewHandle {
 
 using WebViewTask = std::function<void(WebViewHandle&)>;
 
-// The running application, as the start-up hook sees it.
+// The running application, as the start-up hook sees it. context() and local_origin() may be
+// called from any thread; the window calls only on the main thread, except run_on_webview.
 class Application {
  public:
   virtual ~Application() = default;
-  virtual const app::LaunchContext& context() const = 0;
+  virtual const LaunchContext& context() const = 0;
   // The origin the shell serves its own pages under ("velmo://localhost" on Linux).
   virtual std::string local_origin() const = 0;
-  // True when a web view labelled `label` exists in a window of the same label.
+  // True when a web view labelled `label` exists in a window of the same label. Main thread.
   virtual bool has_webview_window(std::string_view label) const = 0;
-  // Runs `task` against the web view labelled `label`: at once when called on the main
-  // thread, queued to the event loop otherwise. Errors only when the task cannot be delivered.
+  // Runs `task` against the web view labelled `label`, from any thread: at once when called
+  // on the main thread, queued to the event loop otherwise. The web view is looked up on the
+  // main thread when the task runs; a label without a web view is an error when called on
+  // the main thread, and a task that is then silently not run when queued.
   virtual std::expected<void, std::string> run_on_webview(std::string_view label,
                                                           WebViewTask task) = 0;
 };
@@ -56,9 +59,17 @@ struct AssemblySettings {
   void set_startup_hook(StartupHook hook) { startup_hook = std::move(hook); }
 };
 
-// Builds the application and runs its event loop on the calling thread. Does not return once
-// the loop runs: the process ends with status 0 after the last window closed. Returns the
-// error when the application cannot be built.
-std::expected<void, std::string> run(AssemblySettings settings, app::LaunchContext context);
+// Why a run ended early: the application could not be built, or at the loop's first turn a
+// window could not be created or the start-up hook reported an error.
+struct RunFailure {
+  enum class Stage { kBuild, kStart };
+  Stage stage;
+  std::string message;
+};
+
+// Builds the application and runs its event loop on the calling thread until the last window
+// closed, then returns the process's exit status. What a failure means for the process is the
+// caller's decision.
+std::expected<int, RunFailure> run(AssemblySettings settings, LaunchContext context);
 
 }  // namespace velmo::shell

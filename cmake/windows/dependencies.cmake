@@ -64,3 +64,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/windows/wine-run ${C
 # Brotli's static libraries need their common part after both of them.
 find_library(VELMO_BROTLI_COMMON brotlicommon REQUIRED)
 set_property(TARGET PkgConfig::BROTLI APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${VELMO_BROTLI_COMMON})
+
+# GCC 12 reports a false -Wrestrict inside std::string concatenation at -O3 (GCC bug 105651).
+add_compile_options(-Wno-restrict)

@@ -1,4 +1,6 @@
-// Owning handles for GLib objects, so every reference and error is released exactly once.
+// Owning handles for GLib-side objects, so every reference and error is released exactly once.
+// One template covers them all: an owner parameterised by the function that releases the
+// object. A file that needs a new kind of handle adds an alias here, not a deleter of its own.
 #pragma once
 
 #include <glib-object.h>
@@ -7,13 +9,22 @@
 
 namespace velmo::shell::gtk {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const {
-    if (object) g_object_unref(object);
+template <typename T, auto Release>
+struct ReleaseWith {
+  void operator()(T* object) const noexcept {
+    if (object) Release(object);
   }
 };
+
+// Owns one reference (or the whole object) and releases it with `Release`.
+template <typename T, auto Release>
+using Owned = std::unique_ptr<T, ReleaseWith<T, Release>>;
+
 template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+using GObjectPtr = Owned<T, &g_object_unref>;
+using GErrorPtr = Owned<GError, &g_error_free>;
+using GCharPtr = Owned<gchar, &g_free>;
+using GBytesPtr = Owned<GBytes, &g_bytes_unref>;
 
 // Takes a reference the caller owns already (a "transfer full" return value).
 template <typename T>
@@ -25,24 +36,5 @@ template <typename T>
 GObjectPtr<T> retain(T* object) {
   return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
-
-struct GErrorFree {
-  void operator()(GError* error) const {
-    if (error) g_error_free(error);
-  }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
-
-struct GBytesUnref {
-  void operator()(GBytes* bytes) const {
-    if (bytes) g_bytes_unref(bytes);
-  }
-};
-using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
 }  // namespace velmo::shell::gtk

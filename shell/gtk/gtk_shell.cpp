@@ -1,22 +1,23 @@
 #include "shell/gtk/gtk_shell.h"
 
 #include <chrono>
-#include <cstdlib>
 
-#include "app/fatal.h"
-#include "content/asset_log.h"
 #include "definition/app_folders.h"
 #include "definition/webview_attributes.h"
 #include "definition/window_attributes.h"
 #include "shell/app_group.h"
 #include "shell/gtk/child_processes.h"
+#include "shell/gtk/log_sink.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/native_window.h"
+#include "shell/gtk/network_proxy.h"
 #include "shell/gtk/page_scripts.h"
 #include "shell/gtk/permission_request.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/xdg_folders.h"
 #include "shell/page_security.h"
+#include "shell/page_settings.h"
+#include "support/log/log.h"
 
 namespace velmo::shell::gtk {
 
@@ -29,6 +30,8 @@ struct GtkShell::OpenWindow {
 };
 
 namespace {
+
+constexpr int kExitSuccess = 0;
 
 // How long the engine may take to write its storage after the last window closed.
 constexpr std::chrono::seconds kStorageFlushLimit{5};
@@ -60,11 +63,11 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   const char* uri = webkit_web_view_get_uri(view);
-  g_debug("load finished: %s", uri ? uri : "");
+  log::debug(std::string("load finished: ") + (uri ? uri : ""));
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
-  g_message("load failed: %s: %s", uri ? uri : "", error ? error->message : "");
+  log::info(std::string("load failed: ") + (uri ? uri : "") + ": " + (error ? error->message : ""));
   return FALSE;  // the engine shows its own error page
 }
 
@@ -79,22 +82,24 @@ void on_window_destroy(GtkWidget*, gpointer data) {
 
 }  // namespace
 
-GtkShell::GtkShell(AssemblySettings settings, app::LaunchContext context)
+GtkShell::GtkShell(AssemblySettings settings, LaunchContext context)
     : settings_(std::move(settings)), context_(std::move(context)) {}
 
 GtkShell::~GtkShell() = default;
 
 std::expected<void, std::string> GtkShell::build() {
   bind_main_thread();
+  install_glib_log_sink();
   g_set_prgname("velmo-workspace");
   g_set_application_name(context_.product_info.name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");
   }
 
-  bridge_ =
-      std::make_unique<CommandBridge>(settings_.invocation_key, context_.permissions,
-                                      access::LocalOriginRules::custom_scheme_form(kLocalScheme));
+  bridge_ = std::make_unique<CommandBridge>(
+      settings_.invocation_key, context_.permissions,
+      local_origin_rules(context_.app_definition.build,
+                         access::LocalOriginRules::custom_scheme_form(kLocalScheme)));
   auto app_group =
       std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
   if (auto added = bridge_->register_group(app_group); !added) return added;
@@ -108,37 +113,34 @@ std::expected<void, std::string> GtkShell::build() {
     plugin_scripts.push_back(plugin->page_script());
   }
 
-  // Asset fallbacks are debug lines (shown with G_MESSAGES_DEBUG=velmo); a final miss is an
-  // error of the shell's own; neither reaches the page.
-  content::set_log_sink([](content::LogLevel level, std::string_view message) {
-    const int length = static_cast<int>(message.size());
-    if (level == content::LogLevel::debug) {
-      g_debug("%.*s", length, message.data());
-    } else {
-      g_critical("%.*s", length, message.data());
-    }
-  });
   ipc_scheme_ = std::make_unique<IpcScheme>(
       *bridge_, [this](WebKitWebView* view) { return labels_of(view); });
   local_scheme_ = std::make_unique<LocalScheme>(
       context_.assets, page_security(context_.app_definition.app.security));
-  page_scripts_ = adopt(create_page_scripts(settings_.invocation_key, plugin_scripts));
+  const auto& security = context_.app_definition.app.security;
+  page_scripts_ = create_page_scripts({.invocation_key = settings_.invocation_key,
+                                       .pattern_json = bridge_pattern_json(security.pattern),
+                                       .prototype_script = prototype_script(security)},
+                                      plugin_scripts);
   return {};
 }
 
-void GtkShell::run_event_loop() {
+std::expected<int, std::string> GtkShell::run_event_loop() {
   g_idle_add_full(
       G_PRIORITY_HIGH_IDLE,
-      [](gpointer self) -> gboolean {
-        if (auto started = static_cast<GtkShell*>(self)->start(); !started) {
-          app::fatal("Failed to setup app: " + started.error());
+      [](gpointer data) -> gboolean {
+        auto& self = *static_cast<GtkShell*>(data);
+        if (auto started = self.start(); !started) {
+          self.start_failure_ = started.error();
+          gtk_main_quit();
         }
         return G_SOURCE_REMOVE;
       },
       this, nullptr);
   gtk_main();
+  if (start_failure_) return std::unexpected(*start_failure_);
   shut_down();
-  std::exit(app::kExitNormal);
+  return kExitSuccess;
 }
 
 std::expected<void, std::string> GtkShell::start() {
@@ -174,6 +176,8 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
   }
   auto context = adopt(data ? webkit_web_context_new_with_website_data_manager(data.get())
                             : webkit_web_context_new());
+  apply_network_proxy(webkit_web_context_get_website_data_manager(context.get()),
+                      definition.proxy_url);
   ipc_scheme_->register_on(context.get());
   local_scheme_->register_on(context.get());
   return web_contexts_.emplace(key, std::move(context)).first->second.get();
@@ -191,9 +195,9 @@ std::expected<void, std::string> GtkShell::open_window(
   auto open = std::make_unique<OpenWindow>();
   open->shell = this;
   open->label = definition.label;
-  open->window = create_native_window(window_attributes, context_.default_window_icon);
-  open->view =
-      create_web_view(web_context_for(definition), page_scripts_.get(), *webview_attributes);
+  open->window = create_native_window(definition, window_attributes, context_.default_window_icon);
+  open->view = create_web_view(web_context_for(definition), page_scripts_.get(), definition,
+                               *webview_attributes);
   gtk_container_add(GTK_CONTAINER(open->window), GTK_WIDGET(open->view));
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
@@ -202,8 +206,8 @@ std::expected<void, std::string> GtkShell::open_window(
 
   webkit_web_view_load_uri(open->view, webview_attributes->first_address.href().c_str());
   gtk_widget_show(GTK_WIDGET(open->view));
-  if (window_attributes.visible) gtk_widget_show(GTK_WIDGET(open->window));
-  if (window_attributes.focus) gtk_widget_grab_focus(GTK_WIDGET(open->view));
+  if (definition.visible) gtk_widget_show(GTK_WIDGET(open->window));
+  if (definition.focus) gtk_widget_grab_focus(GTK_WIDGET(open->view));
   windows_.emplace(definition.label, std::move(open));
   return {};
 }
@@ -222,15 +226,20 @@ bool GtkShell::has_webview_window(std::string_view label) const {
 
 std::expected<void, std::string> GtkShell::run_on_webview(std::string_view label,
                                                           WebViewTask task) {
-  if (!has_webview_window(label)) {
-    return std::unexpected("no web view labelled '" + std::string(label) + "'");
+  // The window map belongs to the main thread: the look-up happens there.
+  auto run_there = [this, label = std::string(label), task = std::move(task)]() -> bool {
+    const auto found = windows_.find(label);
+    if (found == windows_.end()) return false;
+    OpenWindowHandle handle(*found->second);
+    task(handle);
+    return true;
+  };
+  if (on_main_thread()) {
+    if (!run_there()) return std::unexpected("no web view labelled '" + std::string(label) + "'");
+    return {};
   }
-  run_on_main_thread([this, label = std::string(label), task = std::move(task)] {
-    // Looked up again on the main thread: the window may have closed in between.
-    if (auto found = windows_.find(label); found != windows_.end()) {
-      OpenWindowHandle handle(*found->second);
-      task(handle);
-    }
+  run_on_main_thread([run_there = std::move(run_there), label = std::string(label)] {
+    if (!run_there()) log::debug("task for the closed web view '" + label + "' dropped");
   });
   return {};
 }
@@ -252,12 +261,14 @@ void GtkShell::shut_down() {
 
 namespace velmo::shell {
 
-std::expected<void, std::string> run(AssemblySettings settings, app::LaunchContext context) {
-  // Lives until the process ends: the event loop never hands control back.
-  static std::unique_ptr<gtk::GtkShell> shell;
-  shell = std::make_unique<gtk::GtkShell>(std::move(settings), std::move(context));
-  if (auto built = shell->build(); !built) return built;
-  shell->run_event_loop();
+std::expected<int, RunFailure> run(AssemblySettings settings, LaunchContext context) {
+  gtk::GtkShell shell(std::move(settings), std::move(context));
+  if (auto built = shell.build(); !built) {
+    return std::unexpected(RunFailure{RunFailure::Stage::kBuild, built.error()});
+  }
+  auto ran = shell.run_event_loop();
+  if (!ran) return std::unexpected(RunFailure{RunFailure::Stage::kStart, ran.error()});
+  return *ran;
 }
 
 }  // namespace velmo::shell

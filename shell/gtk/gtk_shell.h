@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "definition/window_definition.h"
@@ -20,16 +21,16 @@ namespace velmo::shell::gtk {
 
 class GtkShell final : public Application {
  public:
-  GtkShell(AssemblySettings settings, app::LaunchContext context);
+  GtkShell(AssemblySettings settings, LaunchContext context);
   ~GtkShell() override;
 
   // Display, command groups, plug-ins; an error means the application cannot run.
   std::expected<void, std::string> build();
   // Opens the windows at the loop's first turn, runs until the last window is gone, lets the
-  // engine write its storage, and ends the process with status 0.
-  [[noreturn]] void run_event_loop();
+  // engine write its storage, and returns the exit status; the error when start-up failed.
+  std::expected<int, std::string> run_event_loop();
 
-  const app::LaunchContext& context() const override { return context_; }
+  const LaunchContext& context() const override { return context_; }
   bool has_webview_window(std::string_view label) const override;
   std::expected<void, std::string> run_on_webview(std::string_view label,
                                                   WebViewTask task) override;
@@ -48,14 +49,15 @@ class GtkShell final : public Application {
   void shut_down();
 
   AssemblySettings settings_;
-  app::LaunchContext context_;
+  LaunchContext context_;
   std::unique_ptr<CommandBridge> bridge_;
   std::unique_ptr<IpcScheme> ipc_scheme_;
   std::unique_ptr<LocalScheme> local_scheme_;
   GObjectPtr<WebKitUserContentManager> page_scripts_;
   // One engine context per profile folder (an empty path: the engine's default profile).
   std::map<std::filesystem::path, GObjectPtr<WebKitWebContext>> web_contexts_;
-  std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;
+  std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;  // main thread only
+  std::optional<std::string> start_failure_;
 };
 
 }  // namespace velmo::shell::gtk

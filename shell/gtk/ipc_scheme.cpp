@@ -104,8 +104,7 @@ void IpcScheme::handle(WebKitURISchemeRequest* request) {
   };
 
   // The responder may run on any thread; the request is finished on the main thread.
-  std::shared_ptr<WebKitURISchemeRequest> held(
-      static_cast<WebKitURISchemeRequest*>(g_object_ref(request)), GObjectUnref{});
+  std::shared_ptr<WebKitURISchemeRequest> held = retain(request);
   const std::vector<std::pair<std::string, std::string>> cors = {
       {"Access-Control-Allow-Origin", origin}, {"Vary", "Origin"}};
   auto respond = [held, cors](CommandResult result) {

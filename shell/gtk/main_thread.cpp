@@ -15,7 +15,10 @@ gboolean run_task(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void delete_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+// Takes the task back from GLib, which hands it over once it is done with it.
+void delete_task(gpointer data) {
+  const std::unique_ptr<std::function<void()>> task(static_cast<std::function<void()>*>(data));
+}
 
 }  // namespace
 

@@ -10,19 +10,19 @@ namespace {
 
 int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
-void apply_size_constraints(GtkWindow* window, const definition::WindowAttributes& attributes) {
+void apply_size_constraints(GtkWindow* window, const definition::WindowDefinition& settings) {
   GdkGeometry geometry{};
   int hints = 0;
   // Each edge is a constraint of its own: a missing minimum is 0, a missing maximum unbounded.
-  if (attributes.min_width || attributes.min_height) {
-    geometry.min_width = pixels(attributes.min_width.value_or(0));
-    geometry.min_height = pixels(attributes.min_height.value_or(0));
+  if (settings.min_width || settings.min_height) {
+    geometry.min_width = pixels(settings.min_width.value_or(0));
+    geometry.min_height = pixels(settings.min_height.value_or(0));
     hints |= GDK_HINT_MIN_SIZE;
   }
-  if (attributes.max_width || attributes.max_height) {
+  if (settings.max_width || settings.max_height) {
     constexpr int kUnbounded = std::numeric_limits<short>::max();
-    geometry.max_width = attributes.max_width ? pixels(*attributes.max_width) : kUnbounded;
-    geometry.max_height = attributes.max_height ? pixels(*attributes.max_height) : kUnbounded;
+    geometry.max_width = settings.max_width ? pixels(*settings.max_width) : kUnbounded;
+    geometry.max_height = settings.max_height ? pixels(*settings.max_height) : kUnbounded;
     hints |= GDK_HINT_MAX_SIZE;
   }
   if (hints) gtk_window_set_geometry_hints(window, nullptr, &geometry, GdkWindowHints(hints));
@@ -47,30 +47,31 @@ void apply_transparency(GtkWindow* window) {
 
 }  // namespace
 
-GtkWindow* create_native_window(const definition::WindowAttributes& attributes,
+GtkWindow* create_native_window(const definition::WindowDefinition& settings,
+                                const definition::WindowAttributes& derived,
                                 const std::optional<content::RgbaImage>& icon) {
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_title(window, attributes.title.c_str());
-  gtk_window_set_default_size(window, pixels(attributes.client_size.width),
-                              pixels(attributes.client_size.height));
-  apply_size_constraints(window, attributes);
-  if (attributes.position) {
-    gtk_window_move(window, pixels(attributes.position->x), pixels(attributes.position->y));
-  } else if (attributes.center) {
+  gtk_window_set_title(window, derived.title.c_str());
+  gtk_window_set_default_size(window, pixels(derived.client_size.width),
+                              pixels(derived.client_size.height));
+  apply_size_constraints(window, settings);
+  if (derived.position) {
+    gtk_window_move(window, pixels(derived.position->x), pixels(derived.position->y));
+  } else if (settings.center) {
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   }
-  gtk_window_set_resizable(window, attributes.resizable);
-  gtk_window_set_deletable(window, attributes.closable);
-  gtk_window_set_decorated(window, attributes.decorations);
-  gtk_window_set_keep_above(window, attributes.always_on_top);
-  gtk_window_set_keep_below(window, attributes.always_on_bottom);
-  gtk_window_set_skip_taskbar_hint(window, attributes.skip_taskbar);
-  gtk_window_set_accept_focus(window, attributes.focusable);
-  gtk_window_set_focus_on_map(window, attributes.focus);
-  if (attributes.visible_on_all_workspaces) gtk_window_stick(window);
-  if (attributes.maximized) gtk_window_maximize(window);
-  if (attributes.fullscreen) gtk_window_fullscreen(window);
-  if (attributes.transparent) apply_transparency(window);
+  gtk_window_set_resizable(window, settings.resizable);
+  gtk_window_set_deletable(window, settings.closable);
+  gtk_window_set_decorated(window, settings.decorations);
+  gtk_window_set_keep_above(window, settings.always_on_top);
+  gtk_window_set_keep_below(window, derived.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, settings.skip_taskbar);
+  gtk_window_set_accept_focus(window, settings.focusable);
+  gtk_window_set_focus_on_map(window, settings.focus);
+  if (settings.visible_on_all_workspaces) gtk_window_stick(window);
+  if (settings.maximized) gtk_window_maximize(window);
+  if (settings.fullscreen) gtk_window_fullscreen(window);
+  if (settings.transparent) apply_transparency(window);
   if (icon) apply_icon(window, *icon);
   return window;
 }

@@ -10,9 +10,11 @@
 
 namespace velmo::shell::gtk {
 
-// Returns a new top-level window, not yet shown. Sizes are logical pixels, which GTK's own
-// units are (it applies the monitor's scale factor itself).
-GtkWindow* create_native_window(const definition::WindowAttributes& attributes,
+// Returns a new top-level window, not yet shown, from the window's settings and what the
+// shell derived from them. Sizes are logical pixels, which GTK's own units are (it applies
+// the monitor's scale factor itself).
+GtkWindow* create_native_window(const definition::WindowDefinition& settings,
+                                const definition::WindowAttributes& derived,
                                 const std::optional<content::RgbaImage>& icon);
 
 }  // namespace velmo::shell::gtk

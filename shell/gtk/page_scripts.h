@@ -4,19 +4,28 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shell/gtk/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 
 // The isolated script world in which the bridge's transport runs.
 inline constexpr const char* kBridgeWorld = "velmo-bridge";
 
-// Returns a new content manager that injects, into every frame at document start:
-// the bridge object carrying `invocation_key`, its transport (isolated world), and each of
+struct PageScriptSettings {
+  std::string invocation_key;
+  std::string pattern_json;                     // the bridge object's pattern description
+  std::optional<std::string> prototype_script;  // runs first, when the definition asks
+};
+
+// Returns a new content manager that injects, into every frame at document start: the
+// prototype script if any, the bridge object, its transport (isolated world), and each of
 // `plugin_scripts` wrapped in a function, in that order.
-WebKitUserContentManager* create_page_scripts(std::string_view invocation_key,
-                                              const std::vector<std::string>& plugin_scripts);
+GObjectPtr<WebKitUserContentManager> create_page_scripts(
+    const PageScriptSettings& settings, const std::vector<std::string>& plugin_scripts);
 
 }  // namespace velmo::shell::gtk

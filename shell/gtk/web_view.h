@@ -7,9 +7,11 @@
 
 namespace velmo::shell::gtk {
 
-// Returns a new (floating) web view that shares `context` and runs the scripts of `scripts`;
-// it does not start loading yet.
+// Returns a new (floating) web view that shares `context` and runs the scripts of `scripts`,
+// set up from the window's settings and what the shell derived from them; it does not start
+// loading yet.
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* scripts,
-                               const definition::WebviewAttributes& attributes);
+                               const definition::WindowDefinition& settings,
+                               const definition::WebviewAttributes& derived);
 
 }  // namespace velmo::shell::gtk

@@ -8,6 +8,7 @@
 #include "shell/win32/environment_options.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/wide_text.h"
+#include "support/log/log.h"
 #include "support/url/url.h"
 
 namespace velmo::shell::win32 {
@@ -69,7 +70,11 @@ HRESULT WebView::start(const WebView2Loader& loader) {
 }
 
 HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* environment) {
-  if (FAILED(result) || environment == nullptr) return result;
+  if (FAILED(result) || environment == nullptr) {
+    log::error("the web view's environment could not be created (HRESULT " +
+               std::to_string(result) + ")");
+    return result;
+  }
   environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
   std::weak_ptr<WebView*> weak = self_;
   auto done = ComCallback<
@@ -85,7 +90,10 @@ HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* enviro
 }
 
 HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
-  if (FAILED(result) || controller == nullptr) return result;
+  if (FAILED(result) || controller == nullptr) {
+    log::error("the web view could not be created (HRESULT " + std::to_string(result) + ")");
+    return result;
+  }
   controller_ = ComPtr<ICoreWebView2Controller>::share(controller);
   if (FAILED(controller->get_CoreWebView2(view_.put())) || !view_) return E_FAIL;
   configure(view_.get());

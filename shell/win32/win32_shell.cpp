@@ -8,8 +8,10 @@
 #include "definition/window_attributes.h"
 #include "shell/app_group.h"
 #include "shell/page_security.h"
+#include "shell/page_settings.h"
 #include "shell/win32/executable_folder.h"
 #include "shell/win32/known_folders.h"
+#include "shell/win32/log_sink.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/missing_runtime_dialog.h"
 #include "shell/win32/scripts/bridge_transport_js.h"
@@ -39,14 +41,25 @@ class OpenWindowHandle final : public WebViewHandle {
   WebView& view_;
 };
 
-// The page-side bridge object with this run's key, the transport, then the plug-ins' scripts.
+constexpr std::string_view kPatternPlaceholder = "__VELMO_PATTERN__";
+
+void fill(std::string& script, std::string_view placeholder, const std::string& value) {
+  script.replace(script.find(placeholder), placeholder.size(), value);
+}
+
+// Frozen prototypes first when asked for, then the page-side bridge object with this run's key
+// and the transport, then the plug-ins' scripts.
 std::wstring document_scripts(std::string_view invocation_key,
+                              const definition::SecuritySettings& security,
                               const std::vector<std::string>& plugin_scripts) {
   std::string bridge(kPageBridgeScript);
-  // The key goes in as a JSON string literal, so no text of it can end the literal.
-  bridge.replace(bridge.find(kKeyPlaceholder), kKeyPlaceholder.size(),
-                 nlohmann::json(std::string(invocation_key)).dump());
-  std::string all = bridge + "\n" + std::string(kBridgeTransportScript);
+  // The key goes in as a JSON string literal, so no text of it can end the literal; the
+  // pattern is JSON text made by the shell.
+  fill(bridge, kKeyPlaceholder, nlohmann::json(std::string(invocation_key)).dump());
+  fill(bridge, kPatternPlaceholder, bridge_pattern_json(security.pattern));
+  std::string all;
+  if (auto first = prototype_script(security)) all = *first + "\n";
+  all += bridge + "\n" + std::string(kBridgeTransportScript);
   for (const auto& script : plugin_scripts) {
     if (!script.empty()) all += "\n(function () { " + script + " })();";
   }
@@ -68,7 +81,7 @@ std::expected<void, std::string> apply_fixed_runtime_rule(
 
 }  // namespace
 
-Win32Shell::Win32Shell(AssemblySettings settings, app::LaunchContext context)
+Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
     : settings_(std::move(settings)), context_(std::move(context)) {
   const auto& windows = context_.app_definition.app.windows;
   const bool https = !windows.empty() && windows.front().use_https_scheme;
@@ -79,6 +92,7 @@ Win32Shell::Win32Shell(AssemblySettings settings, app::LaunchContext context)
 Win32Shell::~Win32Shell() = default;
 
 std::expected<void, std::string> Win32Shell::build() {
+  install_log_sink();
   if (!bind_main_thread()) return std::unexpected("cannot create the main thread's message window");
   if (auto applied = apply_fixed_runtime_rule(context_.app_definition.bundle.webview_install_mode);
       !applied) {
@@ -86,7 +100,8 @@ std::expected<void, std::string> Win32Shell::build() {
   }
   bridge_ = std::make_unique<CommandBridge>(
       settings_.invocation_key, context_.permissions,
-      access::LocalOriginRules::localhost_form(std::string(kAssetScheme)));
+      local_origin_rules(context_.app_definition.build,
+                         access::LocalOriginRules::localhost_form(std::string(kAssetScheme))));
   auto app_group =
       std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
   if (auto added = bridge_->register_group(app_group); !added) return added;
@@ -98,7 +113,8 @@ std::expected<void, std::string> Win32Shell::build() {
     if (auto added = bridge_->register_group(plugin); !added) return added;
     plugin_scripts.push_back(plugin->page_script());
   }
-  document_scripts_ = document_scripts(settings_.invocation_key, plugin_scripts);
+  document_scripts_ = document_scripts(settings_.invocation_key,
+                                       context_.app_definition.app.security, plugin_scripts);
   loader_ = WebView2Loader::load();
   return {};
 }
@@ -107,8 +123,8 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
   std::optional<std::string> start_failure;
   post_to_main_thread([this, &start_failure] {
     if (auto started = start(); !started) {
-      start_failure = "Failed to setup app: " + started.error();
-      PostQuitMessage(101);
+      start_failure = started.error();
+      PostQuitMessage(0);
     }
   });
   MSG message;
@@ -206,12 +222,14 @@ void Win32Shell::window_destroyed(const std::string& label) {
 
 namespace velmo::shell {
 
-std::expected<void, std::string> run(AssemblySettings settings, app::LaunchContext context) {
+std::expected<int, RunFailure> run(AssemblySettings settings, LaunchContext context) {
   win32::Win32Shell shell(std::move(settings), std::move(context));
-  if (auto built = shell.build(); !built) return built;
+  if (auto built = shell.build(); !built) {
+    return std::unexpected(RunFailure{RunFailure::Stage::kBuild, built.error()});
+  }
   auto ran = shell.run_event_loop();
-  if (!ran) return std::unexpected(ran.error());
-  ExitProcess(static_cast<UINT>(*ran));
+  if (!ran) return std::unexpected(RunFailure{RunFailure::Stage::kStart, ran.error()});
+  return *ran;
 }
 
 }  // namespace velmo::shell

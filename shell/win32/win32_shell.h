@@ -20,7 +20,7 @@ namespace velmo::shell::win32 {
 
 class Win32Shell final : public Application {
  public:
-  Win32Shell(AssemblySettings settings, app::LaunchContext context);
+  Win32Shell(AssemblySettings settings, LaunchContext context);
   ~Win32Shell() override;
 
   // Built-in groups, plug-ins, the fixed-runtime rule and the loader.
@@ -29,7 +29,7 @@ class Win32Shell final : public Application {
   // closed (status 0), or returns the error that stopped start-up.
   std::expected<int, std::string> run_event_loop();
 
-  const app::LaunchContext& context() const override { return context_; }
+  const LaunchContext& context() const override { return context_; }
   std::string local_origin() const override { return local_origin_; }
   bool has_webview_window(std::string_view label) const override;
   std::expected<void, std::string> run_on_webview(std::string_view label,
@@ -42,7 +42,7 @@ class Win32Shell final : public Application {
   void window_destroyed(const std::string& label);
 
   AssemblySettings settings_;
-  app::LaunchContext context_;
+  LaunchContext context_;
   std::string local_origin_;
   std::unique_ptr<CommandBridge> bridge_;
   std::wstring document_scripts_;

@@ -7,14 +7,15 @@
 
 #include "content/embedded_assets.h"
 #include "tests/content/brotli_fixture.h"
-#include "tests/content/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace velmo::content {
 namespace {
 
 using testing_support::AssetStore;
-using testing_support::LogCapture;
-using testing_support::LogLine;
+using velmo::testing_support::LogCapture;
+using velmo::testing_support::LogLine;
+using Level = velmo::log::Level;
 using testing_support::text_of;
 
 std::string fallback(std::string_view from, std::string_view to) {
@@ -44,7 +45,7 @@ TEST_P(ResolvePageTest, ServesThePage) {
   EXPECT_FALSE(served->content_security_policy);
   EXPECT_TRUE(served->headers.empty());
   std::vector<LogLine> expected;
-  for (const auto& line : GetParam().fallbacks) expected.push_back({LogLevel::debug, line});
+  for (const auto& line : GetParam().fallbacks) expected.push_back({Level::debug, line});
   EXPECT_EQ(log.lines(), expected);
 }
 
@@ -61,26 +62,26 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCase{"OtherPath",
                              "/docs/guide",
                              {fallback("docs/guide", "docs/guide.html"),
-                              fallback("docs/guide.html", "docs/guide/index.html"),
-                              fallback("docs/guide/index.html", "index.html")}},
+                              fallback("docs/guide", "docs/guide/index.html"),
+                              fallback("docs/guide", "index.html")}},
                     // Recognised as HTML by its content before the extension is consulted.
                     PageCase{"StylesheetPathStillHtml",
                              "/style.css",
                              {fallback("style.css", "style.css.html"),
-                              fallback("style.css.html", "style.css/index.html"),
-                              fallback("style.css/index.html", "index.html")}},
+                              fallback("style.css", "style.css/index.html"),
+                              fallback("style.css", "index.html")}},
                     PageCase{"InvalidUtf8Replaced",
                              "/%FF",
                              {fallback(kReplacement, kReplacement + ".html"),
-                              fallback(kReplacement + ".html", kReplacement + "/index.html"),
-                              fallback(kReplacement + "/index.html", "index.html")}},
+                              fallback(kReplacement, kReplacement + "/index.html"),
+                              fallback(kReplacement, "index.html")}},
                     PageCase{"MalformedEscapeKept",
                              "/%zz",
-                             {fallback("%zz", "%zz.html"), fallback("%zz.html", "%zz/index.html"),
-                              fallback("%zz/index.html", "index.html")}},
+                             {fallback("%zz", "%zz.html"), fallback("%zz", "%zz/index.html"),
+                              fallback("%zz", "index.html")}},
                     PageCase{"OnlyOneTrailingSlashRemoved",
                              "//",
-                             {fallback("", ".html"), fallback(".html", "/index.html")}}),
+                             {fallback("", ".html"), fallback("", "/index.html")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResolveAssetTest, SvgPathSkipsTheContentCheck) {
@@ -127,7 +128,7 @@ TEST(ResolveAssetTest, DamagedIndexIsAMissLoggedAsError) {
   ASSERT_FALSE(served);
   EXPECT_EQ(served.error(), "asset not found: broken");
   ASSERT_FALSE(log.lines().empty());
-  EXPECT_EQ(log.lines().back(), (LogLine{LogLevel::error, "asset not found: broken"}));
+  EXPECT_EQ(log.lines().back(), (LogLine{Level::error, "asset not found: broken"}));
   EXPECT_EQ(log.lines().size(), 4u);  // three fallbacks, then the miss
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/content/png_reader.h"
@@ -20,7 +25,13 @@ std::string icon_path(int size) {
 
 struct Pixel {
   std::uint8_t r, g, b, a;
+  bool operator==(const Pixel&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& out, const Pixel& pixel) {
+  return out << "(" << int{pixel.r} << ", " << int{pixel.g} << ", " << int{pixel.b} << ", "
+             << int{pixel.a} << ")";
+}
 
 Pixel pixel_at(const RgbaImage& image, std::uint32_t column, std::uint32_t row) {
   const std::size_t at = (std::size_t{row} * image.width + column) * 4;
@@ -70,21 +81,109 @@ TEST(WindowIconTest, IsTheThirtyTwoPixelIconImage) {
       std::equal(icon.pixels.begin(), icon.pixels.end(), image->rgba.begin(), image->rgba.end()));
 }
 
-TEST(WindowIconTest, ShowsAnOpenRingWithABall) {
+struct TellingPixelCase {
+  const char* where;
+  std::uint32_t column, row;
+  Pixel expected;
+};
+
+constexpr TellingPixelCase kTellingPixels[] = {
+    {"top-left corner", 0, 0, {0, 0, 0, 0}},
+    {"bottom-right corner", 31, 31, {0, 0, 0, 0}},
+    {"centre of the hole", 16, 16, {0, 0, 0, 0}},
+    {"top of the ring", 15, 4, {123, 82, 30, 243}},
+    {"right side of the ring", 26, 16, {70, 43, 12, 255}},
+    {"bottom of the ring", 16, 26, {63, 41, 16, 255}},
+    {"the ball", 6, 16, {216, 147, 31, 180}},
+};
+
+TEST(WindowIconTest, HasTheTellingPixels) {
   const RgbaImage icon = default_window_icon();
-  // Corners and the ring's hole are clear.
-  for (const auto& [column, row] :
-       {std::pair{0u, 0u}, {31u, 0u}, {0u, 31u}, {31u, 31u}, {16u, 16u}}) {
-    EXPECT_EQ(pixel_at(icon, column, row).a, 0) << column << "," << row;
+  for (const auto& [where, column, row, expected] : kTellingPixels) {
+    const Pixel actual = pixel_at(icon, column, row);
+    EXPECT_EQ(actual, expected) << where << " (" << column << "," << row << ")";
   }
-  // Ring at top, right and bottom; the ball in the opening on the left.
-  for (const auto& [column, row] : {std::pair{16u, 5u}, {26u, 16u}, {16u, 26u}, {6u, 16u}}) {
-    EXPECT_EQ(pixel_at(icon, column, row).a, 255) << column << "," << row;
+}
+
+TEST(WindowIconTest, CountsFullyTransparentAndFullyOpaquePixels) {
+  const RgbaImage icon = default_window_icon();
+  int transparent = 0;
+  int opaque = 0;
+  for (std::size_t i = 3; i < icon.pixels.size(); i += 4) {
+    transparent += icon.pixels[i] == 0;
+    opaque += icon.pixels[i] == 255;
   }
-  // A clear pixel on either side of the ball, between it and the ring's ends.
-  EXPECT_EQ(pixel_at(icon, 7u, 14u).a, 0);
-  EXPECT_EQ(pixel_at(icon, 7u, 19u).a, 0);
-  // Shading: deep brown at the lower left, amber gold at the upper right.
+  EXPECT_EQ(transparent, 587);
+  EXPECT_EQ(opaque, 55);
+}
+
+// Columns and rows (inclusive) covered by one shape.
+struct Span {
+  std::uint32_t first_column, last_column, first_row, last_row;
+  bool operator==(const Span&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Span& span) {
+  return out << "columns " << span.first_column << ".." << span.last_column << ", rows "
+             << span.first_row << ".." << span.last_row;
+}
+
+// Pixels reachable from `start` through pixels that `belongs` accepts, stepping to the four
+// (or, with `diagonal`, eight) neighbours.
+template <typename Belongs>
+std::set<std::pair<std::uint32_t, std::uint32_t>> region_from(const RgbaImage& icon,
+                                                              std::uint32_t column,
+                                                              std::uint32_t row, bool diagonal,
+                                                              Belongs belongs) {
+  std::set<std::pair<std::uint32_t, std::uint32_t>> region{{column, row}};
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pending{{column, row}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if ((dx == 0 && dy == 0) || (!diagonal && dx != 0 && dy != 0)) continue;
+        const std::uint32_t nx = x + dx;
+        const std::uint32_t ny = y + dy;
+        if (nx >= icon.width || ny >= icon.height || !belongs(pixel_at(icon, nx, ny))) continue;
+        if (region.emplace(nx, ny).second) pending.emplace_back(nx, ny);
+      }
+    }
+  }
+  return region;
+}
+
+Span span_of(const std::set<std::pair<std::uint32_t, std::uint32_t>>& region) {
+  Span span{UINT32_MAX, 0, UINT32_MAX, 0};
+  for (const auto& [column, row] : region) {
+    span = {std::min(span.first_column, column), std::max(span.last_column, column),
+            std::min(span.first_row, row), std::max(span.last_row, row)};
+  }
+  return span;
+}
+
+TEST(WindowIconTest, ShowsAnOpenRingWithASeparateBall) {
+  const RgbaImage icon = default_window_icon();
+  const auto visible = [](const Pixel& pixel) { return pixel.a != 0; };
+  const auto clear = [](const Pixel& pixel) { return pixel.a == 0; };
+
+  // The ball is a shape of its own: no visible pixel, even diagonally, joins it to the ring.
+  const auto ball = region_from(icon, 6, 16, true, visible);
+  EXPECT_EQ(span_of(ball), (Span{5, 8, 15, 18}));
+  const auto ring = region_from(icon, 26, 16, true, visible);
+  EXPECT_EQ(span_of(ring), (Span{4, 27, 3, 28}));
+  EXPECT_FALSE(ring.contains({6, 16}));
+  std::size_t visible_pixels = 0;
+  for (std::size_t i = 3; i < icon.pixels.size(); i += 4) visible_pixels += icon.pixels[i] != 0;
+  EXPECT_EQ(ring.size() + ball.size(), visible_pixels) << "stray shapes beside ring and ball";
+
+  // Open on the left: the hole reaches the outside through the opening.
+  const auto outside = region_from(icon, 0, 16, false, clear);
+  EXPECT_TRUE(outside.contains({16, 16}));
+}
+
+TEST(WindowIconTest, IsShadedFromDeepBrownToAmber) {
+  const RgbaImage icon = default_window_icon();
   const Pixel lower_left = pixel_at(icon, 9u, 24u);
   const Pixel upper_right = pixel_at(icon, 23u, 8u);
   EXPECT_LT(lower_left.r, 80);

@@ -20,7 +20,7 @@ WebviewAttributes attributes(const WindowDefinition& definition,
                              std::string_view origin = kOrigin) {
   auto derived = webview_attributes(definition, origin);
   EXPECT_TRUE(derived.has_value()) << derived.error();
-  return derived.value_or(WebviewAttributes(*url::parse("about:blank")));
+  return derived.value_or(WebviewAttributes{*url::parse("about:blank")});
 }
 
 TEST(WebviewAttributes, OfTheMainWindow) {
@@ -29,15 +29,6 @@ TEST(WebviewAttributes, OfTheMainWindow) {
   const WebviewAttributes a = attributes(*main);
   EXPECT_EQ(a.first_address.href(), "https://app.velmo.work/login");
   EXPECT_TRUE(a.devtools);
-  EXPECT_FALSE(a.zoom_hotkeys_enabled);
-  EXPECT_FALSE(a.incognito);
-  EXPECT_TRUE(a.drag_drop_enabled);
-  EXPECT_FALSE(a.user_agent);
-  EXPECT_FALSE(a.additional_browser_args);
-  EXPECT_FALSE(a.proxy_url);
-  EXPECT_FALSE(a.background_color);
-  EXPECT_FALSE(a.window_effects);
-  EXPECT_FALSE(a.background_throttling);
 }
 
 TEST(WebviewAttributes, ResolvesTheFirstAddressByItsKind) {
@@ -55,50 +46,6 @@ TEST(WebviewAttributes, CountsAnAbsentDevtoolsAsOn) {
   EXPECT_TRUE(attributes(read(Json::object())).devtools);
   EXPECT_TRUE(attributes(read({{"devtools", true}})).devtools);
   EXPECT_FALSE(attributes(read({{"devtools", false}})).devtools);
-}
-
-TEST(WebviewAttributes, CarriesOptionalValuesOnlyWhenPresent) {
-  const WebviewAttributes a = attributes(read({{"userAgent", "Velmo/1"},
-                                               {"additionalBrowserArgs", "--x"},
-                                               {"proxyUrl", "http://proxy.local:3128"},
-                                               {"backgroundColor", {9, 8, 7, 6}},
-                                               {"backgroundThrottling", "disabled"},
-                                               {"windowEffects", {{"effects", {"acrylic"}}}}}));
-  EXPECT_EQ(a.user_agent, "Velmo/1");
-  EXPECT_EQ(a.additional_browser_args, "--x");
-  ASSERT_TRUE(a.proxy_url);
-  EXPECT_EQ(a.proxy_url->href(), "http://proxy.local:3128/");
-  EXPECT_EQ(a.background_color, (Color{9, 8, 7, 6}));
-  EXPECT_EQ(a.background_throttling, BackgroundThrottling::Disabled);
-  EXPECT_EQ(a.window_effects, (WindowEffects{{WindowEffect::Acrylic}, {}, {}, {}}));
-}
-
-struct FlagCase {
-  const char* key;
-  bool WebviewAttributes::*member;
-};
-
-TEST(WebviewAttributes, PassesTheFlagsAsTheyStand) {
-  const FlagCase cases[] = {
-      {"incognito", &WebviewAttributes::incognito},
-      {"focus", &WebviewAttributes::focus},
-      {"zoomHotkeysEnabled", &WebviewAttributes::zoom_hotkeys_enabled},
-      {"useHttpsScheme", &WebviewAttributes::use_https_scheme},
-      {"browserExtensionsEnabled", &WebviewAttributes::browser_extensions_enabled},
-      {"generalAutofillEnabled", &WebviewAttributes::general_autofill_enabled},
-      {"transparent", &WebviewAttributes::transparent},
-      {"acceptFirstMouse", &WebviewAttributes::accept_first_mouse},
-      {"javascriptDisabled", &WebviewAttributes::javascript_disabled},
-      {"allowLinkPreview", &WebviewAttributes::allow_link_preview},
-      {"dragDropEnabled", &WebviewAttributes::drag_drop_enabled},
-  };
-  const WebviewAttributes defaults = attributes(WindowDefinition{});
-  for (const FlagCase& c : cases) {
-    const bool flipped = !(defaults.*c.member);
-    EXPECT_EQ(attributes(read({{c.key, flipped}})).*c.member, flipped) << c.key;
-  }
-  EXPECT_EQ(attributes(read({{"scrollBarStyle", "fluentOverlay"}})).scroll_bar_style,
-            ScrollBarStyle::FluentOverlay);
 }
 
 struct CommandLineCase {
@@ -120,8 +67,11 @@ TEST(EngineCommandLine, DefaultsAndProxies) {
        {{"proxyUrl", "http://proxy.local"}},
        " --proxy-server=http://proxy.local:80"},
       {"socks5 proxy",
-       {{"proxyUrl", "socks5://10.0.0.2:1080"}},
-       " --proxy-server=socks5://10.0.0.2:1080"},
+       {{"proxyUrl", "socks5://10.0.0.2:1081"}},
+       " --proxy-server=socks5://10.0.0.2:1081"},
+      {"socks5 proxy on its default port",
+       {{"proxyUrl", "socks5://proxy.local"}},
+       " --proxy-server=socks5://proxy.local:1080"},
   };
   for (const CommandLineCase& c : cases) {
     EXPECT_EQ(engine_command_line(read(c.definition)), standard + c.expected) << c.name;

@@ -7,12 +7,23 @@
 #include <string>
 
 #include "draw_ring.h"
+#include "match_reference.h"
 #include "png_write.h"
 
 namespace {
 
 constexpr int kSizes[] = {16, 24, 32, 48, 64, 256};
 constexpr int kWindowIconSize = 32;
+
+// The published values of the 32-pixel image, which is also the default window icon.
+constexpr TellingPixel kTellingPixels[] = {
+    {0, 0, {0, 0, 0, 0}},         {31, 31, {0, 0, 0, 0}},      {16, 16, {0, 0, 0, 0}},
+    {15, 4, {123, 82, 30, 243}},  {26, 16, {70, 43, 12, 255}}, {16, 26, {63, 41, 16, 255}},
+    {6, 16, {216, 147, 31, 180}},
+};
+constexpr ReferenceValues kWindowIconReference{kTellingPixels, 587, 55};
+// More than this many settled pixels would visibly change the picture.
+constexpr int kMaxSettledPixels = 12;
 
 bool write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -47,7 +58,18 @@ int main(int argc, char** argv) {
   }
   const std::string icon_dir = argv[1];
   for (const int size : kSizes) {
-    const std::vector<std::uint8_t> rgba = draw_ring_rgba(size);
+    std::vector<std::uint8_t> rgba = draw_ring_rgba(size);
+    if (size == kWindowIconSize) {
+      const auto settled = match_reference(rgba, size, kWindowIconReference, kMaxSettledPixels);
+      if (!settled) {
+        std::fprintf(stderr, "velmo-%d: %s\n", size, settled.error().c_str());
+        return 1;
+      }
+      for (const SettledPixel& pixel : *settled) {
+        std::printf("velmo-%d: (%d,%d) alpha %d -> %d for the reference counts\n", size,
+                    pixel.column, pixel.row, pixel.alpha_before, pixel.alpha_after);
+      }
+    }
     const std::vector<std::uint8_t> png =
         encode_png(rgba, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size));
     const std::string path = icon_dir + "/velmo-" + std::to_string(size) + ".png";

@@ -2,24 +2,14 @@
 
 #include <libnotify/notify.h>
 
-#include <memory>
 #include <utility>
 
 #include "notify/body_markup.h"
 #include "notify/sound_table.h"
+#include "shell/gtk/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 namespace {
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using NotificationPtr = std::unique_ptr<NotifyNotification, GObjectUnref>;
-
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 void add_sound_hint(NotifyNotification* notification, const std::optional<std::string>& sound) {
   using Kind = notify::FreedesktopSound::Kind;
@@ -64,8 +54,8 @@ std::expected<void, std::string> LibnotifyPresenter::present(const notify::Toast
   if (!initialised_) return std::unexpected("the notification library did not initialise");
   const std::string body = notify::escape_body_markup(request.body.value_or(""));
   // The summary is plain text for freedesktop servers: the title goes as it is.
-  NotificationPtr notification(
-      notify_notification_new(request.title.c_str(), body.c_str(), /*icon=*/nullptr));
+  auto notification =
+      adopt(notify_notification_new(request.title.c_str(), body.c_str(), /*icon=*/nullptr));
   if (!notification) return std::unexpected("cannot create a notification");
   notify_notification_set_app_name(notification.get(), app_name_.c_str());
   notify_notification_set_hint(notification.get(), "desktop-entry",
@@ -86,7 +76,7 @@ std::expected<void, std::string> LibnotifyPresenter::present(const notify::Toast
   const std::scoped_lock lock(show_mutex_);
   GError* raw_error = nullptr;
   const bool shown = notify_notification_show(notification.get(), &raw_error) == TRUE;
-  const ErrorPtr error(raw_error);
+  const GErrorPtr error(raw_error);
   if (!shown) {
     return std::unexpected(std::string(error ? error->message : "the notification was not shown"));
   }

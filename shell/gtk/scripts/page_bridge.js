@@ -51,7 +51,7 @@
   const bridge = Object.freeze({
     invoke: invoke,
     invokeKey: invokeKey,
-    pattern: Object.freeze({ pattern: 'brownfield' }),
+    pattern: Object.freeze(__VELMO_PATTERN__),
   });
   Object.defineProperty(window, '__velmo', {
     value: bridge,

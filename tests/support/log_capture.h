@@ -1,15 +1,15 @@
-// Collects what asset serving logs while a test runs.
+// Collects what the code under test logs while a test runs.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "content/asset_log.h"
+#include "support/log/log.h"
 
-namespace velmo::content::testing_support {
+namespace velmo::testing_support {
 
 struct LogLine {
-  LogLevel level;
+  log::Level level;
   std::string message;
   bool operator==(const LogLine&) const = default;
 };
@@ -17,11 +17,11 @@ struct LogLine {
 class LogCapture {
  public:
   LogCapture() {
-    set_log_sink([this](LogLevel level, std::string_view message) {
+    log::set_sink([this](log::Level level, std::string_view message) {
       lines_.push_back({level, std::string(message)});
     });
   }
-  ~LogCapture() { set_log_sink({}); }
+  ~LogCapture() { log::set_sink({}); }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
@@ -31,4 +31,4 @@ class LogCapture {
   std::vector<LogLine> lines_;
 };
 
-}  // namespace velmo::content::testing_support
+}  // namespace velmo::testing_support

@@ -1,4 +1,5 @@
-// The constant record the window shell runs from: built once at start, never changed.
+// The constant record the window shell runs from: built once at start (by the application,
+// from the definition, the access table and the content), never changed.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,7 @@
 #include "definition/app_definition.h"
 #include "definition/product.h"
 
-namespace velmo::app {
+namespace velmo::shell {
 
 struct LaunchContext {
   definition::AppDefinition app_definition;
@@ -22,4 +23,4 @@ struct LaunchContext {
   std::optional<content::RgbaImage> application_icon;  // none in this program
 };
 
-}  // namespace velmo::app
+}  // namespace velmo::shell
