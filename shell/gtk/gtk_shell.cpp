@@ -97,7 +97,8 @@ GtkShell::~GtkShell() = default;
 std::expected<void, std::string> GtkShell::build() {
   bind_main_thread();
   install_glib_log_sink();
-  g_set_prgname("velmo-workspace");
+  // WM_CLASS and the Wayland app id: the desktop entry is named after the identifier.
+  g_set_prgname(context_.app_definition.identifier.c_str());
   g_set_application_name(context_.product_info.name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");

@@ -18,10 +18,12 @@
       return;
     }
     if (typeof call !== 'object' || call === null || typeof call.key !== 'string') return;
-    fetch(endpoint + encodeURIComponent(String(call.cmd)), {
+    // The key and the command travel in the path, so the shell decides on a call before it
+    // reads the arguments.
+    fetch(endpoint + encodeURIComponent(call.key) + '/' + encodeURIComponent(String(call.cmd)), {
       method: 'POST',
       headers: { 'Content-Type': 'text/plain' },
-      body: call.key + '\n' + String(call.args),
+      body: String(call.args),
     }).then(function (response) {
       // 204: the shell dropped the call; it never settles.
       if (response.status === 204) return;
