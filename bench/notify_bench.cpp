@@ -52,7 +52,7 @@ void BM_NotifyBurst(benchmark::State& state) {
       plugin.handle(request, [](shell::CommandResult result) { benchmark::DoNotOptimize(result); });
     }
   }
-  state.counters["dropped"] = static_cast<double>(plugin.dropped_toasts());
+  state.counters["summarised"] = static_cast<double>(plugin.summarised_toasts());
 }
 BENCHMARK(BM_NotifyBurst)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,7 +1,6 @@
 #include "notify/notification_options.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <array>
 #include <cstdint>
@@ -108,12 +107,33 @@ Read<const Json*> object_with_key(const Json& object, std::string_view path, std
   return value;
 }
 
+// Full Unicode lower case in the root locale. Only ICU's C API: Windows's icu.dll has no other.
+// Invalid UTF-8 becomes U+FFFD; lower-casing can lengthen the text, hence the second try.
 std::string lower_case(std::string_view value) {
-  std::string lowered;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(value.data(), static_cast<int32_t>(value.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(lowered);
-  return lowered;
+  const auto length = static_cast<int32_t>(value.size());
+  std::u16string wide(value.size(), u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t wide_length = 0;
+  u_strFromUTF8WithSub(wide.data(), length, &wide_length, value.data(), length, 0xFFFD, nullptr,
+                       &status);
+  if (U_FAILURE(status)) return std::string(value);
+  std::u16string lowered(wide_length, u'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    status = U_ZERO_ERROR;
+    const int32_t needed = u_strToLower(lowered.data(), static_cast<int32_t>(lowered.size()),
+                                        wide.data(), wide_length, "", &status);
+    lowered.resize(needed);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+  }
+  if (U_FAILURE(status)) return std::string(value);
+  std::string utf8(lowered.size() * 3, '\0');
+  int32_t utf8_length = 0;
+  status = U_ZERO_ERROR;
+  u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &utf8_length, lowered.data(),
+              static_cast<int32_t>(lowered.size()), &status);
+  if (U_FAILURE(status)) return std::string(value);
+  utf8.resize(utf8_length);
+  return utf8;
 }
 
 Read<EveryKind> every_kind(const Json& value, std::string_view path) {

@@ -14,7 +14,12 @@ NotificationPlugin::NotificationPlugin(ProductIdentity identity,
       executable_path_(std::move(executable_path)),
       // Pages behave as on Windows on every platform: no native call at start-up.
       page_script_(notification_page_script(/*windows=*/true)),
-      pool_(std::move(presenter), limits) {}
+      pool_(
+          std::move(presenter),
+          [identity = identity_](std::size_t count, const ToastRequest& newest) {
+            return make_summary_request(count, identity, newest);
+          },
+          limits) {}
 
 bool NotificationPlugin::handle(shell::CommandRequest request, shell::Responder respond) {
   if (request.command == "notify") {
@@ -34,7 +39,7 @@ void NotificationPlugin::notify(shell::CommandRequest request, const shell::Resp
   if (!options) return respond(std::unexpected(options.error()));
   const auto executable = executable_path_();
   if (!executable) return respond(std::unexpected(executable.error()));
-  // A full queue drops the toast; the page is answered the same either way.
+  // A full queue puts the toast into the overflow summary; the page is answered the same.
   (void)pool_.submit(make_toast_request(*options, identity_, *executable));
   respond(shell::Json(nullptr));
 }

@@ -2,6 +2,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// windows.h first: bcrypt.h needs its types.
+#include <bcrypt.h>
+
+#include <algorithm>
 #else
 #include <sys/random.h>
 
@@ -14,20 +18,29 @@ namespace velmo::support {
 #ifdef _WIN32
 
 std::expected<void, std::string> fill_random(std::span<std::uint8_t> out) {
-  // ProcessPrng is exported by bcryptprimitives.dll without an import library; it never
-  // fails once loaded.
+  // ProcessPrng is exported by bcryptprimitives.dll without an import library, so it is looked
+  // up at run time; it never fails once found. Wine has no such DLL: there the system's
+  // BCryptGenRandom serves instead.
   using ProcessPrngFn = BOOL(WINAPI*)(PBYTE, SIZE_T);
   static const ProcessPrngFn process_prng = [] {
     HMODULE module = LoadLibraryExW(L"bcryptprimitives.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return module == nullptr
-               ? ProcessPrngFn{nullptr}
-               : reinterpret_cast<ProcessPrngFn>(GetProcAddress(module, "ProcessPrng"));
+    return module == nullptr ? ProcessPrngFn{nullptr}
+                             : reinterpret_cast<ProcessPrngFn>(
+                                   reinterpret_cast<void*>(GetProcAddress(module, "ProcessPrng")));
   }();
-  if (process_prng == nullptr) {
-    return std::unexpected(std::string("ProcessPrng is not available"));
+  if (process_prng != nullptr) {
+    if (!process_prng(reinterpret_cast<PBYTE>(out.data()), out.size())) {
+      return std::unexpected(std::string("ProcessPrng failed"));
+    }
+    return {};
   }
-  if (!process_prng(reinterpret_cast<PBYTE>(out.data()), out.size())) {
-    return std::unexpected(std::string("ProcessPrng failed"));
+  std::size_t filled = 0;
+  while (filled < out.size()) {
+    const auto chunk = static_cast<ULONG>(std::min<std::size_t>(out.size() - filled, 1u << 20));
+    const NTSTATUS status =
+        BCryptGenRandom(nullptr, out.data() + filled, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    if (status < 0) return std::unexpected(std::string("BCryptGenRandom failed"));
+    filled += chunk;
   }
   return {};
 }

@@ -1,0 +1,28 @@
+#include "shell/win32/known_folders.h"
+
+#include <windows.h>
+// windows.h first: shlobj.h needs its types.
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include "shell/win32/com_ptr.h"
+
+namespace velmo::shell::win32 {
+namespace {
+
+std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
+  const CoTaskMemPtr<wchar_t> owned(path);  // freed even when the call fails
+  if (FAILED(result) || path == nullptr) return std::nullopt;
+  return std::filesystem::path(path);
+}
+
+}  // namespace
+
+definition::BaseFolders known_base_folders() {
+  return definition::windows_base_folders(known_folder(FOLDERID_RoamingAppData),
+                                          known_folder(FOLDERID_LocalAppData));
+}
+
+}  // namespace velmo::shell::win32

@@ -1,0 +1,173 @@
+#include "shell/win32/native_window.h"
+
+#include <cmath>
+#include <vector>
+
+#include "content/icon_bgra.h"
+#include "shell/win32/wide_text.h"
+
+namespace velmo::shell::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"VelmoWorkspaceWindow";
+constexpr DWORD kExtendedStyle = 0;
+
+DWORD window_style(const definition::WindowAttributes& attributes) {
+  DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  if (!attributes.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  if (!attributes.maximizable) style &= ~WS_MAXIMIZEBOX;
+  if (!attributes.minimizable) style &= ~WS_MINIMIZEBOX;
+  return style;
+}
+
+int scaled(double logical, UINT dpi) {
+  return static_cast<int>(std::lround(logical * dpi / USER_DEFAULT_SCREEN_DPI));
+}
+
+// Outer size of a window whose client area is `width` by `height` logical pixels.
+SIZE outer_size(double width, double height, DWORD style, UINT dpi) {
+  RECT rect{0, 0, scaled(width, dpi), scaled(height, dpi)};
+  AdjustWindowRectExForDpi(&rect, style, FALSE, kExtendedStyle, dpi);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The icon from the compiled-in RGBA pixels; CreateIcon takes BGRA and an AND mask (all
+// zero: the alpha channel carries the transparency).
+UniqueIcon create_icon(const content::RgbaImage& image) {
+  const auto bgra = content::rgba_to_bgra(image.pixels);
+  const std::size_t mask_row = ((image.width + 15) / 16) * 2;  // rows of whole 16-bit words
+  const std::vector<BYTE> and_mask(mask_row * image.height, 0);
+  return UniqueIcon(CreateIcon(GetModuleHandleW(nullptr), static_cast<int>(image.width),
+                               static_cast<int>(image.height), 1, 32, and_mask.data(),
+                               bgra.data()));
+}
+
+void register_window_class(WNDPROC procedure) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.lpszClassName = kWindowClass;
+  RegisterClassExW(&window_class);  // a second registration fails harmlessly
+}
+
+}  // namespace
+
+NativeWindow::NativeWindow(const definition::WindowAttributes& attributes, WindowEvents events)
+    : attributes_(attributes), events_(std::move(events)) {}
+
+NativeWindow::~NativeWindow() {
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+std::expected<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
+    const definition::WindowAttributes& attributes, const std::optional<content::RgbaImage>& icon,
+    WindowEvents events) {
+  register_window_class(&NativeWindow::procedure);
+  auto native = std::make_unique<NativeWindow>(attributes, std::move(events));
+  const DWORD style = window_style(attributes);
+  const std::wstring title = to_wide(attributes.title);
+  native->window_ = CreateWindowExW(kExtendedStyle, kWindowClass, title.c_str(), style,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (native->window_ == nullptr) {
+    return std::unexpected("cannot create the window (error " + std::to_string(GetLastError()) +
+                           ")");
+  }
+  SetWindowLongPtrW(native->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native.get()));
+
+  // Size in logical pixels, scaled by the DPI of the window's monitor; centred on its work area.
+  const UINT dpi = GetDpiForWindow(native->window_);
+  const SIZE size =
+      outer_size(attributes.client_size.width, attributes.client_size.height, style, dpi);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(native->window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  int x = work.left + ((work.right - work.left) - size.cx) / 2;
+  int y = work.top + ((work.bottom - work.top) - size.cy) / 2;
+  if (!attributes.center && attributes.position) {
+    x = scaled(attributes.position->x, dpi);
+    y = scaled(attributes.position->y, dpi);
+  }
+  SetWindowPos(native->window_, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+
+  if (icon) {
+    native->icon_ = create_icon(*icon);
+    if (native->icon_) {
+      SendMessageW(native->window_, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(native->icon_.get()));
+      SendMessageW(native->window_, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(native->icon_.get()));
+    }
+  }
+  return native;
+}
+
+RECT NativeWindow::client_rect() const {
+  RECT rect{};
+  GetClientRect(window_, &rect);
+  return rect;
+}
+
+void NativeWindow::show(bool focus) {
+  ShowWindow(window_, focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+  UpdateWindow(window_);
+}
+
+LRESULT CALLBACK NativeWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* native = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (native == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  return native->handle_message(message, wparam, lparam);
+}
+
+LRESULT NativeWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+      const UINT dpi = GetDpiForWindow(window_);
+      const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+      if (attributes_.min_width || attributes_.min_height) {
+        const SIZE min = outer_size(attributes_.min_width.value_or(0),
+                                    attributes_.min_height.value_or(0), style, dpi);
+        if (attributes_.min_width) limits->ptMinTrackSize.x = min.cx;
+        if (attributes_.min_height) limits->ptMinTrackSize.y = min.cy;
+      }
+      if (attributes_.max_width || attributes_.max_height) {
+        const SIZE max = outer_size(attributes_.max_width.value_or(0),
+                                    attributes_.max_height.value_or(0), style, dpi);
+        if (attributes_.max_width) limits->ptMaxTrackSize.x = max.cx;
+        if (attributes_.max_height) limits->ptMaxTrackSize.y = max.cy;
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      if (events_.resized) events_.resized(client_rect());
+      return 0;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DESTROY: {
+      // From here on the window is gone: nothing may destroy it again.
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      auto destroyed = std::move(events_.destroyed);
+      if (destroyed) destroyed();  // may delete this
+      return 0;
+    }
+    default:
+      return DefWindowProcW(window_, message, wparam, lparam);
+  }
+}
+
+}  // namespace velmo::shell::win32

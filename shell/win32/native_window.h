@@ -1,0 +1,48 @@
+// A top-level window made from the definition's window attributes, holding one web view.
+#pragma once
+
+#include <windows.h>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/window_icon.h"
+#include "definition/window_attributes.h"
+#include "shell/win32/com_ptr.h"
+
+namespace velmo::shell::win32 {
+
+struct WindowEvents {
+  std::function<void(const RECT& client)> resized;
+  // The window is gone; the callee may destroy the NativeWindow from here.
+  std::function<void()> destroyed;
+};
+
+class NativeWindow {
+ public:
+  NativeWindow(const definition::WindowAttributes& attributes, WindowEvents events);
+  static std::expected<std::unique_ptr<NativeWindow>, std::string> create(
+      const definition::WindowAttributes& attributes, const std::optional<content::RgbaImage>& icon,
+      WindowEvents events);
+  ~NativeWindow();
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  HWND handle() const { return window_; }
+  RECT client_rect() const;
+  void show(bool focus);
+
+ private:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+
+  definition::WindowAttributes attributes_;
+  WindowEvents events_;
+  HWND window_ = nullptr;
+  UniqueIcon icon_;
+};
+
+}  // namespace velmo::shell::win32

@@ -1,0 +1,109 @@
+#include "shell/win32/toast_presenter.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "notify/toast_xml.h"
+#include "shell/win32/com_ptr.h"
+#include "shell/win32/wide_text.h"
+#include "shell/win32/windows_version.h"
+#include "shell/win32/winrt_toast_abi.h"
+
+namespace velmo::shell::win32 {
+namespace {
+
+// Time given to the toast service before the objects are released.
+constexpr DWORD kShowPauseMilliseconds = 10;
+
+struct HStringDeleter {
+  void operator()(HSTRING text) const { WindowsDeleteString(text); }
+};
+using HString = std::unique_ptr<std::remove_pointer_t<HSTRING>, HStringDeleter>;
+
+HString make_hstring(std::string_view utf8) {
+  const std::wstring wide = to_wide(utf8);
+  HSTRING text = nullptr;
+  if (FAILED(WindowsCreateString(wide.c_str(), static_cast<UINT32>(wide.size()), &text))) {
+    return nullptr;
+  }
+  return HString(text);
+}
+
+// The Windows Runtime for this thread, for as long as the scope lasts.
+class RuntimeScope {
+ public:
+  RuntimeScope() : result_(RoInitialize(RO_INIT_MULTITHREADED)) {}
+  ~RuntimeScope() {
+    if (SUCCEEDED(result_)) RoUninitialize();
+  }
+  RuntimeScope(const RuntimeScope&) = delete;
+  RuntimeScope& operator=(const RuntimeScope&) = delete;
+  // Already initialised in another mode still lets the calls below work.
+  bool usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+
+ private:
+  HRESULT result_;
+};
+
+std::unexpected<std::string> failure(std::string_view step, HRESULT result) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+  return std::unexpected(std::string(step) + " failed: " + code);
+}
+
+template <typename Interface>
+HRESULT activation_factory(std::string_view class_name, REFIID iid, ComPtr<Interface>& factory) {
+  const HString name = make_hstring(class_name);
+  if (!name) return E_OUTOFMEMORY;
+  return RoGetActivationFactory(name.get(), iid, reinterpret_cast<void**>(factory.put()));
+}
+
+}  // namespace
+
+std::expected<void, std::string> WinRtToastPresenter::present(const notify::ToastRequest& request) {
+  const RuntimeScope runtime;
+  if (!runtime.usable()) return std::unexpected("the Windows Runtime is not available");
+
+  const HString xml = make_hstring(notify::toast_xml(request, windows_major_version()));
+  const HString document_class = make_hstring("Windows.Data.Xml.Dom.XmlDocument");
+  if (!xml || !document_class) return std::unexpected("out of memory");
+  ComPtr<IInspectable> document;
+  if (HRESULT r = RoActivateInstance(document_class.get(), document.put()); FAILED(r)) {
+    return failure("creating the XmlDocument", r);
+  }
+  auto loader = document.query<abi::IXmlDocumentIO>(abi::kIID_IXmlDocumentIO);
+  if (!loader) return std::unexpected("the XmlDocument cannot load XML");
+  if (HRESULT r = loader->LoadXml(xml.get()); FAILED(r)) return failure("LoadXml", r);
+  auto content = document.query<abi::IXmlDocument>(abi::kIID_IXmlDocument);
+
+  ComPtr<abi::IToastNotificationFactory> toast_factory;
+  if (HRESULT r = activation_factory("Windows.UI.Notifications.ToastNotification",
+                                     abi::kIID_IToastNotificationFactory, toast_factory);
+      FAILED(r)) {
+    return failure("the ToastNotification factory", r);
+  }
+  ComPtr<abi::IToastNotification> toast;
+  if (HRESULT r = toast_factory->CreateToastNotification(content.get(), toast.put()); FAILED(r)) {
+    return failure("CreateToastNotification", r);
+  }
+
+  ComPtr<abi::IToastNotificationManagerStatics> manager;
+  if (HRESULT r = activation_factory("Windows.UI.Notifications.ToastNotificationManager",
+                                     abi::kIID_IToastNotificationManagerStatics, manager);
+      FAILED(r)) {
+    return failure("the ToastNotificationManager", r);
+  }
+  const HString sender = make_hstring(notify::toast_sender_id(request));
+  ComPtr<abi::IToastNotifier> notifier;
+  if (HRESULT r = manager->CreateToastNotifierWithId(sender.get(), notifier.put()); FAILED(r)) {
+    return failure("CreateToastNotifierWithId", r);
+  }
+  const HRESULT shown = notifier->Show(toast.get());
+  Sleep(kShowPauseMilliseconds);
+  if (FAILED(shown)) return failure("Show", shown);
+  return {};
+}
+
+}  // namespace velmo::shell::win32

@@ -1,0 +1,38 @@
+#include "shell/win32/webview2_loader.h"
+
+#include <filesystem>
+
+#include "shell/win32/executable_folder.h"
+
+namespace velmo::shell::win32 {
+
+std::optional<WebView2Loader> WebView2Loader::load() {
+  const auto folder = executable_folder();
+  if (!folder) return std::nullopt;
+  const auto path = *folder / L"WebView2Loader.dll";
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (module == nullptr) return std::nullopt;
+  WebView2Loader loader;
+  loader.module_ = std::shared_ptr<std::remove_pointer_t<HMODULE>>(module, ModuleFreer{});
+  loader.create_environment_ = reinterpret_cast<CreateEnvironment>(
+      reinterpret_cast<void*>(GetProcAddress(module, "CreateCoreWebView2EnvironmentWithOptions")));
+  loader.get_version_ = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(
+      GetProcAddress(module, "GetAvailableCoreWebView2BrowserVersionString")));
+  if (!loader.create_environment_ || !loader.get_version_) return std::nullopt;
+  return loader;
+}
+
+bool WebView2Loader::runtime_available() const {
+  LPWSTR version = nullptr;
+  const HRESULT result = get_version_(nullptr, &version);
+  const CoTaskMemPtr<wchar_t> owned(version);
+  return SUCCEEDED(result) && version != nullptr;
+}
+
+HRESULT WebView2Loader::create_environment(
+    const wchar_t* user_data_folder, ICoreWebView2EnvironmentOptions* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) const {
+  return create_environment_(nullptr, user_data_folder, options, done);
+}
+
+}  // namespace velmo::shell::win32

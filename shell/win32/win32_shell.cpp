@@ -1,0 +1,235 @@
+#include "shell/win32/win32_shell.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "definition/app_folders.h"
+#include "definition/webview_runtime.h"
+#include "definition/window_attributes.h"
+#include "shell/app_group.h"
+#include "shell/page_security.h"
+#include "shell/page_settings.h"
+#include "shell/win32/executable_folder.h"
+#include "shell/win32/known_folders.h"
+#include "shell/win32/log_sink.h"
+#include "shell/win32/main_thread.h"
+#include "shell/win32/missing_runtime_dialog.h"
+#include "shell/win32/scripts/bridge_transport_js.h"
+#include "shell/win32/scripts/page_bridge_js.h"
+#include "shell/win32/wide_text.h"
+
+namespace velmo::shell::win32 {
+
+struct Win32Shell::OpenWindow {
+  std::unique_ptr<NativeWindow> window;
+  std::unique_ptr<WebView> view;
+};
+
+namespace {
+
+constexpr std::string_view kAssetScheme = "velmo";
+constexpr std::string_view kKeyPlaceholder = "__VELMO_INVOKE_KEY__";
+
+class OpenWindowHandle final : public WebViewHandle {
+ public:
+  explicit OpenWindowHandle(WebView& view) : view_(view) {}
+  void set_permission_handler(PermissionHandler handler) override {
+    view_.set_permission_handler(std::move(handler));
+  }
+
+ private:
+  WebView& view_;
+};
+
+constexpr std::string_view kPatternPlaceholder = "__VELMO_PATTERN__";
+
+void fill(std::string& script, std::string_view placeholder, const std::string& value) {
+  script.replace(script.find(placeholder), placeholder.size(), value);
+}
+
+// Frozen prototypes first when asked for, then the page-side bridge object with this run's key
+// and the transport, then the plug-ins' scripts.
+std::wstring document_scripts(std::string_view invocation_key,
+                              const definition::SecuritySettings& security,
+                              const std::vector<std::string>& plugin_scripts) {
+  std::string bridge(kPageBridgeScript);
+  // The key goes in as a JSON string literal, so no text of it can end the literal; the
+  // pattern is JSON text made by the shell.
+  fill(bridge, kKeyPlaceholder, nlohmann::json(std::string(invocation_key)).dump());
+  fill(bridge, kPatternPlaceholder, bridge_pattern_json(security.pattern));
+  std::string all;
+  if (auto first = prototype_script(security)) all = *first + "\n";
+  all += bridge + "\n" + std::string(kBridgeTransportScript);
+  for (const auto& script : plugin_scripts) {
+    if (!script.empty()) all += "\n(function () { " + script + " })();";
+  }
+  return to_wide(all);
+}
+
+// With a fixed runtime beside the executable, the loader is pointed at it; otherwise the
+// variable stays as the user left it.
+std::expected<void, std::string> apply_fixed_runtime_rule(
+    const definition::WebviewInstallMode& mode) {
+  const auto folder = definition::fixed_runtime_browser_folder(mode, executable_folder());
+  if (!folder) return {};
+  const std::wstring name = to_wide(definition::kBrowserFolderVariable);
+  if (!SetEnvironmentVariableW(name.c_str(), folder->c_str())) {
+    return std::unexpected("cannot set " + std::string(definition::kBrowserFolderVariable));
+  }
+  return {};
+}
+
+}  // namespace
+
+Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
+    : settings_(std::move(settings)), context_(std::move(context)) {
+  const auto& windows = context_.app_definition.app.windows;
+  const bool https = !windows.empty() && windows.front().use_https_scheme;
+  local_origin_ =
+      std::string(https ? "https://" : "http://") + std::string(kAssetScheme) + ".localhost";
+}
+
+Win32Shell::~Win32Shell() = default;
+
+std::expected<void, std::string> Win32Shell::build() {
+  install_log_sink();
+  if (!bind_main_thread()) return std::unexpected("cannot create the main thread's message window");
+  if (auto applied = apply_fixed_runtime_rule(context_.app_definition.bundle.webview_install_mode);
+      !applied) {
+    return applied;
+  }
+  bridge_ = std::make_unique<CommandBridge>(
+      settings_.invocation_key, context_.permissions,
+      local_origin_rules(context_.app_definition.build,
+                         access::LocalOriginRules::localhost_form(std::string(kAssetScheme))));
+  auto app_group =
+      std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
+  if (auto added = bridge_->register_group(app_group); !added) return added;
+  std::vector<std::string> plugin_scripts;
+  for (const auto& plugin : settings_.plugins) {
+    const auto& configured = context_.app_definition.plugins;
+    const auto entry = configured.find(plugin->name());
+    plugin->setup(entry == configured.end() ? Json(nullptr) : entry->second);
+    if (auto added = bridge_->register_group(plugin); !added) return added;
+    plugin_scripts.push_back(plugin->page_script());
+  }
+  document_scripts_ = document_scripts(settings_.invocation_key,
+                                       context_.app_definition.app.security, plugin_scripts);
+  loader_ = WebView2Loader::load();
+  return {};
+}
+
+std::expected<int, std::string> Win32Shell::run_event_loop() {
+  std::optional<std::string> start_failure;
+  post_to_main_thread([this, &start_failure] {
+    if (auto started = start(); !started) {
+      start_failure = started.error();
+      PostQuitMessage(0);
+    }
+  });
+  MSG message;
+  BOOL got;
+  while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  if (start_failure) return std::unexpected(*start_failure);
+  return got < 0 ? 1 : static_cast<int>(message.wParam);
+}
+
+std::expected<void, std::string> Win32Shell::start() {
+  for (const auto& definition : context_.app_definition.app.windows) {
+    if (!definition.create) continue;
+    if (auto opened = open_window(definition); !opened) return opened;
+  }
+  return settings_.startup_hook(*this);
+}
+
+std::expected<void, std::string> Win32Shell::open_window(
+    const definition::WindowDefinition& definition) {
+  if (windows_.contains(definition.label)) {
+    return std::unexpected("a window labelled '" + definition.label + "' exists already");
+  }
+  if (!loader_ || !loader_->runtime_available()) {
+    show_missing_runtime_dialog();
+    return std::unexpected("the WebView2 Runtime was not found");
+  }
+  auto attributes = definition::webview_attributes(definition, local_origin_);
+  if (!attributes) return std::unexpected(attributes.error());
+
+  auto open = std::make_unique<OpenWindow>();
+  OpenWindow* raw = open.get();
+  const std::string label = definition.label;
+  auto window =
+      NativeWindow::create(definition::window_attributes(definition), context_.default_window_icon,
+                           WindowEvents{.resized =
+                                            [raw](const RECT& client) {
+                                              if (raw->view) raw->view->resize(client);
+                                            },
+                                        .destroyed = [this, label] { window_destroyed(label); }});
+  if (!window) return std::unexpected(window.error());
+  open->window = std::move(*window);
+
+  const auto profile = definition::profile_folder(definition, context_.app_definition.identifier,
+                                                  known_base_folders());
+  open->view = std::make_unique<WebView>(WebViewSetup{
+      .parent = open->window->handle(),
+      .label = label,
+      .attributes = std::move(*attributes),
+      .user_data_folder = profile ? profile->wstring() : std::wstring(),
+      .browser_arguments = to_wide(definition::engine_command_line(definition)),
+      .document_scripts = document_scripts_,
+      .local_origin = local_origin_,
+      .assets = &context_.assets,
+      .security = page_security(context_.app_definition.app.security),
+      .bridge = bridge_.get(),
+  });
+  if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
+    return std::unexpected("cannot create the web view (HRESULT " + std::to_string(started) + ")");
+  }
+  open->window->show(definition::window_attributes(definition).focus);
+  windows_.emplace(label, std::move(open));
+  return {};
+}
+
+bool Win32Shell::has_webview_window(std::string_view label) const {
+  return windows_.find(label) != windows_.end();
+}
+
+std::expected<void, std::string> Win32Shell::run_on_webview(std::string_view label,
+                                                            WebViewTask task) {
+  if (!has_webview_window(label)) {
+    return std::unexpected("no web view labelled '" + std::string(label) + "'");
+  }
+  const bool delivered =
+      run_on_main_thread([this, label = std::string(label), task = std::move(task)] {
+        // Looked up again on the main thread: the window may have closed in between.
+        if (auto found = windows_.find(label); found != windows_.end() && found->second->view) {
+          OpenWindowHandle handle(*found->second->view);
+          task(handle);
+        }
+      });
+  if (!delivered) return std::unexpected("the task could not be queued to the main thread");
+  return {};
+}
+
+void Win32Shell::window_destroyed(const std::string& label) {
+  windows_.erase(label);
+  if (windows_.empty()) PostQuitMessage(0);
+}
+
+}  // namespace velmo::shell::win32
+
+namespace velmo::shell {
+
+std::expected<int, RunFailure> run(AssemblySettings settings, LaunchContext context) {
+  win32::Win32Shell shell(std::move(settings), std::move(context));
+  if (auto built = shell.build(); !built) {
+    return std::unexpected(RunFailure{RunFailure::Stage::kBuild, built.error()});
+  }
+  auto ran = shell.run_event_loop();
+  if (!ran) return std::unexpected(RunFailure{RunFailure::Stage::kStart, ran.error()});
+  return *ran;
+}
+
+}  // namespace velmo::shell

@@ -1,0 +1,53 @@
+// The Windows window shell: Win32 windows, each holding one WebView2 web view.
+#pragma once
+
+#include <windows.h>
+
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/bridge/command_bridge.h"
+#include "shell/shell.h"
+#include "shell/win32/native_window.h"
+#include "shell/win32/web_view.h"
+#include "shell/win32/webview2_loader.h"
+
+namespace velmo::shell::win32 {
+
+class Win32Shell final : public Application {
+ public:
+  Win32Shell(AssemblySettings settings, LaunchContext context);
+  ~Win32Shell() override;
+
+  // Built-in groups, plug-ins, the fixed-runtime rule and the loader.
+  std::expected<void, std::string> build();
+  // Opens the windows at the loop's first turn and runs the loop until the last window
+  // closed (status 0), or returns the error that stopped start-up.
+  std::expected<int, std::string> run_event_loop();
+
+  const LaunchContext& context() const override { return context_; }
+  std::string local_origin() const override { return local_origin_; }
+  bool has_webview_window(std::string_view label) const override;
+  std::expected<void, std::string> run_on_webview(std::string_view label,
+                                                  WebViewTask task) override;
+
+ private:
+  struct OpenWindow;
+  std::expected<void, std::string> start();
+  std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
+  void window_destroyed(const std::string& label);
+
+  AssemblySettings settings_;
+  LaunchContext context_;
+  std::string local_origin_;
+  std::unique_ptr<CommandBridge> bridge_;
+  std::wstring document_scripts_;
+  std::optional<WebView2Loader> loader_;
+  std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;
+};
+
+}  // namespace velmo::shell::win32

@@ -1,0 +1,59 @@
+#!/bin/sh
+# startup_test.sh <wine-run> <build dir> <executable> dialog|no-display
+# Starts the real executable under Wine, which has no WebView2 runtime.
+#   dialog:     on a private X display (xvfb-run); the "Error" task dialog must appear, Return
+#               closes it, and the process must end with status 101.
+#   no-display: without a display no dialog can be shown; start-up fails fatally all the same,
+#               with a report on standard error and status 101.
+set -u
+wine_run="$1" build="$2" exe="$3" mode="$4"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+if [ "$mode" = no-display ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY "$wine_run" "$build" "$exe" 2>"$work/stderr"
+  status=$?
+  echo "exit status $status"
+  cat "$work/stderr"
+  [ "$status" -eq 101 ] || { echo "expected exit status 101"; exit 1; }
+  grep -q "fatal error" "$work/stderr" || { echo "expected a fatal-error report"; exit 1; }
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+
+for tool in xvfb-run xdotool; do
+  command -v "$tool" >/dev/null || { echo "startup_test: $tool is not installed" >&2; exit 1; }
+done
+cat >"$work/session" <<SESSION
+#!/bin/sh
+"$wine_run" "$build" "$exe" 2>"$work/stderr" &
+app=\$!
+window=
+for i in \$(seq 1 120); do
+  window=\$(xdotool search --name '^Error\$' 2>/dev/null | head -n 1)
+  [ -n "\$window" ] && break
+  kill -0 \$app 2>/dev/null || break
+  sleep 0.5
+done
+if [ -z "\$window" ]; then
+  echo "no window titled Error appeared"
+  kill \$app 2>/dev/null
+  wait \$app
+  exit 2
+fi
+echo "dialog shown: window \$window"
+xdotool windowactivate --sync "\$window" >/dev/null 2>&1 || xdotool windowfocus "\$window"
+sleep 0.5
+xdotool key --window "\$window" Return
+wait \$app
+echo \$? >"$work/status"
+SESSION
+chmod +x "$work/session"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/session"
+session=$?
+cat "$work/stderr"
+[ "$session" -eq 0 ] || exit 1
+status=$(cat "$work/status")
+echo "exit status $status"
+[ "$status" -eq 101 ] || { echo "expected exit status 101"; exit 1; }
+echo "1 passed, 0 failed"
