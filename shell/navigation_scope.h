@@ -22,10 +22,10 @@ enum class PageScope { kInScope, kOutOfScope };
 PageScope page_scope(const WindowScope& scope, std::string_view page);
 
 struct NavigationRequest {
-  std::string_view destination;
-  std::string_view committed_page;  // the window's last committed page ("" before the first)
-  bool by_shell = false;            // the shell itself asked for this load
-  bool is_redirect = false;         // a server sent the window here
+  std::string_view destination{};
+  std::string_view committed_page{};  // the window's last committed page ("" before the first)
+  bool by_shell = false;              // the shell itself asked for this load
+  bool is_redirect = false;           // a server sent the window here
 };
 
 enum class NavigationVerdict { kAllow, kRefuse };

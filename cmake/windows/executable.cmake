@@ -8,7 +8,8 @@ function(velmo_windows_executable target)
     -mwindows -s
     -Wl,--subsystem,windows:6.0 -Wl,--major-os-version,6 -Wl,--minor-os-version,0
     -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -Wl,--tsaware
-    -Wl,--stack,1048576,4096 -Wl,--heap,1048576,4096 -Wl,--no-insert-timestamp)
+    "SHELL:-Xlinker --stack -Xlinker 1048576,4096" "SHELL:-Xlinker --heap -Xlinker 1048576,4096"
+    -Wl,--no-insert-timestamp)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/windows/finish_pe.py

@@ -13,7 +13,9 @@ set(CMAKE_RANLIB ${VELMO_MINGW_PREFIX}-gcc-ranlib-posix CACHE FILEPATH "")
 set(VELMO_DLLTOOL ${VELMO_MINGW_PREFIX}-dlltool)
 
 # GCC 12 has no -mcrtdll=ucrt: a copy of its specs with the msvcrt import library swapped for
-# the UCRT one does the same. Written next to the build, once per configuration.
+# the UCRT one does the same. Written next to the build, once per configuration. _UCRT is not
+# defined: Debian's libstdc++ was compiled with the msvcrt headers, and _UCRT changes types
+# it uses (mbstate_t), which breaks its locale and codecvt code.
 set(velmo_specs ${CMAKE_BINARY_DIR}/ucrt.specs)
 if(NOT EXISTS ${velmo_specs})
   execute_process(COMMAND ${CMAKE_C_COMPILER} -dumpspecs OUTPUT_VARIABLE velmo_default_specs
@@ -22,7 +24,7 @@ if(NOT EXISTS ${velmo_specs})
   file(WRITE ${velmo_specs} "${velmo_ucrt_specs}")
 endif()
 
-set(velmo_common "-specs=${velmo_specs} -D_UCRT -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 -DNTDDI_VERSION=0x0A000007 -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN")
+set(velmo_common "-specs=${velmo_specs} -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 -DNTDDI_VERSION=0x0A000007 -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN")
 set(CMAKE_C_FLAGS_INIT "${velmo_common}")
 set(CMAKE_CXX_FLAGS_INIT "${velmo_common}")
 # -static drops the libstdc++ and winpthread DLLs; with posix threads the setjmp used by the

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <windows.h>
+// windows.h first: objbase.h needs its types.
+#include <objbase.h>
 
 #include <memory>
 #include <type_traits>

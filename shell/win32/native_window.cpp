@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/icon_bgra.h"
+#include "definition/window_attributes.h"
 #include "shell/win32/wide_text.h"
 
 namespace velmo::shell::win32 {
@@ -12,11 +13,11 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"VelmoWorkspaceWindow";
 constexpr DWORD kExtendedStyle = 0;
 
-DWORD window_style(const definition::WindowAttributes& attributes) {
+DWORD window_style(const definition::WindowDefinition& definition) {
   DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  if (!attributes.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
-  if (!attributes.maximizable) style &= ~WS_MAXIMIZEBOX;
-  if (!attributes.minimizable) style &= ~WS_MINIMIZEBOX;
+  if (!definition.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  if (!definition.maximizable) style &= ~WS_MAXIMIZEBOX;
+  if (!definition.minimizable) style &= ~WS_MINIMIZEBOX;
   return style;
 }
 
@@ -56,8 +57,8 @@ void register_window_class(WNDPROC procedure) {
 
 }  // namespace
 
-NativeWindow::NativeWindow(const definition::WindowAttributes& attributes, WindowEvents events)
-    : attributes_(attributes), events_(std::move(events)) {}
+NativeWindow::NativeWindow(const definition::WindowDefinition& definition, WindowEvents events)
+    : definition_(definition), events_(std::move(events)) {}
 
 NativeWindow::~NativeWindow() {
   if (window_ != nullptr) {
@@ -67,11 +68,12 @@ NativeWindow::~NativeWindow() {
 }
 
 std::expected<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
-    const definition::WindowAttributes& attributes, const std::optional<content::RgbaImage>& icon,
+    const definition::WindowDefinition& definition, const std::optional<content::RgbaImage>& icon,
     WindowEvents events) {
+  const auto attributes = definition::window_attributes(definition);
   register_window_class(&NativeWindow::procedure);
-  auto native = std::make_unique<NativeWindow>(attributes, std::move(events));
-  const DWORD style = window_style(attributes);
+  auto native = std::make_unique<NativeWindow>(definition, std::move(events));
+  const DWORD style = window_style(definition);
   const std::wstring title = to_wide(attributes.title);
   native->window_ = CreateWindowExW(kExtendedStyle, kWindowClass, title.c_str(), style,
                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -92,7 +94,7 @@ std::expected<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
   const RECT& work = monitor.rcWork;
   int x = work.left + ((work.right - work.left) - size.cx) / 2;
   int y = work.top + ((work.bottom - work.top) - size.cy) / 2;
-  if (!attributes.center && attributes.position) {
+  if (!definition.center && attributes.position) {
     x = scaled(attributes.position->x, dpi);
     y = scaled(attributes.position->y, dpi);
   }
@@ -133,17 +135,17 @@ LRESULT NativeWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
       auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
       const UINT dpi = GetDpiForWindow(window_);
       const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
-      if (attributes_.min_width || attributes_.min_height) {
-        const SIZE min = outer_size(attributes_.min_width.value_or(0),
-                                    attributes_.min_height.value_or(0), style, dpi);
-        if (attributes_.min_width) limits->ptMinTrackSize.x = min.cx;
-        if (attributes_.min_height) limits->ptMinTrackSize.y = min.cy;
+      if (definition_.min_width || definition_.min_height) {
+        const SIZE min = outer_size(definition_.min_width.value_or(0),
+                                    definition_.min_height.value_or(0), style, dpi);
+        if (definition_.min_width) limits->ptMinTrackSize.x = min.cx;
+        if (definition_.min_height) limits->ptMinTrackSize.y = min.cy;
       }
-      if (attributes_.max_width || attributes_.max_height) {
-        const SIZE max = outer_size(attributes_.max_width.value_or(0),
-                                    attributes_.max_height.value_or(0), style, dpi);
-        if (attributes_.max_width) limits->ptMaxTrackSize.x = max.cx;
-        if (attributes_.max_height) limits->ptMaxTrackSize.y = max.cy;
+      if (definition_.max_width || definition_.max_height) {
+        const SIZE max = outer_size(definition_.max_width.value_or(0),
+                                    definition_.max_height.value_or(0), style, dpi);
+        if (definition_.max_width) limits->ptMaxTrackSize.x = max.cx;
+        if (definition_.max_height) limits->ptMaxTrackSize.y = max.cy;
       }
       return 0;
     }

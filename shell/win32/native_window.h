@@ -1,4 +1,4 @@
-// A top-level window made from the definition's window attributes, holding one web view.
+// A top-level window made from a window definition, holding one web view.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "content/window_icon.h"
-#include "definition/window_attributes.h"
+#include "definition/window_definition.h"
 #include "shell/win32/com_ptr.h"
 
 namespace velmo::shell::win32 {
@@ -23,9 +23,9 @@ struct WindowEvents {
 
 class NativeWindow {
  public:
-  NativeWindow(const definition::WindowAttributes& attributes, WindowEvents events);
+  NativeWindow(const definition::WindowDefinition& definition, WindowEvents events);
   static std::expected<std::unique_ptr<NativeWindow>, std::string> create(
-      const definition::WindowAttributes& attributes, const std::optional<content::RgbaImage>& icon,
+      const definition::WindowDefinition& definition, const std::optional<content::RgbaImage>& icon,
       WindowEvents events);
   ~NativeWindow();
   NativeWindow(const NativeWindow&) = delete;
@@ -39,7 +39,7 @@ class NativeWindow {
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
 
-  definition::WindowAttributes attributes_;
+  definition::WindowDefinition definition_;
   WindowEvents events_;
   HWND window_ = nullptr;
   UniqueIcon icon_;

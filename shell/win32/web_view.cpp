@@ -114,9 +114,9 @@ void WebView::configure(ICoreWebView2* view) {
   ComPtr<ICoreWebView2Settings> settings;
   if (SUCCEEDED(view->get_Settings(settings.put())) && settings) {
     settings->put_AreDevToolsEnabled(setup_.attributes.devtools ? TRUE : FALSE);
-    settings->put_IsScriptEnabled(setup_.attributes.javascript_disabled ? FALSE : TRUE);
+    settings->put_IsScriptEnabled(setup_.scripts_enabled ? TRUE : FALSE);
     settings->put_IsWebMessageEnabled(TRUE);
-    settings->put_IsZoomControlEnabled(setup_.attributes.zoom_hotkeys_enabled ? TRUE : FALSE);
+    settings->put_IsZoomControlEnabled(setup_.zoom_hotkeys_enabled ? TRUE : FALSE);
   }
   view->AddScriptToExecuteOnDocumentCreated(setup_.document_scripts.c_str(), nullptr);
 
@@ -219,15 +219,19 @@ void WebView::watch_frame(ICoreWebView2Frame* frame) {
 void WebView::receive_call(std::wstring_view message, std::wstring_view source,
                            std::function<void(std::wstring)> reply) {
   const Json call = Json::parse(to_utf8(message), nullptr, false);
-  if (!call.is_object() || !call.contains("id") || !call["key"].is_string() ||
-      !call["cmd"].is_string() || !call["args"].is_string()) {
+  const auto text = [&call](const char* name) -> const std::string* {
+    const auto found = call.find(name);
+    return found != call.end() && found->is_string() ? found->get_ptr<const std::string*>()
+                                                     : nullptr;
+  };
+  if (!call.is_object() || !call.contains("id") || !text("key") || !text("cmd") || !text("args")) {
     return;  // not the bridge's own message: nobody to answer
   }
-  const Json id = call["id"];
+  const Json id = call.at("id");
   BridgeCall bridge_call{
-      .key = call["key"].get<std::string>(),
-      .identifier = call["cmd"].get<std::string>(),
-      .args_text = call["args"].get<std::string>(),
+      .key = *text("key"),
+      .identifier = *text("cmd"),
+      .args_text = *text("args"),
       .window_label = setup_.label,
       .webview_label = setup_.label,
       .origin = origin_of(source),

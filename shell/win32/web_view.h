@@ -23,6 +23,8 @@ struct WebViewSetup {
   HWND parent = nullptr;
   std::string label;  // the window's and the web view's label
   definition::WebviewAttributes attributes;
+  bool scripts_enabled = true;
+  bool zoom_hotkeys_enabled = false;
   std::wstring user_data_folder;  // empty: the engine's own default
   std::wstring browser_arguments;
   std::wstring document_scripts;  // run at document creation in every frame

@@ -161,7 +161,7 @@ std::expected<void, std::string> Win32Shell::open_window(
   OpenWindow* raw = open.get();
   const std::string label = definition.label;
   auto window =
-      NativeWindow::create(definition::window_attributes(definition), context_.default_window_icon,
+      NativeWindow::create(definition, context_.default_window_icon,
                            WindowEvents{.resized =
                                             [raw](const RECT& client) {
                                               if (raw->view) raw->view->resize(client);
@@ -176,6 +176,8 @@ std::expected<void, std::string> Win32Shell::open_window(
       .parent = open->window->handle(),
       .label = label,
       .attributes = std::move(*attributes),
+      .scripts_enabled = !definition.javascript_disabled,
+      .zoom_hotkeys_enabled = definition.zoom_hotkeys_enabled,
       .user_data_folder = profile ? profile->wstring() : std::wstring(),
       .browser_arguments = to_wide(definition::engine_command_line(definition)),
       .document_scripts = document_scripts_,
@@ -187,7 +189,7 @@ std::expected<void, std::string> Win32Shell::open_window(
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
     return std::unexpected("cannot create the web view (HRESULT " + std::to_string(started) + ")");
   }
-  open->window->show(definition::window_attributes(definition).focus);
+  if (definition.visible) open->window->show(definition.focus);
   windows_.emplace(label, std::move(open));
   return {};
 }

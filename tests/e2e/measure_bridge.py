@@ -94,6 +94,8 @@ def main():
         window = run.window()
         pid = run.pid
         before_hwm = status_kib(pid, "VmHWM")
+        with PingProbe(session.display_name, window.id) as idle:
+            time.sleep(2.0)
         with PingProbe(session.display_name, window.id) as probe:
             answered = session.standin.wait_report("flood-answered", timeout=300)
             time.sleep(1.0)
@@ -107,7 +109,8 @@ def main():
         print(f"16 MB call: answered in {answered['ms']} ms with {answered['outcome']!r}")
         print(f"UI process peak RSS: {before_hwm / 1024:.0f} MiB before the call, "
               f"{peak / 1024:.0f} MiB during it; {after / 1024:.0f} MiB a second after")
-        print(f"longest main-thread stall: {probe.longest * 1000:.0f} ms over {probe.pings} pings")
+        print(f"longest main-thread stall: {probe.longest * 1000:.0f} ms over {probe.pings} pings "
+              f"(idle window before the call: {idle.longest * 1000:.0f} ms over {idle.pings})")
         print(f"standard error lines from 10,000 wrong-key calls (and the close): {lines}")
         print(f"exit status {status}")
 
