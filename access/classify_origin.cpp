@@ -8,6 +8,8 @@ namespace velmo::access {
 namespace {
 
 constexpr std::string_view kLocalhostSuffix = ".localhost";
+// The one host the shell serves its custom scheme under.
+constexpr std::string_view kCustomSchemeHost = "localhost";
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
   return std::ranges::find(names, name) != names.end();
@@ -21,6 +23,12 @@ bool is_localhost_form(const url::Url& page, const LocalOriginRules& rules) {
   if (!host.ends_with(kLocalhostSuffix)) return false;
   host.remove_suffix(kLocalhostSuffix.size());
   return contains(rules.localhost_schemes, host);
+}
+
+// "<scheme>://localhost" exactly: no other host, no port, no user name or password.
+bool is_custom_scheme_form(const url::Url& page, const LocalOriginRules& rules) {
+  return contains(rules.custom_schemes, page.scheme()) && page.hostname() == kCustomSchemeHost &&
+         page.port().empty() && page.username().empty() && page.password().empty();
 }
 
 }  // namespace
@@ -46,7 +54,7 @@ std::expected<CallOrigin, std::string> classify_origin(std::string_view page_url
   }
   const auto page = url::parse(page_url);
   if (!page) return std::unexpected("the call's origin is no URL: " + page.error());
-  if (is_localhost_form(*page, rules) || contains(rules.custom_schemes, page->scheme()) ||
+  if (is_localhost_form(*page, rules) || is_custom_scheme_form(*page, rules) ||
       contains(rules.application_origins, page->origin())) {
     return LocalOrigin{};
   }

@@ -18,7 +18,8 @@ struct LocalOriginRules {
   // Engines that serve the shell's pages at "http(s)://<scheme>.localhost" (any port): the
   // asset scheme, plus every other custom scheme the shell serves.
   std::vector<std::string> localhost_schemes;
-  // Engines that serve the shell's pages under a custom scheme ("velmo://localhost").
+  // Engines that serve the shell's pages under a custom scheme: "<scheme>://localhost" and no
+  // other host of it ("velmo://other" is an ordinary remote page).
   std::vector<std::string> custom_schemes;
   // Serialised origins of the application's own pages beyond the shell's asset origin (the
   // frontend, when the definition gives it as an address): same scheme, host and port.

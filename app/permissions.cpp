@@ -23,6 +23,10 @@ shell::PermissionDecision auto_grant_permissions(shell::PermissionKind kind,
   if (!requester) return shell::PermissionDecision::kEngineDefault;
   // Scheme, host and port are compared on parsed URLs, so "https://host" and
   // "https://host:443/" agree; the shell's own custom scheme has no serialisable origin.
+  // An address with a user name or password is nobody's origin.
+  if (!requester->username().empty() || !requester->password().empty()) {
+    return shell::PermissionDecision::kEngineDefault;
+  }
   const bool trusted_origin = std::ranges::any_of(trusted.origins, [&](const std::string& text) {
     auto candidate = url::parse(text);
     return candidate && candidate->scheme() == requester->scheme() &&

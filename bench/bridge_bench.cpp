@@ -1,6 +1,8 @@
-// Native half of one bridge call: origin classification, key check, access check, argument
-// parsing and the hand-over to the group, up to the answer.
+// Native half of one bridge call: origin classification, key check, access check, the hand-over
+// to a worker thread, argument parsing and the group, up to the answer.
 #include <benchmark/benchmark.h>
+
+#include <future>
 
 #include "access/invocation_key.h"
 #include "access/resolve_table.h"
@@ -26,10 +28,12 @@ void run(benchmark::State& state, const char* identifier, const char* origin) {
                               access::LocalOriginRules::custom_scheme_form("velmo"));
   (void)bridge.register_group(std::make_shared<AnswerAtOnce>());
   for (auto _ : state) {
-    bool answered = false;
-    bridge.dispatch({key, identifier, "{}", "main", "main", origin},
-                    [&](shell::CommandResult result) { answered = result.has_value(); });
-    benchmark::DoNotOptimize(answered);
+    auto answered = std::make_shared<std::promise<bool>>();
+    auto answer = answered->get_future();
+    bridge.dispatch(
+        {key, identifier, "{}", "main", "main", origin},
+        [answered](shell::CommandResult result) { answered->set_value(result.has_value()); });
+    benchmark::DoNotOptimize(answer.get());
   }
 }
 

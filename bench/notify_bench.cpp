@@ -46,13 +46,13 @@ void BM_NotifyBurst(benchmark::State& state) {
       [] { return std::expected<std::string, std::string>("/usr/bin/velmo"); });
   shell::CommandRequest request;
   request.command = "notify";
-  request.args_text = kArgs;
+  request.args = nlohmann::json::parse(kArgs);
   for (auto _ : state) {
     for (int i = 0; i < 10'000; ++i) {
       plugin.handle(request, [](shell::CommandResult result) { benchmark::DoNotOptimize(result); });
     }
   }
-  state.counters["dropped"] = static_cast<double>(plugin.dropped_toasts());
+  state.counters["summarised"] = static_cast<double>(plugin.summarised_toasts());
 }
 BENCHMARK(BM_NotifyBurst)->Unit(benchmark::kMillisecond)->Iterations(3);
 

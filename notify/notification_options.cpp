@@ -339,20 +339,27 @@ Read<NotificationOptions> options_record(Json& value) {
   return options;
 }
 
+std::unexpected<std::string> invalid_options(const std::string& description) {
+  return std::unexpected("invalid args `options` for command `notify`: " + description);
+}
+
 }  // namespace
 
 std::expected<NotificationOptions, std::string> read_notification_options(
-    std::string_view args_json_text) {
-  const auto invalid = [](const std::string& description) {
-    return std::unexpected("invalid args `options` for command `notify`: " + description);
-  };
-  auto args = parse_json_rejecting_duplicates(args_json_text);
-  if (!args) return invalid(args.error());
-  const auto options = args->is_object() ? args->find("options") : args->end();
-  if (options == args->end()) return std::unexpected("command notify missing required key options");
+    nlohmann::json args, const std::optional<std::string>& duplicate_key) {
+  if (duplicate_key) return invalid_options("duplicate key `" + *duplicate_key + "`");
+  const auto options = args.is_object() ? args.find("options") : args.end();
+  if (options == args.end()) return std::unexpected("command notify missing required key options");
   auto record = options_record(*options);
-  if (!record) return invalid(record.error());
+  if (!record) return invalid_options(record.error());
   return record;
+}
+
+std::expected<NotificationOptions, std::string> read_notification_options(
+    std::string_view args_json_text) {
+  auto args = parse_json_rejecting_duplicates(args_json_text);
+  if (!args) return invalid_options(args.error());
+  return read_notification_options(std::move(*args), std::nullopt);
 }
 
 }  // namespace velmo::notify

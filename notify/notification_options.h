@@ -64,9 +64,14 @@ struct NotificationOptions {
   bool silent = false;
 };
 
-// Reads the "notify" arguments, given as the JSON text the page sent ({"options": {...}}).
-// The error is the command's reply text: "command notify missing required key options" or
+// Reads the "notify" arguments ({"options": {...}}) as the bridge parsed them; a key that an
+// object of the arguments held twice (`duplicate_key`) refuses the call. The error is the
+// command's reply text: "command notify missing required key options" or
 // "invalid args `options` for command `notify`: <what does not fit>".
+std::expected<NotificationOptions, std::string> read_notification_options(
+    nlohmann::json args, const std::optional<std::string>& duplicate_key);
+
+// The same from the JSON text the page sent.
 std::expected<NotificationOptions, std::string> read_notification_options(
     std::string_view args_json_text);
 

@@ -14,11 +14,16 @@ NotificationPlugin::NotificationPlugin(ProductIdentity identity,
       executable_path_(std::move(executable_path)),
       // Pages behave as on Windows on every platform: no native call at start-up.
       page_script_(notification_page_script(/*windows=*/true)),
-      pool_(std::move(presenter), limits) {}
+      pool_(
+          std::move(presenter),
+          [identity = identity_](std::size_t count, const ToastRequest& newest) {
+            return make_summary_request(count, identity, newest);
+          },
+          limits) {}
 
 bool NotificationPlugin::handle(shell::CommandRequest request, shell::Responder respond) {
   if (request.command == "notify") {
-    notify(request, respond);
+    notify(std::move(request), respond);
   } else if (request.command == "request_permission") {
     respond(shell::Json("granted"));
   } else if (request.command == "is_permission_granted") {
@@ -29,15 +34,12 @@ bool NotificationPlugin::handle(shell::CommandRequest request, shell::Responder 
   return true;
 }
 
-void NotificationPlugin::notify(const shell::CommandRequest& request,
-                                const shell::Responder& respond) {
-  // Duplicate keys are refused, so the options are read from the text the page sent.
-  const std::string args_text = request.args_text.empty() ? request.args.dump() : request.args_text;
-  const auto options = read_notification_options(args_text);
+void NotificationPlugin::notify(shell::CommandRequest request, const shell::Responder& respond) {
+  const auto options = read_notification_options(std::move(request.args), request.duplicate_key);
   if (!options) return respond(std::unexpected(options.error()));
   const auto executable = executable_path_();
   if (!executable) return respond(std::unexpected(executable.error()));
-  // A full queue drops the toast; the page is answered the same either way.
+  // A full queue puts the toast into the overflow summary; the page is answered the same.
   (void)pool_.submit(make_toast_request(*options, identity_, *executable));
   respond(shell::Json(nullptr));
 }

@@ -26,11 +26,11 @@ class NotificationPlugin final : public shell::Plugin {
   std::string page_script() const override { return page_script_; }
   bool handle(shell::CommandRequest request, shell::Responder respond) override;
 
-  // Requests dropped because the presenting queue was full.
-  std::size_t dropped_toasts() const { return pool_.dropped(); }
+  // Requests shown only as part of an overflow summary, because the presenting queue was full.
+  std::size_t summarised_toasts() const { return pool_.summarised(); }
 
  private:
-  void notify(const shell::CommandRequest& request, const shell::Responder& respond);
+  void notify(shell::CommandRequest request, const shell::Responder& respond);
 
   ProductIdentity identity_;
   ExecutablePathSource executable_path_;

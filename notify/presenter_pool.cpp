@@ -5,8 +5,11 @@
 
 namespace velmo::notify {
 
-PresenterPool::PresenterPool(std::shared_ptr<ToastPresenter> presenter, PoolLimits limits)
-    : presenter_(std::move(presenter)), capacity_(limits.queue_capacity) {
+PresenterPool::PresenterPool(std::shared_ptr<ToastPresenter> presenter, SummaryMaker make_summary,
+                             PoolLimits limits)
+    : presenter_(std::move(presenter)),
+      make_summary_(std::move(make_summary)),
+      capacity_(limits.queue_capacity) {
   const std::size_t threads = std::max<std::size_t>(limits.threads, 1);
   workers_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
@@ -23,21 +26,25 @@ PresenterPool::~PresenterPool() {
 }
 
 bool PresenterPool::submit(ToastRequest request) {
+  bool accepted = false;
   {
     const std::scoped_lock lock(mutex_);
-    if (queue_.size() >= capacity_) {
-      ++dropped_;
-      return false;
+    if (pending_summary_ > 0 || queue_.size() >= capacity_) {
+      ++pending_summary_;
+      ++summarised_;
+      newest_summarised_ = std::move(request);
+    } else {
+      queue_.push_back(std::move(request));
     }
-    queue_.push_back(std::move(request));
+    accepted = pending_summary_ == 0;
   }
   wake_.notify_one();
-  return true;
+  return accepted;
 }
 
-std::size_t PresenterPool::dropped() const {
+std::size_t PresenterPool::summarised() const {
   const std::scoped_lock lock(mutex_);
-  return dropped_;
+  return summarised_;
 }
 
 void PresenterPool::work() {
@@ -45,10 +52,16 @@ void PresenterPool::work() {
     ToastRequest request;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      // A pending summary waits for the queue: it stands for what came after the queued ones.
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty() || pending_summary_ > 0; });
       if (stopping_) return;
-      request = std::move(queue_.front());
-      queue_.pop_front();
+      if (!queue_.empty()) {
+        request = std::move(queue_.front());
+        queue_.pop_front();
+      } else {
+        request = make_summary_(std::exchange(pending_summary_, 0), *newest_summarised_);
+        newest_summarised_.reset();
+      }
     }
     // The page was answered when the request was queued; a failure has nobody to go to.
     try {

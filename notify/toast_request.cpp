@@ -1,6 +1,7 @@
 #include "notify/toast_request.h"
 
 #include <array>
+#include <string>
 
 namespace velmo::notify {
 namespace {
@@ -30,6 +31,16 @@ ToastRequest make_toast_request(const NotificationOptions& options, const Produc
   if (!is_development_folder(containing_folder(executable_path))) {
     request.sender_id = identity.application_id;
   }
+  return request;
+}
+
+ToastRequest make_summary_request(std::size_t count, const ProductIdentity& identity,
+                                  const ToastRequest& newest) {
+  ToastRequest request;
+  request.title = std::to_string(count) +
+                  (count == 1 ? " more notification from " : " more notifications from ") +
+                  identity.product_name;
+  request.sender_id = newest.sender_id;
   return request;
 }
 

@@ -1,6 +1,7 @@
 // What the bridge hands to a toast presenter for one notification.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,5 +31,10 @@ struct ProductIdentity {
 // included).
 ToastRequest make_toast_request(const NotificationOptions& options, const ProductIdentity& identity,
                                 std::string_view executable_path);
+
+// The one toast that stands for `count` notifications the presenting queue had no room for:
+// "N more notifications from <product>", silent, sent under the identity of the newest of them.
+ToastRequest make_summary_request(std::size_t count, const ProductIdentity& identity,
+                                  const ToastRequest& newest);
 
 }  // namespace velmo::notify

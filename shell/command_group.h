@@ -4,6 +4,7 @@
 #include <expected>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,16 @@ using Json = nlohmann::json;
 
 // A command's answer (resolves the page's promise) or its error text (rejects it).
 using CommandResult = std::expected<Json, std::string>;
-// Called exactly once, from any thread; the shell carries the result back to the page.
+// Called once, from any thread; the shell carries the result back to the page. Further calls
+// are ignored, and a call never answered gets an error when its last Responder goes.
 using Responder = std::function<void(CommandResult)>;
 
 struct CommandRequest {
-  std::string command;    // the part after "|"
-  Json args;              // the arguments object
-  std::string args_text;  // the arguments exactly as the page sent them (JSON text)
+  std::string command;  // the part after "|"
+  Json args;            // the arguments object, read once by the bridge
+  // The first key that an object of the arguments held twice (`args` keeps the last value);
+  // commands with strict records refuse such a call.
+  std::optional<std::string> duplicate_key;
   std::string window_label;
   std::string webview_label;
   std::vector<access::CommandGrant> grants;  // copy of the grants that admitted the call
@@ -33,7 +37,8 @@ class CommandGroup {
   virtual ~CommandGroup() = default;
   virtual std::string name() const = 0;
   // Takes the call and returns true, answering through `respond` now or later; returns
-  // false (without calling `respond`) when the group serves no such command.
+  // false (without calling `respond`) when the group serves no such command. Runs on one of
+  // the shell's worker threads, never on the window's thread.
   virtual bool handle(CommandRequest request, Responder respond) = 0;
 };
 

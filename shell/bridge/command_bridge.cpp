@@ -1,8 +1,8 @@
 #include "shell/bridge/command_bridge.h"
 
-#include <iostream>
-
 #include "access/admission.h"
+#include "shell/bridge/answer_once.h"
+#include "support/log/log.h"
 
 namespace velmo::shell {
 namespace {
@@ -11,14 +11,29 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;  // for clang, which does not deduce it from the aggregate
+
+constexpr unsigned kStatusRefused = 403;
+constexpr unsigned kStatusNotFound = 404;
+
+void write_log_line(const std::string& line) { log::warning(line); }
 
 }  // namespace
 
 CommandBridge::CommandBridge(std::string invocation_key, access::ResolvedPermissionTable table,
-                             access::LocalOriginRules local_origins)
+                             access::LocalOriginRules local_origins,
+                             std::shared_ptr<TaskRunner> runner)
     : invocation_key_(std::move(invocation_key)),
       gate_(std::move(table)),
-      local_origins_(std::move(local_origins)) {}
+      local_origins_(std::move(local_origins)),
+      runner_(std::move(runner)) {}
+
+CommandBridge::~CommandBridge() {
+  runner_.reset();  // no handler runs past this point
+  const std::scoped_lock lock(log_mutex_);
+  if (auto count = mismatch_log_.flush(std::nullopt)) write_log_line(*count);
+}
 
 std::expected<void, std::string> CommandBridge::register_group(
     std::shared_ptr<CommandGroup> group) {
@@ -30,51 +45,85 @@ std::expected<void, std::string> CommandBridge::register_group(
   return {};
 }
 
-DispatchOutcome CommandBridge::dispatch(BridgeCall call, Responder respond) const {
+CheckedCall CommandBridge::check(const CallHead& head, const CallLabels& labels) {
   std::optional<access::CallOrigin> origin;
-  if (auto classified = access::classify_origin(call.origin, local_origins_)) {
+  if (auto classified = access::classify_origin(head.origin, local_origins_)) {
     origin = std::move(*classified);
   }
   access::Admission admission = access::admit_call(
       gate_, invocation_key_,
-      {call.key, call.identifier, call.window_label, call.webview_label, std::move(origin)});
+      {head.key, head.identifier, labels.window, labels.webview, std::move(origin)});
+  return std::visit(
+      Overloaded{
+          [&](access::Dropped& dropped) -> CheckedCall {
+            log_dropped(std::move(dropped.log_line));
+            return DroppedCall{};
+          },
+          [](access::Refused& refused) -> CheckedCall {
+            return Refusal{kStatusRefused, std::move(refused.message)};
+          },
+          [](access::AdmittedAppCommand& command) -> CheckedCall {
+            // The application declares no commands of its own.
+            return Refusal{kStatusNotFound, access::not_found_message(command.identifier)};
+          },
+          [&](access::AdmittedGroupCall& admitted) -> CheckedCall {
+            const auto group = groups_.find(admitted.group);
+            if (group == groups_.end()) {
+              return Refusal{kStatusNotFound, access::not_found_message(admitted.command)};
+            }
+            return AdmittedCall{head.identifier, std::move(admitted.command), group->second,
+                                std::move(admitted.grants), labels};
+          },
+      },
+      admission);
+}
 
-  if (const auto* dropped = std::get_if<access::Dropped>(&admission)) {
-    std::cerr << dropped->log_line << std::endl;
-    return DispatchOutcome::kDropped;
+void CommandBridge::run(AdmittedCall call, std::string body, Responder respond) {
+  Responder once = answer_once(std::move(respond), "Command " + call.command + " gave no answer");
+  const bool queued = runner_->post([call, body = std::move(body), once]() mutable {
+    auto arguments = parse_call_arguments(call.identifier, body);
+    body = std::string();  // the text is not needed past this point
+    if (!arguments) return once(std::unexpected(std::move(arguments.error().text)));
+    CommandRequest request{
+        .command = call.command,
+        .args = std::move(arguments->value),
+        .duplicate_key = std::move(arguments->duplicate_key),
+        .window_label = std::move(call.labels.window),
+        .webview_label = std::move(call.labels.webview),
+        .grants = std::move(call.grants),
+    };
+    if (!call.group->handle(std::move(request), once)) {
+      once(std::unexpected(access::not_found_message(call.command)));
+    }
+  });
+  if (!queued) {
+    once(std::unexpected("Command " + call.identifier +
+                         " refused: too many calls at once, try again later"));
   }
-  std::visit(Overloaded{
-                 [](const access::Dropped&) {},
-                 [&](const access::Refused& refused) { respond(std::unexpected(refused.message)); },
-                 [&](const access::AdmittedAppCommand& command) {
-                   // The application declares no commands of its own.
-                   respond(std::unexpected(access::not_found_message(command.identifier)));
-                 },
-                 [&](access::AdmittedGroupCall& admitted) {
-                   const auto group = groups_.find(admitted.group);
-                   if (group == groups_.end()) {
-                     respond(std::unexpected(access::not_found_message(admitted.command)));
-                     return;
-                   }
-                   Json args = call.args_text.empty() ? Json::object()
-                                                      : Json::parse(call.args_text, nullptr, false);
-                   if (args.is_discarded()) {
-                     respond(std::unexpected("Command " + admitted.command +
-                                             ": arguments are not valid JSON"));
-                     return;
-                   }
-                   const std::string command = admitted.command;
-                   CommandRequest request{
-                       std::move(admitted.command),   std::move(args),
-                       std::move(call.args_text),     std::move(call.window_label),
-                       std::move(call.webview_label), std::move(admitted.grants)};
-                   if (!group->second->handle(std::move(request), respond)) {
-                     respond(std::unexpected(access::not_found_message(command)));
-                   }
-                 },
-             },
-             admission);
+}
+
+DispatchOutcome CommandBridge::dispatch(BridgeCall call, Responder respond) {
+  const CallHead head{std::move(call.key), std::move(call.identifier), std::move(call.origin)};
+  CheckedCall checked = check(head, {std::move(call.window_label), std::move(call.webview_label)});
+  if (std::holds_alternative<DroppedCall>(checked)) return DispatchOutcome::kDropped;
+  if (auto* refusal = std::get_if<Refusal>(&checked)) {
+    respond(std::unexpected(std::move(refusal->text)));
+    return DispatchOutcome::kAnswered;
+  }
+  run(std::move(std::get<AdmittedCall>(checked)), std::move(call.args_text), std::move(respond));
   return DispatchOutcome::kAnswered;
+}
+
+void CommandBridge::flush_log() {
+  const std::scoped_lock lock(log_mutex_);
+  if (auto count = mismatch_log_.flush(LogThrottle::Clock::now())) write_log_line(*count);
+}
+
+void CommandBridge::log_dropped(std::string line) {
+  const std::scoped_lock lock(log_mutex_);
+  for (const std::string& out : mismatch_log_.note(std::move(line), LogThrottle::Clock::now())) {
+    write_log_line(out);
+  }
 }
 
 }  // namespace velmo::shell

@@ -1,28 +1,53 @@
-// The platform-neutral half of the command bridge: the access check for each call and the
-// hand-over to the command group that serves it. A platform backend turns an engine request
-// into a BridgeCall and carries the Responder's result back to the page.
+// The platform-neutral half of the command bridge: the checks made on each call before its
+// arguments are read, the reading of the arguments, and the hand-over to the command group on
+// the shell's worker threads. A platform backend turns an engine request into these steps and
+// carries the Responder's result back to the page.
 #pragma once
 
 #include <expected>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "access/classify_origin.h"
 #include "access/permission_table.h"
 #include "access/resolve.h"
+#include "shell/bridge/bridge_request.h"
+#include "shell/bridge/log_throttle.h"
+#include "shell/bridge/worker_pool.h"
 #include "shell/command_group.h"
 
 namespace velmo::shell {
 
+struct CallLabels {
+  std::string window;
+  std::string webview;
+};
+
+// A call the checks let through, waiting for its arguments.
+struct AdmittedCall {
+  std::string identifier;  // "plugin:notification|notify"
+  std::string command;     // "notify"
+  std::shared_ptr<CommandGroup> group;
+  std::vector<access::CommandGrant> grants;
+  CallLabels labels;
+};
+// A call with a wrong invocation key: it gets no reply, and its line went to the log.
+struct DroppedCall {};
+using CheckedCall = std::variant<DroppedCall, Refusal, AdmittedCall>;
+
+// A whole call at once, as tests and tools make it.
 struct BridgeCall {
   std::string key;         // invocation key sent by the page's bridge object
   std::string identifier;  // "plugin:notification|notify"
-  std::string args_text;   // JSON text of the arguments object; empty means {}
+  std::string args_text;   // JSON text of the arguments; empty means {}
   std::string window_label;
   std::string webview_label;
-  // The origin that the engine vouches for (the request's Origin header, or the page URL
-  // it reports), never a value taken from the page's script.
+  // The origin that the engine vouches for (the request's Origin header), never a value
+  // taken from the page's script.
   std::string origin;
 };
 
@@ -32,27 +57,48 @@ enum class DispatchOutcome { kAnswered, kDropped };
 
 class CommandBridge {
  public:
+  // Handlers run on `runner`; by default a pool of the shell's own.
   CommandBridge(std::string invocation_key, access::ResolvedPermissionTable table,
-                access::LocalOriginRules local_origins);
+                access::LocalOriginRules local_origins,
+                std::shared_ptr<TaskRunner> runner = std::make_shared<WorkerPool>());
+  // Writes the count of key-mismatch lines still held back.
+  ~CommandBridge();
+  CommandBridge(const CommandBridge&) = delete;
+  CommandBridge& operator=(const CommandBridge&) = delete;
 
   // Groups are registered while the shell is built, before the first call; a second group
   // under a name already taken is refused.
   std::expected<void, std::string> register_group(std::shared_ptr<CommandGroup> group);
 
-  // Checks the call and hands it to its group. `respond` is called exactly once (now or
-  // later, from the group's thread) with the answer or the error text, except for a call
-  // with a wrong invocation key: that one is dropped, with one line on standard error, and
-  // `respond` is never called.
-  DispatchOutcome dispatch(BridgeCall call, Responder respond) const;
+  // The invocation key, the caller's origin, the access table and the group's presence: all
+  // that is decided before the arguments are read.
+  CheckedCall check(const CallHead& head, const CallLabels& labels);
+
+  // Reads the arguments (`body`, at most kMaxArgumentBytes) of an admitted call and hands the
+  // call to its group, both on the worker threads. `respond` is called exactly once, from any
+  // thread, with the answer or the error text.
+  void run(AdmittedCall call, std::string body, Responder respond);
+
+  // check and run in one go. `respond` is called exactly once, except
+  // for a dropped call: that one is never answered.
+  DispatchOutcome dispatch(BridgeCall call, Responder respond);
+
+  // Writes the count of key-mismatch lines held back in a period that has ended.
+  void flush_log();
 
   const std::string& invocation_key() const { return invocation_key_; }
   const access::PermissionGate& gate() const { return gate_; }
 
  private:
+  void log_dropped(std::string line);
+
   std::string invocation_key_;
   access::PermissionGate gate_;
   access::LocalOriginRules local_origins_;
   std::map<std::string, std::shared_ptr<CommandGroup>, std::less<>> groups_;
+  std::mutex log_mutex_;
+  LogThrottle mismatch_log_{"calls dropped for an invocation key mismatch"};
+  std::shared_ptr<TaskRunner> runner_;  // last: its workers stop before the rest goes
 };
 
 }  // namespace velmo::shell

@@ -10,9 +10,11 @@
 #include "shell/gtk/log_sink.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/native_window.h"
+#include "shell/gtk/navigation.h"
 #include "shell/gtk/network_proxy.h"
 #include "shell/gtk/page_scripts.h"
 #include "shell/gtk/permission_request.h"
+#include "shell/gtk/private_folder.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/xdg_folders.h"
 #include "shell/page_security.h"
@@ -26,6 +28,7 @@ struct GtkShell::OpenWindow {
   std::string label;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
+  std::unique_ptr<WindowNavigation> navigation;
   PermissionHandler permission_handler;  // none: the engine's own handling
 };
 
@@ -47,28 +50,32 @@ class OpenWindowHandle final : public WebViewHandle {
   GtkShell::OpenWindow& window_;
 };
 
-gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
-                               gpointer data) {
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
   const auto& window = *static_cast<GtkShell::OpenWindow*>(data);
   if (!window.permission_handler) return FALSE;
-  const char* uri = webkit_web_view_get_uri(view);
-  if (!decide_permission_request(request, uri ? uri : "", window.permission_handler)) {
+  // The page on screen, not a destination that is still loading.
+  const std::string& page = window.navigation->committed_page();
+  if (!decide_permission_request(request, page, window.permission_handler)) {
     return FALSE;  // the engine's default handling
   }
   webkit_permission_request_allow(request);
   return TRUE;
 }
 
-// Page loads are reported at debug level (G_MESSAGES_DEBUG=velmo), failures as messages.
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  const char* uri = webkit_web_view_get_uri(view);
-  log::debug(std::string("load finished: ") + (uri ? uri : ""));
-}
-
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
-  log::info(std::string("load failed: ") + (uri ? uri : "") + ": " + (error ? error->message : ""));
-  return FALSE;  // the engine shows its own error page
+// Cookies and storage are readable by the user only. A folder that an absolute dataDirectory
+// names may be shared on purpose, so only a missing one is created; the per-application
+// folders are ours and are tightened when an earlier version left them open.
+void make_session_folders_private(const definition::WindowDefinition& definition,
+                                  const std::filesystem::path& profile,
+                                  const std::filesystem::path& cache) {
+  const bool named = definition.data_directory && definition.data_directory->is_absolute();
+  for (const auto& [folder, existing] :
+       {std::pair{profile, named ? ExistingFolder::kLeave : ExistingFolder::kTighten},
+        std::pair{cache, ExistingFolder::kTighten}}) {
+    if (auto made = make_private_folder(folder, existing); !made) {
+      log::warning(made.error());
+    }
+  }
 }
 
 void on_window_destroy(GtkWidget*, gpointer data) {
@@ -90,7 +97,8 @@ GtkShell::~GtkShell() = default;
 std::expected<void, std::string> GtkShell::build() {
   bind_main_thread();
   install_glib_log_sink();
-  g_set_prgname("velmo-workspace");
+  // WM_CLASS and the Wayland app id: the desktop entry is named after the identifier.
+  g_set_prgname(context_.app_definition.identifier.c_str());
   g_set_application_name(context_.product_info.name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");
@@ -165,6 +173,7 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
   } else if (profile) {
     const auto cache = definition::app_folder(definition::FolderKind::Cache, identifier, bases);
     const std::string cache_path = cache ? cache->string() : (*profile / "cache").string();
+    make_session_folders_private(definition, *profile, cache_path);
     data = adopt(WEBKIT_WEBSITE_DATA_MANAGER(
         g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", profile->c_str(),
                      "base-cache-directory", cache_path.c_str(), nullptr)));
@@ -198,13 +207,14 @@ std::expected<void, std::string> GtkShell::open_window(
   open->window = create_native_window(definition, window_attributes, context_.default_window_icon);
   open->view = create_web_view(web_context_for(definition), page_scripts_.get(), definition,
                                *webview_attributes);
-  gtk_container_add(GTK_CONTAINER(open->window), GTK_WIDGET(open->view));
+  open->navigation = std::make_unique<WindowNavigation>(open->window, open->view, window_scope(),
+                                                        webview_attributes->first_address.href(),
+                                                        context_.product_info.name);
+  gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
-  g_signal_connect(open->view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
-  g_signal_connect(open->view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());
 
-  webkit_web_view_load_uri(open->view, webview_attributes->first_address.href().c_str());
+  open->navigation->load_home();
   gtk_widget_show(GTK_WIDGET(open->view));
   if (definition.visible) gtk_widget_show(GTK_WIDGET(open->window));
   if (definition.focus) gtk_widget_grab_focus(GTK_WIDGET(open->view));

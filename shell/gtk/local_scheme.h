@@ -1,5 +1,5 @@
 // The shell's local origin on Linux, "velmo://localhost/": every path is answered from the
-// embedded asset table.
+// embedded asset table; every other host of the scheme gets 404.
 #pragma once
 
 #include <webkit2/webkit2.h>

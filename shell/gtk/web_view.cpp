@@ -1,9 +1,37 @@
 #include "shell/gtk/web_view.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "shell/gtk/gl_renderer.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/rendering_choice.h"
+#include "support/log/log.h"
 
 namespace velmo::shell::gtk {
 namespace {
+
+// Decided once per process, at the first web view, and logged once.
+const RenderingChoice& rendering_choice() {
+  static const RenderingChoice choice = [] {
+    RenderingFacts facts;
+    if (const char* value = std::getenv(kCompositingOverride)) facts.override_value = value;
+    facts.render_node = has_render_node();
+    // Creating a GL context takes a moment: only done when the answer can change the choice.
+    if (facts.render_node && !override_decides(facts.override_value)) {
+      facts.gl_renderer = read_gl_renderer();
+    }
+    auto made = choose_rendering(facts);
+    if (facts.override_value && !made.forced) {
+      log::warning(std::string(kCompositingOverride) + ": expected on or off, got '" +
+                   *facts.override_value + "'");
+    }
+    const char* state = !made.accelerated ? "off" : made.forced ? "on" : "the engine's default";
+    log::debug(std::string("accelerated compositing ") + state + ": " + made.reason);
+    return made;
+  }();
+  return choice;
+}
 
 void apply_settings(WebKitSettings* settings, const definition::WindowDefinition& definition,
                     const definition::WebviewAttributes& derived) {
@@ -17,6 +45,14 @@ void apply_settings(WebKitSettings* settings, const definition::WindowDefinition
   // Test builds capture from the engine's synthetic camera and microphone.
   webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
 #endif
+  const auto& rendering = rendering_choice();
+  if (!rendering.accelerated) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  } else if (rendering.forced) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+  }
   if (definition.user_agent)
     webkit_settings_set_user_agent(settings, definition.user_agent->c_str());
 }

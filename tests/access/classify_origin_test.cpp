@@ -33,6 +33,13 @@ const Case kCases[] = {
     {"the shell's custom scheme", "velmo://localhost", false, true},
     {"the shell's custom scheme with a path", "velmo://localhost/index.html", false, true},
     {"another custom scheme", "ipc://localhost", false, false},
+    {"the shell's custom scheme under another host", "velmo://other/", false, false},
+    {"the shell's custom scheme with an empty host", "velmo:///index.html", false, false},
+    {"the shell's custom scheme without a host", "velmo:index.html", false, false},
+    {"the shell's custom scheme, localhost in capitals", "velmo://LOCALHOST/", false, false},
+    {"the shell's custom scheme with a port", "velmo://localhost:8080/", false, false},
+    {"the shell's custom scheme with a user name", "velmo://me@localhost/", false, false},
+    {"localhost as a prefix of the host", "velmo://localhost.evil.example/", false, false},
     {"the workspace service", "https://app.velmo.work/login?x=1#y", false, false},
 };
 

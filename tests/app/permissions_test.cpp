@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
              kDefault},
         Case{"OtherSite", PermissionKind::kCamera, "https://example.com/", kDefault},
         Case{"LocalOriginOverHttp", PermissionKind::kCamera, "http://velmo.localhost/", kDefault},
+        Case{"LocalSchemeOtherHost", PermissionKind::kCamera, "velmo://other/", kDefault},
+        Case{"LocalSchemeWithPort", PermissionKind::kCamera, "velmo://localhost:1/", kDefault},
+        Case{"LocalSchemeWithUserName", PermissionKind::kCamera, "velmo://me@localhost/", kDefault},
         Case{"Unparsable", PermissionKind::kCamera, "not a url", kDefault},
         Case{"Empty", PermissionKind::kCamera, "", kDefault}),
     [](const auto& info) { return info.param.name; });

@@ -1,6 +1,12 @@
 """End-to-end harness: the real application under Xvfb, on a private session bus, against the
 HTTPS stand-in of the service.
 
+The test process moves into namespaces of its own before it starts anything: a network
+namespace with only a loopback interface, so the stand-in's fixed port 8443 of two runs on one
+machine never meet, and a mount namespace with an empty /tmp/.X11-unix, so X clients reach this
+run's X server (on its namespace's abstract socket) and never another run's socket file there.
+Everything it starts inherits both.
+
 A Session owns one X server, one session bus with a real notification server (dunst) and a
 dbus-monitor that records every Notify call, and the stand-in. AppRun is one start of the
 application in a private mount namespace whose CA bundle also trusts the stand-in's test CA,
@@ -11,11 +17,15 @@ Run with /usr/bin/python3 (python3-xlib comes from Debian's packages).
 """
 
 import atexit
+import ctypes
+import fcntl
 import os
 import re
 import select
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -27,6 +37,7 @@ import Xlib.Xatom
 import Xlib.Xutil
 import Xlib.display
 import Xlib.error
+import Xlib.ext.xtest
 import Xlib.protocol.event
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -43,6 +54,49 @@ _live_sessions = []
 
 class HarnessError(AssertionError):
     pass
+
+
+_CLONE_NEWNET = 0x40000000
+_CLONE_NEWNS = 0x00020000
+_MS_REC = 0x4000
+_MS_PRIVATE = 0x40000
+_X11_SOCKETS = "/tmp/.X11-unix"
+_SIOCGIFFLAGS = 0x8913
+_SIOCSIFFLAGS = 0x8914
+_IFF_UP = 0x1
+_in_private_namespaces = False
+
+
+def _libc_call(what, result, libc):
+    if result != 0:
+        error = ctypes.get_errno()
+        raise HarnessError(f"cannot {what} (the end-to-end tests run as root): "
+                           f"{os.strerror(error)}")
+
+
+def enter_private_namespaces():
+    """Moves this process into new network and mount namespaces, brings the loopback up and
+    mounts an empty /tmp/.X11-unix (needs root).
+
+    Only the calling thread moves, and threads and processes started afterwards follow it: call
+    before any server thread starts. Done once per process.
+    """
+    global _in_private_namespaces
+    if _in_private_namespaces:
+        return
+    libc = ctypes.CDLL(None, use_errno=True)
+    _libc_call("enter private network and mount namespaces",
+               libc.unshare(_CLONE_NEWNET | _CLONE_NEWNS), libc)
+    _libc_call("make the mounts private", libc.mount(b"none", b"/", None, _MS_REC | _MS_PRIVATE,
+                                                     None), libc)
+    os.makedirs(_X11_SOCKETS, mode=0o1777, exist_ok=True)
+    _libc_call("mount an empty " + _X11_SOCKETS,
+               libc.mount(b"tmpfs", _X11_SOCKETS.encode(), b"tmpfs", 0, b"mode=1777"), libc)
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+        request = struct.pack("16sH22x", b"lo", 0)
+        flags = struct.unpack("16sH22x", fcntl.ioctl(sock, _SIOCGIFFLAGS, request))[1]
+        fcntl.ioctl(sock, _SIOCSIFFLAGS, struct.pack("16sH22x", b"lo", flags | _IFF_UP))
+    _in_private_namespaces = True
 
 
 def app_path():
@@ -222,6 +276,27 @@ class Profile:
             os.makedirs(folder, exist_ok=True)
         os.chmod(self.runtime, 0o700)
 
+    def register_url_handler(self):
+        """Makes a recorder the user's default browser (http and https, through a .desktop file
+        and mimeapps.list, as the desktop does); returns the file it appends each address to."""
+        record = os.path.join(self.root, "opened-urls.txt")
+        recorder = os.path.join(self.root, "record-url")
+        with open(recorder, "w", encoding="ascii") as script:
+            script.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+        os.chmod(recorder, 0o755)
+        applications = os.path.join(self.data, "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "velmo-test-browser.desktop"), "w",
+                  encoding="ascii") as entry:
+            entry.write("[Desktop Entry]\nType=Application\nName=Test browser\n"
+                        f"Exec={recorder} %u\nNoDisplay=true\n"
+                        "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+        with open(os.path.join(self.config, "mimeapps.list"), "w", encoding="ascii") as mime:
+            mime.write("[Default Applications]\n"
+                       "x-scheme-handler/http=velmo-test-browser.desktop\n"
+                       "x-scheme-handler/https=velmo-test-browser.desktop\n")
+        return record
+
     def env(self):
         return {"HOME": self.home, "XDG_DATA_HOME": self.data, "XDG_CACHE_HOME": self.cache,
                 "XDG_CONFIG_HOME": self.config, "XDG_RUNTIME_DIR": self.runtime}
@@ -331,6 +406,7 @@ class Session:
     # life
 
     def start(self):
+        enter_private_namespaces()
         _live_sessions.append(self)
         try:
             self.root = tempfile.mkdtemp(prefix=f"velmo-{self.name}-")
@@ -548,6 +624,21 @@ class Session:
             if hints and hints.flags & Xlib.Xutil.PMinSize else None,
             "icon": [int(v) & 0xFFFFFFFF for v in icon.value] if icon else None,
         }
+
+    def click(self, window, x, y):
+        """A real pointer click (XTEST) at (x, y) in window coordinates: pages see a user
+        gesture, the toolkit a button press."""
+        display = self._x
+        root = display.screen().root
+        position = root.translate_coords(window, x, y)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.MotionNotify, x=position.x, y=position.y)
+        display.sync()
+        time.sleep(0.1)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonPress, 1)
+        display.sync()
+        time.sleep(0.05)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonRelease, 1)
+        display.sync()
 
     def send_delete_window(self, window):
         display = self._x

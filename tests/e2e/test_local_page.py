@@ -1,4 +1,5 @@
-"""The shell's local origin renders the embedded page, and the window carries the icon."""
+"""A service page cannot show the shell's local page in the window, and the window carries the
+icon."""
 
 import os
 import unittest
@@ -22,10 +23,6 @@ def near(colour, target, tolerance=6):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, target))
 
 
-def is_gold(r, g, b):
-    return r > 150 and 110 < g < 190 and b < 120 and r > g > b
-
-
 class LocalPageTest(SessionTestCase, unittest.TestCase):
     SCENARIO = "local"
 
@@ -35,22 +32,16 @@ class LocalPageTest(SessionTestCase, unittest.TestCase):
         cls.session.standin.wait_report("load", timeout=90)
         cls.window = cls.app.window()
 
-    def test_local_origin_renders_the_embedded_page(self):
-        path = os.path.join(output_dir(), "local-page.png")
-        shot = {}
-
-        def dark_page_shown():
-            shot["size"], shot["pixels"] = None, None
-            width, height, pixels = self.session.screenshot(path, self.window)
-            shot["size"], shot["pixels"] = (width, height), pixels
-            return share_of(pixels, lambda r, g, b: near((r, g, b), PAGE_BACKGROUND)) > 0.9
-
-        wait_until(dark_page_shown, 30, 0.5, f"the local page's dark background ({path})")
-        # The gold link "Entrar" and the light text are drawn on it.
-        self.assertEqual(shot["size"], (1280, 800))
-        self.assertGreater(share_of(shot["pixels"], is_gold), 0.0, path)
-        self.assertGreater(share_of(shot["pixels"], lambda r, g, b: min(r, g, b) > 200), 0.0, path)
-        print(f"\nlocal page screenshot: {path}")
+    def test_service_page_cannot_send_the_window_to_the_local_origin(self):
+        # Only the shell and its own pages open the local origin: the service page stays.
+        wait_until(lambda: "navigation to velmo://localhost refused" in self.app.stderr(), 30,
+                   0.2, "the refusal's log line")
+        path = os.path.join(output_dir(), "local-page-refused.png")
+        width, height, pixels = self.session.screenshot(path, self.window)
+        self.assertEqual((width, height), (1280, 800))
+        self.assertLess(share_of(pixels, lambda r, g, b: near((r, g, b), PAGE_BACKGROUND)), 0.1,
+                        path)
+        self.assertGreater(share_of(pixels, lambda r, g, b: min(r, g, b) > 240), 0.5, path)
 
     def test_window_icon_equals_the_compiled_in_pixels(self):
         expected = expected_icon_pixels()

@@ -1,9 +1,10 @@
 """The page's Notification interface and the Notify calls it causes on the session bus."""
 
+import re
 import time
 import unittest
 
-from harness import WINDOW_TITLE, SessionTestCase
+from harness import WINDOW_TITLE, SessionTestCase, wait_until
 
 APP_ID = "com.dorvane.velmo"
 ACL = "Command {} not allowed by ACL"
@@ -105,6 +106,34 @@ class NotificationTest(SessionTestCase, unittest.TestCase):
                                  {"state": "rejected", "error": ACL.format(identifier)})
         self.assertEqual(self.calls_titled("Other origin invoke"), [])
         self.assertEqual(self.calls_titled("Other origin constructed"), [])
+
+
+class NotificationOverflowTest(SessionTestCase, unittest.TestCase):
+    """A page raising far more notifications than the shell queues: none is lost unseen."""
+
+    SCENARIO = "notify_overflow"
+    SUMMARY = re.compile(r"^(\d+) more notifications? from " + re.escape(WINDOW_TITLE) + "$")
+
+    def accounted(self):
+        shown = summarised = 0
+        for call in self.session.notify_calls():
+            if call.summary.startswith("overflow-"):
+                shown += 1
+            elif match := self.SUMMARY.match(call.summary):
+                summarised += int(match.group(1))
+        return shown, summarised
+
+    def test_every_notification_is_shown_or_counted_in_a_summary(self):
+        self.__class__.app = self.session.launch()
+        sent = self.standin.wait_report("overflow-sent", timeout=120)["count"]
+        wait_until(lambda: sum(self.accounted()) >= sent, 120, 0.25,
+                   "every notification shown or summarised")
+        time.sleep(1.0)  # nothing more may follow
+        shown, summarised = self.accounted()
+        self.assertEqual(shown + summarised, sent)
+        # Far more than the queue holds arrive at once: some of them must have been summarised.
+        self.assertGreater(summarised, 0)
+        self.assertLess(shown, sent)
 
 
 if __name__ == "__main__":

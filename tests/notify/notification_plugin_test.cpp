@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "notify/page_script.h"
+#include "support/json/read_json.h"
 #include "tests/notify/fake_presenter.h"
 
 namespace velmo::notify {
@@ -23,8 +24,13 @@ class NotificationPluginTest : public ::testing::Test {
   Call call(const std::string& command, const std::string& args_text = "{}") {
     shell::CommandRequest request;
     request.command = command;
-    request.args_text = args_text;
-    request.args = nlohmann::json::parse(args_text, nullptr, /*allow_exceptions=*/false);
+    // As the bridge hands it over: read once, with the first repeated key noted.
+    auto read = json::read_json(args_text);
+    EXPECT_TRUE(read) << args_text;
+    if (read) {
+      request.args = std::move(read->value);
+      request.duplicate_key = std::move(read->duplicate_key);
+    }
     Call call;
     call.handled = plugin_.handle(std::move(request), [&](shell::CommandResult result) {
       ASSERT_FALSE(call.result.has_value()) << "answered twice";
@@ -92,7 +98,7 @@ TEST_F(NotificationPluginTest, NotifyErrorsAreTheReply) {
   EXPECT_TRUE(presenter_->presented().empty());
 }
 
-TEST_F(NotificationPluginTest, ReadsArgsObjectWhenNoTextCame) {
+TEST_F(NotificationPluginTest, ReadsTheArgsObjectItIsGiven) {
   shell::CommandRequest request;
   request.command = "notify";
   request.args = {{"options", {{"title", "from args"}}}};

@@ -53,5 +53,27 @@ TEST(ToastRequest, NoSenderIdentityFromDevelopmentFolders) {
   }
 }
 
+TEST(ToastRequest, OverflowSummaryNamesTheCountAndTheProduct) {
+  ToastRequest newest;
+  newest.title = "last one";
+  newest.body = "its body";
+  newest.sound = "Mail";
+  newest.sender_id = "com.dorvane.velmo";
+  const std::pair<std::size_t, const char*> rows[] = {
+      {1, "1 more notification from Velmo Workspace"},
+      {2, "2 more notifications from Velmo Workspace"},
+      {40, "40 more notifications from Velmo Workspace"},
+  };
+  for (const auto& [count, title] : rows) {
+    const auto summary = make_summary_request(count, kIdentity, newest);
+    EXPECT_EQ(summary.title, title);
+    EXPECT_FALSE(summary.body.has_value());
+    EXPECT_FALSE(summary.sound.has_value()) << "a summary is silent";
+    EXPECT_EQ(summary.sender_id, newest.sender_id);
+  }
+  newest.sender_id.reset();  // a development build sends without an identity
+  EXPECT_FALSE(make_summary_request(3, kIdentity, newest).sender_id.has_value());
+}
+
 }  // namespace
 }  // namespace velmo::notify

@@ -1,10 +1,15 @@
 // Draws the application icon at the six sizes of the executable's icon group and writes the
 // PNG files plus the C++ source holding the 32-pixel image as the default window icon.
+// The second form draws one further size, for the desktop icon theme, at build time.
 //
 //   velmo_icon_gen ICON_DIR PIXELS_CPP
+//   velmo_icon_gen --png SIZE PNG_FILE
+#include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "draw_ring.h"
 #include "match_reference.h"
@@ -49,11 +54,43 @@ std::string pixels_source(const std::vector<std::uint8_t>& rgba) {
   return text;
 }
 
+bool write_png(int size, const std::string& path) {
+  const std::vector<std::uint8_t> png = encode_png(
+      draw_ring_rgba(size), static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size));
+  return write_file(path, std::string(png.begin(), png.end()));
+}
+
+// A size from the command line: a whole number of pixels the drawing still makes sense at.
+std::optional<int> parse_size(std::string_view text) {
+  int size = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+  if (error != std::errc() || end != text.data() + text.size() || size < 16 || size > 1024) {
+    return std::nullopt;
+  }
+  return size;
+}
+
+int draw_one(std::string_view size_text, const std::string& path) {
+  const std::optional<int> size = parse_size(size_text);
+  if (!size) {
+    std::fprintf(stderr, "size must be a whole number from 16 to 1024, not '%.*s'\n",
+                 static_cast<int>(size_text.size()), size_text.data());
+    return 2;
+  }
+  if (!write_png(*size, path)) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--png") return draw_one(argv[2], argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ICON_DIR PIXELS_CPP\n", argv[0]);
+    std::fprintf(stderr, "usage: %s ICON_DIR PIXELS_CPP\n       %s --png SIZE PNG_FILE\n", argv[0],
+                 argv[0]);
     return 2;
   }
   const std::string icon_dir = argv[1];

@@ -18,10 +18,20 @@
       return;
     }
     if (typeof call !== 'object' || call === null || typeof call.key !== 'string') return;
-    fetch(endpoint + encodeURIComponent(String(call.cmd)), {
+    const args = String(call.args);
+    // The shell refuses arguments over 1 MiB (kMaxArgumentBytes) with this text. A string longer
+    // than that in UTF-16 units is longer in UTF-8 bytes too, so it is refused here, before the
+    // engine carries it to the shell's process; shorter ones are measured there.
+    if (args.length > 1048576) {
+      reply(call.id, false, 'Command ' + String(call.cmd) + ': arguments larger than 1 MiB are refused');
+      return;
+    }
+    // The key and the command travel in the path, so the shell decides on a call before it
+    // reads the arguments.
+    fetch(endpoint + encodeURIComponent(call.key) + '/' + encodeURIComponent(String(call.cmd)), {
       method: 'POST',
       headers: { 'Content-Type': 'text/plain' },
-      body: call.key + '\n' + String(call.args),
+      body: args,
     }).then(function (response) {
       // 204: the shell dropped the call; it never settles.
       if (response.status === 204) return;

@@ -42,3 +42,23 @@ window.e2e = (function () {
 
   return { report: report, settle: settle, invoke: invoke, errorText: errorText };
 })();
+
+// Resolves with window.innerHeight once it has not changed for 500 ms (at most 5 s): the
+// window's bars are laid out a moment after the page commits.
+window.e2e.settledHeight = function () {
+  return new Promise(function (done) {
+    let last = window.innerHeight;
+    let stableSince = Date.now();
+    const started = Date.now();
+    const timer = setInterval(function () {
+      const now = Date.now();
+      if (window.innerHeight !== last) {
+        last = window.innerHeight;
+        stableSince = now;
+      } else if (now - stableSince >= 500 || now - started >= 5000) {
+        clearInterval(timer);
+        done(last);
+      }
+    }, 50);
+  });
+};

@@ -1,8 +1,9 @@
 """HTTPS stand-in of the workspace service for the end-to-end tests and the demo.
 
 Serves the scenario pages of tests/e2e/pages over real TLS: GET /login answers with the page of
-the current scenario, every scenario is also at /pages/<name>.html. Pages send their findings
-as JSON to POST /report (CORS open); the reports and every request seen are kept in order.
+the current scenario, every scenario is also at /pages/<name>.html, and GET /redirect?to=<address>
+answers 302 to that address. Pages send their findings as JSON to POST /report (CORS open); the
+reports and every request seen are kept in order.
 A page may come with extra response headers in a sidecar file <name>.headers ("Name: value"
 lines), for instance a Content-Security-Policy.
 
@@ -20,6 +21,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -79,7 +81,11 @@ class _Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):  # noqa: N802
         self._record()
         path = self.path.split("?", 1)[0].split("#", 1)[0]
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
         standin = self.server.standin
+        if path == "/redirect" and query.get("to"):
+            self._send(302, b"", headers=[("Location", query["to"][0])])
+            return
         if path == "/login":
             name = standin.scenario
         elif path.startswith("/pages/") and path.endswith(".js"):

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "access/resolve_table.h"
 
@@ -12,6 +18,15 @@ namespace {
 constexpr char kKey[] = "Yne@$w-vo<fVvi]a<NY6";
 constexpr char kLocalPage[] = "velmo://localhost";
 constexpr char kServicePage[] = "https://app.velmo.work/rooms?x=1#top";
+
+// Runs each handler at once on the calling thread, so a call is answered when dispatch returns.
+class InlineRunner : public TaskRunner {
+ public:
+  bool post(Task task) override {
+    task();
+    return true;
+  }
+};
 
 // Serves the commands it is given; records what reached it.
 class FakeGroup : public CommandGroup {
@@ -39,7 +54,8 @@ class CommandBridgeTest : public ::testing::Test {
     auto table =
         access::build_workspace_table(access::build_permission_catalog(), "app.velmo.work");
     ASSERT_TRUE(table) << table.error();
-    bridge.emplace(kKey, std::move(*table), access::LocalOriginRules::custom_scheme_form("velmo"));
+    bridge.emplace(kKey, std::move(*table), access::LocalOriginRules::custom_scheme_form("velmo"),
+                   std::make_shared<InlineRunner>());
     ASSERT_TRUE(bridge->register_group(app));
     ASSERT_TRUE(bridge->register_group(notification));
     ASSERT_TRUE(bridge->register_group(channel));
@@ -80,7 +96,7 @@ TEST_F(CommandBridgeTest, AdmittedCallReachesItsGroupWithTheRequest) {
   const CommandRequest& request = app->received[0];
   EXPECT_EQ(request.command, "name");
   EXPECT_EQ(request.args, Json::parse(R"({"a":[1,2]})"));
-  EXPECT_EQ(request.args_text, R"({"a":[1,2]})");
+  EXPECT_FALSE(request.duplicate_key);
   EXPECT_EQ(request.window_label, "main");
   EXPECT_EQ(request.webview_label, "main");
   ASSERT_EQ(request.grants.size(), 1u);
@@ -154,19 +170,188 @@ TEST_F(CommandBridgeTest, MalformedArgumentsNeverReachTheGroup) {
   EXPECT_EQ(app->received.at(0).args, Json::object());
 }
 
-TEST_F(CommandBridgeTest, DeeplyNestedArgumentsAreAnsweredWithoutExhaustingTheStack) {
-  // A page may send any nesting depth; parsing and releasing it must not recurse per level.
-  constexpr std::size_t kDepth = 200000;
-  const std::string args = R"({"a":)" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
-  const auto answer = call("plugin:app|name", kLocalPage, args);
-  ASSERT_TRUE(answer);
-  EXPECT_TRUE(answer->has_value());
-  app->received.clear();
+TEST_F(CommandBridgeTest, BoundedArgumentsAreRefusedWithTheirTexts) {
+  struct Case {
+    const char* meaning;
+    std::string args;
+    std::string error;  // empty: answered
+  };
+  const auto nested = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  const std::string kTooLarge = "Command plugin:app|name: arguments larger than 1 MiB are refused";
+  const std::string kTooDeep =
+      "Command plugin:app|name: arguments nested deeper than 128 levels are refused";
+  const std::string padding(kMaxArgumentBytes - std::string(R"({"a":""})").size(), 'x');
+  const Case cases[] = {
+      {"exactly 1 MiB", R"({"a":")" + padding + R"("})", ""},
+      {"one byte more than 1 MiB", R"({"a":")" + padding + R"(x"})", kTooLarge},
+      {"16 MiB", std::string(16 * kMaxArgumentBytes, ' '), kTooLarge},
+      {"128 levels", R"({"a":)" + nested(127) + "}", ""},
+      {"129 levels", R"({"a":)" + nested(128) + "}", kTooDeep},
+      // Refused at the 129th level: neither parsing nor releasing recurses per level.
+      {"200,000 levels", R"({"a":)" + nested(200000) + "}", kTooDeep},
+      {"200,000 open arrays, never closed", std::string(200000, '['), kTooDeep},
+  };
+  for (const Case& c : cases) {
+    const auto answer = call("plugin:app|name", kLocalPage, c.args);
+    ASSERT_TRUE(answer) << c.meaning;
+    if (c.error.empty()) {
+      EXPECT_TRUE(answer->has_value()) << c.meaning << ": " << answer->error();
+    } else {
+      EXPECT_EQ(*answer, CommandResult(std::unexpected(c.error))) << c.meaning;
+    }
+  }
+  EXPECT_EQ(app->received.size(), 2u);
+}
+
+TEST_F(CommandBridgeTest, ArgumentsAreReadOnceWithTheRepeatedKeyNoted) {
+  ASSERT_TRUE(call("plugin:app|name", kLocalPage, R"({"o":{"t":"a","t":"b"},"t":1})"));
+  ASSERT_EQ(app->received.size(), 1u);
+  EXPECT_EQ(app->received[0].args, Json::parse(R"({"o":{"t":"b"},"t":1})"));
+  EXPECT_EQ(app->received[0].duplicate_key, "t");
+}
+
+TEST_F(CommandBridgeTest, RefusedCallsAreDecidedWithoutTheirArguments) {
+  // Malformed arguments do not matter when the call is refused or has no handler.
+  const std::string junk = "{not json";
+  EXPECT_EQ(call("plugin:app|name", kServicePage, junk),
+            CommandResult(std::unexpected("Command plugin:app|name not allowed by ACL")));
+  EXPECT_EQ(call("plugin:tray|set_title", kLocalPage, junk),
+            CommandResult(std::unexpected("Command set_title not found")));
+  EXPECT_FALSE(call("plugin:app|name", kLocalPage, junk, "wrong key of 20 chars"));
 }
 
 TEST_F(CommandBridgeTest, RefusesASecondGroupOfTheSameName) {
   EXPECT_FALSE(
       bridge->register_group(std::make_shared<FakeGroup>("app", std::map<std::string, Json>{})));
+}
+
+TEST_F(CommandBridgeTest, AFloodOfWrongKeysWritesAFewLinesAndACount) {
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 10000; ++i) EXPECT_FALSE(call("plugin:app|name", kLocalPage, "{}", "x"));
+  bridge.reset();  // the count of held-back lines is written at the latest when the bridge goes
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::ranges::count(log, '\n'), 6) << log;
+  EXPECT_NE(log.find("9995 more calls dropped for an invocation key mismatch not shown"),
+            std::string::npos)
+      << log;
+}
+
+// Commands of the "app" group that the table grants to local pages, given other behaviours.
+constexpr char kAnswersTwice[] = "bundle_type";
+constexpr char kLosesTheResponder[] = "identifier";
+constexpr char kWaits[] = "version";
+
+// A group whose handler records its thread and may hold its answer back.
+class ThreadGroup : public CommandGroup {
+ public:
+  std::string name() const override { return "app"; }
+  bool handle(CommandRequest request, Responder respond) override {
+    if (request.command == kLosesTheResponder) return true;
+    if (request.command == kAnswersTwice) {
+      respond(Json("first"));
+      respond(Json("second"));
+      return true;
+    }
+    if (request.command == kWaits) {
+      ++waiting;
+      release.wait();
+    }
+    respond(Json(std::hash<std::thread::id>{}(std::this_thread::get_id())));
+    return true;
+  }
+  std::shared_future<void> release;
+  std::atomic<int> waiting{0};
+};
+
+struct Answers {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<CommandResult> results;
+
+  Responder responder() {
+    return [this](CommandResult result) {
+      const std::scoped_lock lock(mutex);
+      results.push_back(std::move(result));
+      changed.notify_all();
+    };
+  }
+  bool wait_for(std::size_t count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10),
+                            [&] { return results.size() >= count; });
+  }
+};
+
+class CommandBridgeOnWorkersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto table =
+        access::build_workspace_table(access::build_permission_catalog(), "app.velmo.work");
+    ASSERT_TRUE(table) << table.error();
+    release_all = std::promise<void>();
+    group->release = release_all.get_future().share();
+    bridge.emplace(kKey, std::move(*table), access::LocalOriginRules::custom_scheme_form("velmo"),
+                   std::make_shared<WorkerPool>(WorkerLimits{.threads = 2, .queue_capacity = 2}));
+    ASSERT_TRUE(bridge->register_group(group));
+  }
+  void TearDown() override {
+    if (!released) release_all.set_value();
+  }
+  void send(const std::string& command, Answers& answers) {
+    EXPECT_EQ(bridge->dispatch({kKey, "plugin:app|" + command, "{}", "main", "main", kLocalPage},
+                               answers.responder()),
+              DispatchOutcome::kAnswered);
+  }
+
+  std::shared_ptr<ThreadGroup> group = std::make_shared<ThreadGroup>();
+  std::promise<void> release_all;
+  bool released = false;
+  std::optional<CommandBridge> bridge;
+};
+
+TEST_F(CommandBridgeOnWorkersTest, HandlersRunOffTheCallingThread) {
+  Answers answers;
+  send("name", answers);
+  ASSERT_TRUE(answers.wait_for(1));
+  ASSERT_TRUE(answers.results[0].has_value());
+  EXPECT_NE(answers.results[0]->get<std::size_t>(),
+            std::hash<std::thread::id>{}(std::this_thread::get_id()));
+}
+
+TEST_F(CommandBridgeOnWorkersTest, EveryCallIsAnsweredExactlyOnce) {
+  Answers answers;
+  send(kAnswersTwice, answers);
+  send(kLosesTheResponder, answers);
+  ASSERT_TRUE(answers.wait_for(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for a wrong third answer
+  const std::scoped_lock lock(answers.mutex);
+  ASSERT_EQ(answers.results.size(), 2u);
+  const std::vector<CommandResult> expected = {
+      Json("first"), std::unexpected(std::string("Command identifier gave no answer"))};
+  EXPECT_TRUE(std::ranges::is_permutation(answers.results, expected));
+}
+
+TEST_F(CommandBridgeOnWorkersTest, AFullQueueRefusesTheCallAtOnce) {
+  Answers answers;
+  // Both workers held, then two calls waiting: the fifth is refused.
+  send(kWaits, answers);
+  send(kWaits, answers);
+  for (int i = 0; i < 1000 && group->waiting < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(group->waiting, 2);
+  send(kWaits, answers);
+  send(kWaits, answers);
+  send(kWaits, answers);
+  ASSERT_TRUE(answers.wait_for(1));
+  EXPECT_EQ(answers.results[0], CommandResult(std::unexpected(std::string(
+                                    "Command plugin:app|version refused: too many calls at once, "
+                                    "try again later"))));
+  released = true;
+  release_all.set_value();
+  ASSERT_TRUE(answers.wait_for(5));
 }
 
 }  // namespace

@@ -1,0 +1,298 @@
+"""Start-up, memory and bridge figures of Velmo Workspace against the engine's floor and
+Chromium's app mode, measured side by side in one run. Called by scripts/bench.
+
+Every program loads the same page from the HTTPS stand-in of the service (tests/e2e/standin)
+under one Xvfb and one private session bus. Rounds alternate the programs (the order rotates
+from round to round), each run gets a fresh profile, and memory is the PSS of the whole process
+tree (UI, web, network and GPU processes) from /proc/<pid>/smaps_rollup, sampled until a second
+after the load event. The results go into docs/performance.md between its bench markers.
+
+  /usr/bin/python3 bench/startup_bench.py --velmo APP --floor FLOOR [--rounds 8] [--doc PATH]
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import harness  # noqa: E402
+from measure import PeakSampler  # noqa: E402
+
+MIB = 1024 * 1024
+URL = f"https://localhost:{harness.SERVICE_PORT}/login"
+BEGIN, END = "<!-- bench:begin -->", "<!-- bench:end -->"
+
+
+# --- the programs ---
+
+
+class Program:
+    """One way of showing the page: argv for a URL and a fresh profile, extra environment."""
+
+    def __init__(self, name, argv, env=None):
+        self.name, self._argv, self.env = name, argv, env or {}
+
+    def argv(self, url, profile):
+        return self._argv(url, profile)
+
+
+def chromium_program(executable, spki_hash):
+    def argv(url, profile):
+        args = [executable, f"--app={url}", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--no-first-run",
+                "--no-default-browser-check", "--disable-gpu", "--window-size=1280,800",
+                f"--user-data-dir={os.path.join(profile.root, 'chromium')}",
+                # Trusts the stand-in's certificate only, by its key, for this profile.
+                f"--ignore-certificate-errors-spki-list={spki_hash}"]
+        if os.geteuid() == 0:
+            args.append("--no-sandbox")
+        return args
+    return Program("Chromium, app mode", argv)
+
+
+def spki_hash(certificate):
+    """Base64 SHA-256 of a certificate's public key, as Chromium's SPKI list wants it."""
+    key = subprocess.run(["openssl", "x509", "-in", certificate, "-pubkey", "-noout"],
+                         check=True, capture_output=True).stdout
+    der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=key,
+                         check=True, capture_output=True).stdout
+    digest = subprocess.run(["openssl", "dgst", "-sha256", "-binary"], input=der, check=True,
+                            capture_output=True).stdout
+    return subprocess.run(["base64"], input=digest, check=True,
+                          capture_output=True).stdout.decode().strip()
+
+
+def launch(session, program, url):
+    """Starts a program as harness.Session.launch starts the application: fresh profile, and a
+    private mount namespace whose CA bundle also trusts the stand-in."""
+    profile = session.new_profile()
+    env = session._base_env()  # noqa: SLF001 - the harness's own environment for its runs
+    env.update(profile.env())
+    env["GDK_BACKEND"] = "x11"
+    env.update(program.env)
+    argv = ["unshare", "-m", "--propagation", "private", "sh", "-c",
+            'mount --bind "$0" ' + harness.SYSTEM_BUNDLE + ' && shift && exec "$@"',
+            session.standin.certificates.bundle, "--", *program.argv(url, profile)]
+    index = len(session._runs) + 1  # noqa: SLF001
+    out = os.path.join(session.root, f"bench-{index}.out")
+    err = os.path.join(session.root, f"bench-{index}.err")
+    started = time.monotonic()
+    proc = session._spawn(argv, env=env, stdout=out, stderr=err)  # noqa: SLF001
+    run = harness.AppRun(session, proc, out, err, started)
+    session._runs.append(run)  # noqa: SLF001
+    return run
+
+
+def cpu_seconds(run):
+    """User + system CPU time of the run's process tree so far."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    total = 0
+    for pid in run.process_tree():
+        try:
+            with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        total += int(fields[11]) + int(fields[12])
+    return total / ticks
+
+
+# --- measurements ---
+
+
+def measure_startup(session, program):
+    session.standin.scenario = "start"
+    since = session.standin.mark()
+    run = launch(session, program, URL)
+    try:
+        with PeakSampler(run) as sampler:
+            load = session.standin.wait_report("load", timeout=120, since=since)
+            cpu = cpu_seconds(run)
+            time.sleep(1.0)
+    except harness.HarnessError:
+        sys.stderr.write(run.stderr()[-3000:])
+        raise
+    finally:
+        run.kill()
+    return {"start_to_load": load["_received"] - run.started,
+            "navigation_to_load": load["navigation_to_load_ms"] / 1000.0,
+            "cpu_to_load": cpu, "peak_pss": sampler.peak_pss}
+
+
+def measure_bridge(session, program):
+    session.standin.scenario = "bridge"
+    since = session.standin.mark()
+    run = launch(session, program, URL)
+    try:
+        report = session.standin.wait_report("bridge", timeout=300, since=since)
+    finally:
+        run.kill()
+    return report
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(share * (len(ordered) - 1))))]
+
+
+def load_average():
+    with open("/proc/loadavg", encoding="ascii") as text:
+        return " ".join(text.read().split()[:3])
+
+
+# --- the report ---
+
+
+def startup_table(names, results):
+    lines = ["| | process start → load event | navigation → load | CPU to load, whole tree "
+             "| peak PSS, whole tree |", "|---|---|---|---|---|"]
+    for name in names:
+        rows = results[name]
+        lines.append(
+            f"| {name} | {statistics.median(r['start_to_load'] for r in rows) * 1000:.0f} ms "
+            f"| {statistics.median(r['navigation_to_load'] for r in rows) * 1000:.0f} ms "
+            f"| {statistics.median(r['cpu_to_load'] for r in rows) * 1000:.0f} ms "
+            f"| {statistics.median(r['peak_pss'] for r in rows) / MIB:.0f} MiB |")
+    return lines
+
+
+def paired_ratio(results, numerator, denominator, key):
+    """Median over rounds of the ratio within each round."""
+    pairs = zip(results[numerator], results[denominator])
+    return statistics.median(a[key] / b[key] for a, b in pairs if b[key] > 0)
+
+
+def ratio_table(results, pairs):
+    lines = ["| ratio (median of the per-round ratios) | start → load | navigation → load "
+             "| CPU to load | peak PSS |", "|---|---|---|---|---|"]
+    for numerator, denominator in pairs:
+        if numerator not in results or denominator not in results:
+            continue
+        cells = [f"{paired_ratio(results, numerator, denominator, key):.2f}"
+                 for key in ("start_to_load", "navigation_to_load", "cpu_to_load", "peak_pss")]
+        lines.append(f"| {numerator} / {denominator} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def bridge_table(names, bridge):
+    lines = ["| | per call p50 | p99 | calls/s, 16 in flight |", "|---|---|---|---|"]
+    for name in names:
+        samples = [value for report in bridge[name] for value in report["per_call_us"]]
+        rate = statistics.median(report["calls_per_s"] for report in bridge[name])
+        lines.append(f"| {name} | {percentile(samples, 0.5):.0f} µs "
+                     f"| {percentile(samples, 0.99):.0f} µs | {rate:,.0f} |")
+    return lines
+
+
+def engine_version():
+    result = subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"],
+                            capture_output=True, text=True, check=False)
+    return result.stdout.strip() or "unknown"
+
+
+def write_doc(path, section):
+    text = ""
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as doc:
+            text = doc.read()
+    block = BEGIN + "\n" + section.rstrip() + "\n" + END
+    if BEGIN in text and END in text:
+        text = text[:text.index(BEGIN)] + block + text[text.index(END) + len(END):]
+    else:
+        text = text.rstrip() + ("\n\n" if text else "") + block + "\n"
+    with open(path, "w", encoding="utf-8") as doc:
+        doc.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--velmo", required=True, help="the velmo-workspace executable")
+    parser.add_argument("--floor", required=True, help="the webkit-floor executable")
+    parser.add_argument("--chromium", help="Chromium's executable (skipped when absent)")
+    parser.add_argument("--rounds", type=int, default=8)
+    parser.add_argument("--bridge-rounds", type=int, default=3)
+    parser.add_argument("--doc", help="Markdown file to write the results into")
+    args = parser.parse_args()
+
+    floor = Program("floor: bare WebKitGTK window", lambda url, _: [args.floor, url])
+    floor_off = Program("floor, accelerated compositing off",
+                        lambda url, _: [args.floor, url, "--no-compositing"])
+    velmo = Program("Velmo Workspace", lambda url, _: [args.velmo])
+    velmo_on = Program("Velmo Workspace, compositing forced on", lambda url, _: [args.velmo],
+                       {"VELMO_ACCELERATED_COMPOSITING": "on"})
+    load_before = load_average()
+    started_at = datetime.datetime.now(datetime.timezone.utc)
+
+    with harness.Session(scenario="start", name="bench", app=args.velmo) as session:
+        session.standin.pages_dir = os.path.join(HERE, "pages")
+        programs = [floor, floor_off, velmo, velmo_on]
+        if args.chromium:
+            programs.insert(2, chromium_program(args.chromium,
+                                                spki_hash(session.standin.certificates.leaf_cert)))
+        names = [program.name for program in programs]
+        results = {name: [] for name in names}
+        for round_index in range(args.rounds):
+            shift = round_index % len(programs)
+            for program in programs[shift:] + programs[:shift]:
+                figures = measure_startup(session, program)
+                results[program.name].append(figures)
+                print(f"round {round_index + 1}: {program.name:<42} "
+                      f"{figures['start_to_load'] * 1000:6.0f} ms  "
+                      f"nav {figures['navigation_to_load'] * 1000:5.0f} ms  "
+                      f"cpu {figures['cpu_to_load'] * 1000:5.0f} ms  "
+                      f"{figures['peak_pss'] / MIB:5.0f} MiB", flush=True)
+
+        bridge_floor = Program("the engine's floor: a script message handler with reply",
+                               lambda url, _: [args.floor, url, "--bridge"])
+        bridge_velmo = Program("Velmo (`window.__velmo.invoke`)", lambda url, _: [args.velmo])
+        bridge_programs = [bridge_floor, bridge_velmo]
+        bridge = {program.name: [] for program in bridge_programs}
+        for round_index in range(args.bridge_rounds):
+            order = bridge_programs if round_index % 2 == 0 else bridge_programs[::-1]
+            for program in order:
+                report = measure_bridge(session, program)
+                bridge[program.name].append(report)
+                print(f"bridge round {round_index + 1}: {program.name:<58} "
+                      f"p50 {percentile(report['per_call_us'], 0.5):5.0f} µs  "
+                      f"{report['calls_per_s']:7.0f} calls/s", flush=True)
+
+    load_after = load_average()
+    lines = [f"Measured {started_at:%Y-%m-%d %H:%M} UTC by `scripts/bench`: {args.rounds} "
+             f"alternating start-up rounds, {args.bridge_rounds} bridge rounds; "
+             f"{os.cpu_count()} CPUs, "
+             f"{'a GPU render node' if has_render_node() else 'no GPU render node'}, "
+             f"WebKitGTK {engine_version()}, {platform.machine()}; load average (1, 5, 15 min) "
+             f"{load_before} before, {load_after} after.", ""]
+    lines += startup_table(names, results) + [""]
+    chromium_name = programs[2].name if args.chromium else None
+    pairs = [(velmo.name, floor.name), (velmo.name, floor_off.name)]
+    if chromium_name:
+        pairs.append((velmo.name, chromium_name))
+    pairs.append((velmo_on.name, floor.name))
+    lines += ratio_table(results, pairs) + [""]
+    lines += ["Bridge round trip, page → native → page: 2000 sequential calls timed in batches "
+              "of 50, then 2000 calls with 16 in flight.", ""]
+    lines += bridge_table([p.name for p in bridge_programs], bridge)
+    if not args.chromium:
+        lines += ["", "Chromium was not installed: no Chromium row."]
+    section = "\n".join(lines)
+    print()
+    print(section)
+    if args.doc:
+        write_doc(args.doc, section)
+
+
+def has_render_node():
+    return any(name.startswith("renderD") for name in os.listdir("/dev/dri")) \
+        if os.path.isdir("/dev/dri") else False
+
+
+if __name__ == "__main__":
+    main()

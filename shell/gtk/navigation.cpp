@@ -1,0 +1,155 @@
+#include "shell/gtk/navigation.h"
+
+#include "definition/service.h"
+#include "shell/gtk/ipc_scheme.h"
+#include "shell/gtk/local_scheme.h"
+#include "shell/log_address.h"
+#include "support/log/log.h"
+#include "support/url/url.h"
+
+namespace velmo::shell::gtk {
+namespace {
+
+bool same_address(std::string_view a, std::string_view b) {
+  const auto first = url::parse(a);
+  const auto second = url::parse(b);
+  return first && second && first->href() == second->href();
+}
+
+const char* request_uri(WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri ? uri : "";
+}
+
+}  // namespace
+
+WindowScope window_scope() {
+  return WindowScope{.service_origin = "https://" + std::string(definition::service_host()),
+                     .local_origin = kLocalOrigin,
+                     .ipc_scheme = kIpcScheme};
+}
+
+WindowNavigation::WindowNavigation(GtkWindow* window, WebKitWebView* view, WindowScope scope,
+                                   std::string home, const std::string& product_name)
+    : window_(window),
+      view_(retain(view)),
+      scope_(std::move(scope)),
+      home_(std::move(home)),
+      bar_(product_name, [this] { load_home(); }),
+      box_(retain(GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)))) {
+  gtk_box_pack_start(box_.get(), bar_.widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(box_.get(), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_widget_show(GTK_WIDGET(box_.get()));
+  g_signal_connect(view, "decide-policy", G_CALLBACK(&WindowNavigation::on_decide_policy), this);
+  g_signal_connect(view, "create", G_CALLBACK(&WindowNavigation::on_create), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&WindowNavigation::on_load_changed), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(&WindowNavigation::on_load_failed), this);
+}
+
+WindowNavigation::~WindowNavigation() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+
+void WindowNavigation::load_home() {
+  shell_load_ = home_;
+  webkit_web_view_load_uri(view_.get(), home_.c_str());
+}
+
+bool WindowNavigation::decide(WebKitNavigationAction* action) {
+  const std::string uri = request_uri(action);
+  const bool redirect = webkit_navigation_action_is_redirect(action);
+  // The shell's own load is the first the engine asks about with that address.
+  const bool by_shell = !redirect && !shell_load_.empty() && same_address(uri, shell_load_);
+  if (by_shell) shell_load_.clear();
+  const auto decision = decide_navigation(scope_, {.destination = uri,
+                                                   .committed_page = committed_page_,
+                                                   .by_shell = by_shell,
+                                                   .is_redirect = redirect});
+  if (decision.verdict == NavigationVerdict::kAllow) return true;
+  log::warning("navigation to " + address_for_log(uri) +
+               " refused: " + std::string(decision.reason));
+  log::debug("refused navigation to " + uri);
+  return false;
+}
+
+void WindowNavigation::open_new_window(const char* uri) {
+  const std::string logged = address_for_log(uri);
+  log::debug(std::string("new window requested for ") + uri);
+  if (decide_new_window(uri) != NewWindowVerdict::kOpenInBrowser) {
+    log::warning("new window for " + logged + " refused: only web addresses open in the browser");
+    return;
+  }
+  GError* raw_error = nullptr;
+  if (!gtk_show_uri_on_window(window_, uri, GDK_CURRENT_TIME, &raw_error)) {
+    const GErrorPtr error(raw_error);
+    log::warning("cannot open " + logged +
+                 " in the default browser: " + (error ? error->message : "unknown error"));
+  }
+}
+
+gboolean WindowNavigation::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                            WebKitPolicyDecisionType type, gpointer self) {
+  auto& navigation = *static_cast<WindowNavigation*>(self);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // the engine's own handling
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // The window never gets a second web view: the request leaves for the browser or ends here.
+    navigation.open_new_window(request_uri(action));
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (navigation.decide(action)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+GtkWidget* WindowNavigation::on_create(WebKitWebView*, WebKitNavigationAction* action,
+                                       gpointer self) {
+  // window.open reaches here without a new-window decision first.
+  static_cast<WindowNavigation*>(self)->open_new_window(request_uri(action));
+  return nullptr;
+}
+
+void WindowNavigation::committed() {
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  committed_page_ = uri ? uri : "";
+  if (page_scope(scope_, committed_page_) == PageScope::kInScope) {
+    bar_.hide();
+    return;
+  }
+  GTlsCertificate* certificate = nullptr;
+  GTlsCertificateFlags errors{};
+  const bool verified = webkit_web_view_get_tls_info(view_.get(), &certificate, &errors) &&
+                        certificate != nullptr && errors == 0;
+  const ShownOrigin origin = shown_origin(committed_page_);
+  bar_.show(origin, origin.secure_scheme && verified);
+}
+
+void WindowNavigation::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WindowNavigation*>(self)->committed();
+  if (event == WEBKIT_LOAD_FINISHED) {
+    const char* uri = webkit_web_view_get_uri(view);
+    log::debug(std::string("load finished: ") + (uri ? uri : ""));
+  }
+}
+
+gboolean WindowNavigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri,
+                                          GError* error, gpointer) {
+  // Sign-in redirects carry one-time codes in the query: the full address only at debug level.
+  const std::string address = uri ? uri : "";
+  const std::string line = "load of " + address_for_log(address) +
+                           " failed: " + (error ? error->message : "unknown error");
+  // A load the user or a refusal interrupted is routine; one that failed is worth seeing.
+  const bool interrupted =
+      error && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE));
+  if (interrupted) {
+    log::info(line);
+  } else {
+    log::warning(line);
+  }
+  log::debug("failed load: " + address);
+  return FALSE;  // the engine shows its own error page
+}
+
+}  // namespace velmo::shell::gtk

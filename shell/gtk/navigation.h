@@ -1,0 +1,59 @@
+// Where a window's web view may go, and what the window shows while it is elsewhere. Decides
+// each navigation and new-window request of the engine, records the last committed page of
+// the main frame, and shows the origin bar while that page is outside the window's scope.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/origin_bar.h"
+#include "shell/navigation_scope.h"
+
+namespace velmo::shell::gtk {
+
+// The scope of every window on Linux: the service and "velmo://localhost".
+WindowScope window_scope();
+
+class WindowNavigation {
+ public:
+  // `home` is the window's first address, where the way back leads.
+  WindowNavigation(GtkWindow* window, WebKitWebView* view, WindowScope scope, std::string home,
+                   const std::string& product_name);
+  ~WindowNavigation();
+  WindowNavigation(const WindowNavigation&) = delete;
+  WindowNavigation& operator=(const WindowNavigation&) = delete;
+
+  // The origin bar above the web view, in one box: what the window holds.
+  GtkWidget* widget() const { return GTK_WIDGET(box_.get()); }
+  // Loads the window's first address, as the shell (not a page) asking for it.
+  void load_home();
+  // The main frame's last committed address; empty before the first commit. Unlike the web
+  // view's current address it does not move to a destination that is still loading.
+  const std::string& committed_page() const { return committed_page_; }
+
+ private:
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
+                                 GError* error, gpointer self);
+
+  bool decide(WebKitNavigationAction* action);  // true: the navigation may go ahead
+  void open_new_window(const char* uri);
+  void committed();
+
+  GtkWindow* window_;
+  GObjectPtr<WebKitWebView> view_;
+  WindowScope scope_;
+  std::string home_;
+  OriginBar bar_;
+  GObjectPtr<GtkBox> box_;
+  std::string committed_page_;
+  std::string shell_load_;  // what the shell asked to load, until the engine asks about it
+};
+
+}  // namespace velmo::shell::gtk

@@ -1,0 +1,42 @@
+#include "shell/gtk/origin_bar.h"
+
+namespace velmo::shell::gtk {
+namespace {
+
+constexpr gint kBackResponse = 1;
+
+}  // namespace
+
+OriginBar::OriginBar(const std::string& product_name, std::function<void()> go_back)
+    : go_back_(std::move(go_back)) {
+  // Our own reference: the bar outlives its removal from the window while we still hold it.
+  bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
+  gtk_widget_set_name(GTK_WIDGET(bar_.get()), "origin-bar");
+  label_ = GTK_LABEL(gtk_label_new(nullptr));
+  gtk_label_set_ellipsize(label_, PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_xalign(label_, 0.0F);
+  gtk_widget_show(GTK_WIDGET(label_));
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar_.get())), GTK_WIDGET(label_));
+  const std::string back = "_Back to " + product_name;
+  gtk_info_bar_add_button(bar_.get(), back.c_str(), kBackResponse);
+  g_signal_connect(bar_.get(), "response", G_CALLBACK(&OriginBar::on_response), this);
+  gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
+}
+
+OriginBar::~OriginBar() { g_signal_handlers_disconnect_by_data(bar_.get(), this); }
+
+void OriginBar::show(const ShownOrigin& origin, bool secure) {
+  const std::string text =
+      origin.text + (secure ? " \u2014 secure connection" : " \u2014 not secure");
+  gtk_label_set_text(label_, text.c_str());
+  gtk_info_bar_set_message_type(bar_.get(), secure ? GTK_MESSAGE_INFO : GTK_MESSAGE_WARNING);
+  gtk_widget_show(GTK_WIDGET(bar_.get()));
+}
+
+void OriginBar::hide() { gtk_widget_hide(GTK_WIDGET(bar_.get())); }
+
+void OriginBar::on_response(GtkInfoBar*, gint response, gpointer self) {
+  if (response == kBackResponse) static_cast<OriginBar*>(self)->go_back_();
+}
+
+}  // namespace velmo::shell::gtk

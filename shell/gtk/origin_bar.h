@@ -1,0 +1,36 @@
+// The bar above the page while the window shows a page outside its own scope: the page's
+// origin, whether the connection is secure, and a button back to the workspace.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/navigation_scope.h"
+
+namespace velmo::shell::gtk {
+
+class OriginBar {
+ public:
+  // `product_name` names the way back ("Back to <product>"); `go_back` runs on its click.
+  OriginBar(const std::string& product_name, std::function<void()> go_back);
+  ~OriginBar();
+  OriginBar(const OriginBar&) = delete;
+  OriginBar& operator=(const OriginBar&) = delete;
+
+  GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
+  // `secure`: https with a certificate the engine accepted without errors.
+  void show(const ShownOrigin& origin, bool secure);
+  void hide();
+
+ private:
+  static void on_response(GtkInfoBar* bar, gint response, gpointer self);
+
+  std::function<void()> go_back_;
+  GObjectPtr<GtkInfoBar> bar_;
+  GtkLabel* label_ = nullptr;  // owned by the bar
+};
+
+}  // namespace velmo::shell::gtk

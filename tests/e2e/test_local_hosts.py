@@ -1,0 +1,49 @@
+"""Only velmo://localhost is the shell's local origin: velmo://other/ serves nothing."""
+
+import os
+import unittest
+
+from harness import SessionTestCase, output_dir, wait_until
+
+PAGE_BACKGROUND = (0x0A, 0x0A, 0x0C)
+
+
+def dark_share(pixels, width, left, right):
+    """Share of pixels near the local page's background in the columns [left, right)."""
+    dark = total = 0
+    row_bytes = width * 3
+    for row in range(0, len(pixels) // row_bytes, 5):
+        for column in range(left, right, 5):
+            i = row * row_bytes + column * 3
+            total += 1
+            if all(abs(pixels[i + k] - PAGE_BACKGROUND[k]) <= 6 for k in range(3)):
+                dark += 1
+    return dark / total
+
+
+class LocalHostsTest(SessionTestCase, unittest.TestCase):
+    SCENARIO = "local_hosts"
+
+    @classmethod
+    def prepare(cls):
+        cls.app = cls.session.launch()
+        cls.session.standin.wait_report("local-hosts", timeout=90)
+        cls.window = cls.app.window()
+
+    def test_only_localhost_serves_the_local_page(self):
+        # Left frame velmo://localhost/, right frame velmo://other/.
+        path = os.path.join(output_dir(), "local-hosts.png")
+        shares = {}
+
+        def left_frame_drawn():
+            width, _, pixels = self.session.screenshot(path, self.window)
+            shares["left"] = dark_share(pixels, width, 0, width // 2 - 8)
+            shares["right"] = dark_share(pixels, width, width // 2 + 8, width)
+            return shares["left"] > 0.9
+
+        wait_until(left_frame_drawn, 30, 0.5, f"the local page in the left frame ({path})")
+        self.assertLess(shares["right"], 0.1, path)
+
+
+if __name__ == "__main__":
+    unittest.main()

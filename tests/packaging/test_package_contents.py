@@ -1,0 +1,135 @@
+"""The package as files: control data, dependencies, validators, lintian, what lies where."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from debian_package import (APP_ID, PACKAGE, THEME_SIZES, control_fields, deb_path,
+                            depends_packages, desktop_entry, png_size, require_tools, run)
+
+DESKTOP = f"usr/share/applications/{APP_ID}.desktop"
+METAINFO = f"usr/share/metainfo/{APP_ID}.metainfo.xml"
+EXECUTABLE = f"usr/bin/{PACKAGE}"
+
+
+def linked_libraries(executable):
+    """The sonames the executable names as NEEDED."""
+    text = subprocess.run(["readelf", "--dynamic", executable], capture_output=True, text=True,
+                          check=True).stdout
+    return [line.split("[", 1)[1].split("]", 1)[0]
+            for line in text.splitlines() if "(NEEDED)" in line]
+
+
+def owning_packages(sonames):
+    """{soname: package} for the libraries the dynamic linker finds, from one dpkg query."""
+    cache = subprocess.run(["ldconfig", "-p"], capture_output=True, text=True, check=True).stdout
+    candidates = {}
+    for line in cache.splitlines():
+        name = line.strip().split(" ", 1)[0]
+        if name in sonames and "x86-64" in line and name not in candidates:
+            path = line.rsplit("=>", 1)[1].strip()
+            # dpkg knows a library under the path its package put it at, which merged /usr
+            # may hide behind a link.
+            candidates[name] = {path, os.path.realpath(path), "/usr" + path}
+    paths = sorted(set().union(*candidates.values())) if candidates else []
+    found = run(["dpkg", "--search", *paths]).stdout
+    owner_of_path = {}
+    for line in found.splitlines():
+        packages, _, path = line.partition(": ")
+        owner_of_path[path.strip()] = packages.split(",")[0].split(":")[0].strip()
+    return {name: next((owner_of_path[p] for p in sorted(options) if p in owner_of_path), None)
+            for name, options in candidates.items()}
+
+
+class PackageContentsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        require_tools("dpkg-deb", "readelf", "ldconfig", "desktop-file-validate", "appstreamcli",
+                      "lintian")
+        cls.deb = deb_path()
+        cls.root = tempfile.mkdtemp(prefix="velmo-deb-")
+        subprocess.run(["dpkg-deb", "--extract", cls.deb, cls.root], check=True)
+        cls.control = control_fields(cls.deb)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def test_control_names_package_version_and_maintainer(self):
+        architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
+                                      text=True, check=True).stdout.strip()
+        self.assertEqual(self.control["Package"], PACKAGE)
+        self.assertEqual(self.control["Version"], os.environ["VELMO_VERSION"])
+        self.assertEqual(self.control["Architecture"], architecture)
+        self.assertRegex(self.control["Maintainer"], r"^Dorvane( <[^>]+@[^>]+>)?$")
+
+    def test_depends_cover_every_linked_library(self):
+        depends = depends_packages(self.control.get("Depends", ""))
+        sonames = linked_libraries(self.path(EXECUTABLE))
+        owners = owning_packages(set(sonames))
+        for soname in sonames:
+            with self.subTest(soname=soname):
+                self.assertIsNotNone(owners.get(soname), "no installed package ships it")
+                self.assertIn(owners[soname], depends)
+
+    def test_files_lie_where_the_desktop_looks(self):
+        self.assertTrue(os.access(self.path(EXECUTABLE), os.X_OK))
+        for relative in (DESKTOP, METAINFO, f"usr/share/man/man1/{PACKAGE}.1.gz",
+                         f"usr/share/doc/{PACKAGE}/copyright",
+                         f"usr/share/doc/{PACKAGE}/changelog.gz"):
+            with self.subTest(file=relative):
+                self.assertTrue(os.path.isfile(self.path(relative)))
+
+    def test_theme_icons_have_the_size_of_their_folder(self):
+        for size in THEME_SIZES:
+            with self.subTest(size=size):
+                icon = self.path(f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
+                self.assertEqual(png_size(icon), (size, size))
+
+    def test_validators_pass(self):
+        for argv in (["desktop-file-validate", self.path(DESKTOP)],
+                     ["appstreamcli", "validate", "--no-net", "--no-color",
+                      self.path(METAINFO)]):
+            with self.subTest(tool=argv[0]):
+                result = run(argv)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_lintian_reports_no_error(self):
+        result = run(["lintian", "--fail-on", "error", "--display-level", ">=warning",
+                      "--no-tag-display-limit", self.deb])
+        sys.stderr.write(f"lintian:\n{result.stdout}")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotRegex(result.stdout, r"(?m)^E: ")
+
+    def test_desktop_entry_starts_and_shows_the_packaged_program(self):
+        entry = desktop_entry(self.path(DESKTOP))
+        self.assertEqual(entry["Name"], "Velmo Workspace")
+        program = entry["Exec"].split()[0]
+        self.assertTrue(os.access(self.path(os.path.join("usr/bin", program)), os.X_OK))
+        self.assertEqual(entry["Icon"], APP_ID)
+        self.assertEqual(entry["StartupWMClass"], APP_ID)
+        self.assertTrue({"Network", "Office"} <= set(entry["Categories"].split(";")))
+
+    def test_metainfo_describes_this_package(self):
+        component = ElementTree.parse(self.path(METAINFO)).getroot()
+        self.assertEqual(component.findtext("id"), APP_ID)
+        self.assertEqual(component.findtext("launchable"), os.path.basename(DESKTOP))
+        self.assertEqual([release.get("version") for release in component.iter("release")],
+                         [os.environ["VELMO_VERSION"]])
+        self.assertTrue(os.path.isfile(self.path(
+            os.path.join("usr/bin", component.findtext("provides/binary")))))
+        image = component.find("screenshots/screenshot/image")
+        screenshot = os.path.join(os.environ["VELMO_SOURCE_DIR"], "docs", "screenshot.png")
+        self.assertEqual((int(image.get("width")), int(image.get("height"))),
+                         png_size(screenshot))
+
+
+if __name__ == "__main__":
+    unittest.main()
