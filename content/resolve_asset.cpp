@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "support/log/log.h"
 #include "content/content_type.h"
 #include "content/percent_decode.h"
+#include "support/log/log.h"
 
 namespace velmo::content {
 namespace {

@@ -24,8 +24,8 @@ std::expected<std::string, std::string> running_executable_path() {
     return std::unexpected(std::string("cannot find the executable's path"));
   }
   const int wide_length = static_cast<int>(length);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, path.data(), wide_length, nullptr, 0, nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, path.data(), wide_length, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, path.data(), wide_length, utf8.data(), size, nullptr, nullptr);
   return utf8;

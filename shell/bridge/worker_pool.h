@@ -24,7 +24,9 @@ class TaskRunner {
 
 struct WorkerLimits {
   std::size_t threads = 2;
-  std::size_t queue_capacity = 64;  // tasks waiting, not counting those running
+  // Tasks waiting, not counting those running. Room for a page's burst of notifications
+  // (each call's body is at most 1 MiB, and small in practice).
+  std::size_t queue_capacity = 256;
 };
 
 class WorkerPool final : public TaskRunner {

@@ -1,6 +1,8 @@
-"""Only velmo://localhost is the shell's local origin: velmo://other/ serves nothing."""
+"""A service page never shows the shell's local page: neither velmo://localhost/ (refused by the
+window's navigation scope) nor velmo://other/ (not the local origin at all)."""
 
 import os
+import time
 import unittest
 
 from harness import SessionTestCase, output_dir, wait_until
@@ -30,19 +32,15 @@ class LocalHostsTest(SessionTestCase, unittest.TestCase):
         cls.session.standin.wait_report("local-hosts", timeout=90)
         cls.window = cls.app.window()
 
-    def test_only_localhost_serves_the_local_page(self):
+    def test_no_frame_of_a_service_page_shows_the_local_page(self):
         # Left frame velmo://localhost/, right frame velmo://other/.
         path = os.path.join(output_dir(), "local-hosts.png")
-        shares = {}
-
-        def left_frame_drawn():
-            width, _, pixels = self.session.screenshot(path, self.window)
-            shares["left"] = dark_share(pixels, width, 0, width // 2 - 8)
-            shares["right"] = dark_share(pixels, width, width // 2 + 8, width)
-            return shares["left"] > 0.9
-
-        wait_until(left_frame_drawn, 30, 0.5, f"the local page in the left frame ({path})")
-        self.assertLess(shares["right"], 0.1, path)
+        wait_until(lambda: "velmo://localhost refused" in self.app.stderr(), 30, 0.2,
+                   "the local frame's navigation refused")
+        time.sleep(2.0)  # what a frame would draw has been drawn by now
+        width, _, pixels = self.session.screenshot(path, self.window)
+        self.assertLess(dark_share(pixels, width, 0, width // 2 - 8), 0.1, path)
+        self.assertLess(dark_share(pixels, width, width // 2 + 8, width), 0.1, path)
 
 
 if __name__ == "__main__":
