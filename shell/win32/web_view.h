@@ -31,7 +31,7 @@ struct WebViewSetup {
   std::string local_origin;       // "http://velmo.localhost" (https when so defined)
   const content::EmbeddedAssetTable* assets = nullptr;
   content::PageSecurity security;
-  const CommandBridge* bridge = nullptr;
+  CommandBridge* bridge = nullptr;
 };
 
 class WebView {
