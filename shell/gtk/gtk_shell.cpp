@@ -19,6 +19,7 @@
 #include "shell/gtk/xdg_folders.h"
 #include "shell/page_security.h"
 #include "shell/page_settings.h"
+#include "shell/run_backend.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {
@@ -272,13 +273,7 @@ void GtkShell::shut_down() {
 namespace velmo::shell {
 
 std::expected<int, RunFailure> run(AssemblySettings settings, LaunchContext context) {
-  gtk::GtkShell shell(std::move(settings), std::move(context));
-  if (auto built = shell.build(); !built) {
-    return std::unexpected(RunFailure{RunFailure::Stage::kBuild, built.error()});
-  }
-  auto ran = shell.run_event_loop();
-  if (!ran) return std::unexpected(RunFailure{RunFailure::Stage::kStart, ran.error()});
-  return *ran;
+  return run_backend<gtk::GtkShell>(std::move(settings), std::move(context));
 }
 
 }  // namespace velmo::shell

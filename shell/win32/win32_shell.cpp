@@ -9,6 +9,7 @@
 #include "shell/app_group.h"
 #include "shell/page_security.h"
 #include "shell/page_settings.h"
+#include "shell/run_backend.h"
 #include "shell/win32/executable_folder.h"
 #include "shell/win32/known_folders.h"
 #include "shell/win32/log_sink.h"
@@ -225,13 +226,7 @@ void Win32Shell::window_destroyed(const std::string& label) {
 namespace velmo::shell {
 
 std::expected<int, RunFailure> run(AssemblySettings settings, LaunchContext context) {
-  win32::Win32Shell shell(std::move(settings), std::move(context));
-  if (auto built = shell.build(); !built) {
-    return std::unexpected(RunFailure{RunFailure::Stage::kBuild, built.error()});
-  }
-  auto ran = shell.run_event_loop();
-  if (!ran) return std::unexpected(RunFailure{RunFailure::Stage::kStart, ran.error()});
-  return *ran;
+  return run_backend<win32::Win32Shell>(std::move(settings), std::move(context));
 }
 
 }  // namespace velmo::shell
