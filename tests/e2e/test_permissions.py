@@ -1,8 +1,12 @@
-"""Microphone and camera: granted without a prompt to the service origin, not to another one."""
+"""Microphone and camera: granted without a prompt to the service origin; another origin gets a
+prompt above the page, and the user's Block and Allow (pressed on the keyboard, as the bar's
+mnemonics Alt+L and Alt+A) each reach the page as the matching answer."""
 
+import os
+import time
 import unittest
 
-from harness import SessionTestCase
+from harness import SessionTestCase, output_dir
 
 SERVICE = "https://localhost:8443"
 OTHER = "https://127.0.0.1:8443"
@@ -15,24 +19,52 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
     def prepare(cls):
         cls.app = cls.session.launch()
         standin = cls.session.standin
-        first = standin.wait_report("media", timeout=90)
-        second = standin.wait_report("media", timeout=60, since=standin.reports().index(first) + 1)
-        cls.results = {first["origin"]: first["results"], second["origin"]: second["results"]}
+        cls.service = standin.wait_report("media", timeout=90)
+        window = cls.app.window()
+        cls.session.focus(window)
+        cls.answers = {}
+        since = standin.reports().index(cls.service) + 1
+        for step, key in (("first", "alt+l"), ("second", "alt+a")):
+            asking = cls.wait_for("asking", since, lambda r, step=step: r["step"] == step)
+            since = standin.reports().index(asking) + 1
+            # The prompt stands above the page: the page's viewport gets shorter.
+            cls.wait_for("resize", since, lambda r, full=asking["height"]: r["height"] < full)
+            if step == "first":
+                cls.session.screenshot(os.path.join(output_dir(), "permission-prompt.png"), window)
+            cls.session.key(key)
+            answer = cls.wait_for("answer", since, lambda r, step=step: r["step"] == step)
+            cls.answers[step] = answer
+            since = standin.reports().index(answer) + 1
 
-    def test_service_origin_gets_microphone_and_camera(self):
-        results = self.results[SERVICE]
+    @classmethod
+    def wait_for(cls, kind, since, predicate, timeout=60):
+        standin = cls.session.standin
+        deadline = time.monotonic() + timeout
+        while True:
+            report = standin.wait_report(kind, timeout=max(0.1, deadline - time.monotonic()),
+                                         since=since)
+            if predicate(report):
+                return report
+            since = standin.reports().index(report) + 1
+
+    def test_service_origin_gets_microphone_and_camera_without_a_prompt(self):
+        self.assertEqual(self.service["origin"], SERVICE)
+        results = self.service["results"]
         for constraint, tracks in (("audio", ["audio"]), ("video", ["video"]),
                                    ("both", ["audio", "video"])):
             with self.subTest(constraint=constraint):
                 self.assertEqual(results[constraint], {"ok": True, "tracks": tracks})
 
-    def test_other_origin_is_refused(self):
-        results = self.results[OTHER]
-        for constraint in ("audio", "video", "both"):
-            with self.subTest(constraint=constraint):
-                self.assertFalse(results[constraint]["ok"], results[constraint])
-                # Refused by the engine's default handling, not left hanging on a prompt.
-                self.assertIn("NotAllowedError", results[constraint]["error"])
+    def test_other_origin_is_asked_and_allow_grants(self):
+        answer = self.answers["second"]
+        self.assertEqual(answer["origin"], OTHER)
+        self.assertEqual(answer["result"], {"ok": True, "tracks": ["video"]})
+
+    def test_other_origin_is_asked_and_block_refuses(self):
+        self.assertEqual(self.answers["first"]["origin"], OTHER)
+        result = self.answers["first"]["result"]
+        self.assertFalse(result["ok"], result)
+        self.assertIn("NotAllowedError", result["error"])
 
 
 if __name__ == "__main__":
