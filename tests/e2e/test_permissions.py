@@ -12,6 +12,17 @@ SERVICE = "https://localhost:8443"
 OTHER = "https://127.0.0.1:8443"
 
 
+def wait_for(standin, kind, since, predicate, timeout=60):
+    """The first report of kind at or after since that predicate accepts."""
+    deadline = time.monotonic() + timeout
+    while True:
+        report = standin.wait_report(kind, timeout=max(0.1, deadline - time.monotonic()),
+                                     since=since)
+        if predicate(report):
+            return report
+        since = standin.reports().index(report) + 1
+
+
 class MediaPermissionTest(SessionTestCase, unittest.TestCase):
     SCENARIO = "media"
 
@@ -25,27 +36,16 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
         cls.answers = {}
         since = standin.reports().index(cls.service) + 1
         for step, key in (("first", "alt+l"), ("second", "alt+a")):
-            asking = cls.wait_for("asking", since, lambda r, step=step: r["step"] == step)
+            asking = wait_for(standin, "asking", since, lambda r, step=step: r["step"] == step)
             since = standin.reports().index(asking) + 1
             # The prompt stands above the page: the page's viewport gets shorter.
-            cls.wait_for("resize", since, lambda r, full=asking["height"]: r["height"] < full)
+            wait_for(standin, "resize", since, lambda r, full=asking["height"]: r["height"] < full)
             if step == "first":
                 cls.session.screenshot(os.path.join(output_dir(), "permission-prompt.png"), window)
             cls.session.key(key)
-            answer = cls.wait_for("answer", since, lambda r, step=step: r["step"] == step)
+            answer = wait_for(standin, "answer", since, lambda r, step=step: r["step"] == step)
             cls.answers[step] = answer
             since = standin.reports().index(answer) + 1
-
-    @classmethod
-    def wait_for(cls, kind, since, predicate, timeout=60):
-        standin = cls.session.standin
-        deadline = time.monotonic() + timeout
-        while True:
-            report = standin.wait_report(kind, timeout=max(0.1, deadline - time.monotonic()),
-                                         since=since)
-            if predicate(report):
-                return report
-            since = standin.reports().index(report) + 1
 
     def test_service_origin_gets_microphone_and_camera_without_a_prompt(self):
         self.assertEqual(self.service["origin"], SERVICE)
@@ -65,6 +65,30 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
         result = self.answers["first"]["result"]
         self.assertFalse(result["ok"], result)
         self.assertIn("NotAllowedError", result["error"])
+
+
+class ScreenShareTest(SessionTestCase, unittest.TestCase):
+    """A workspace page's getDisplayMedia (after a click, as the engine requires) reaches the
+    prompt: screen sharing is never granted without asking, even to the service."""
+
+    SCENARIO = "screen_share"
+
+    def test_screen_sharing_is_asked_and_allow_gives_a_video_track(self):
+        standin = self.session.standin
+        app = self.session.launch()
+        try:
+            standin.wait_report("ready", timeout=90)
+            window = app.window()
+            self.session.focus(window)
+            self.session.click(window, 300, 150)
+            asking = standin.wait_report("asking", timeout=30)
+            since = standin.reports().index(asking) + 1
+            wait_for(standin, "resize", since, lambda r: r["height"] < asking["height"])
+            self.session.key("alt+a")
+            shared = standin.wait_report("shared", timeout=30, since=since)
+            self.assertEqual(shared["result"], {"ok": True, "tracks": ["video"]})
+        finally:
+            self.close_and_expect_zero(app)
 
 
 if __name__ == "__main__":
