@@ -1,6 +1,6 @@
 """Microphone and camera: granted without a prompt to the service origin; another origin gets a
 prompt above the page, and the user's Block and Allow (pressed on the keyboard, as the bar's
-mnemonics Alt+L and Alt+A) each reach the page as the matching answer."""
+mnemonics Alt+L and Alt+A) each reach the page as the matching answer; closing the bar refuses."""
 
 import os
 import time
@@ -35,14 +35,23 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
         cls.session.focus(window)
         cls.answers = {}
         since = standin.reports().index(cls.service) + 1
-        for step, key in (("first", "alt+l"), ("second", "alt+a")):
+        geometry = window.get_geometry()
+        # Block and the close button first: the engine keeps a grant for the origin.
+        for step, key in (("first", "alt+l"), ("second", None), ("third", "alt+a")):
             asking = wait_for(standin, "asking", since, lambda r, step=step: r["step"] == step)
             since = standin.reports().index(asking) + 1
             # The prompt stands above the page: the page's viewport gets shorter.
-            wait_for(standin, "resize", since, lambda r, full=asking["height"]: r["height"] < full)
+            shrunk = wait_for(standin, "resize", since,
+                              lambda r, full=asking["height"]: r["height"] < full)
             if step == "first":
                 cls.session.screenshot(os.path.join(output_dir(), "permission-prompt.png"), window)
-            cls.session.key(key)
+            if key:
+                cls.session.key(key)
+            else:
+                # The bar's close button, at its right end, below the origin bar.
+                origin_bar = geometry.height - asking["height"]
+                prompt = asking["height"] - shrunk["height"]
+                cls.session.click(window, geometry.width - 24, origin_bar + prompt // 2)
             answer = wait_for(standin, "answer", since, lambda r, step=step: r["step"] == step)
             cls.answers[step] = answer
             since = standin.reports().index(answer) + 1
@@ -56,9 +65,14 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
                 self.assertEqual(results[constraint], {"ok": True, "tracks": tracks})
 
     def test_other_origin_is_asked_and_allow_grants(self):
-        answer = self.answers["second"]
+        answer = self.answers["third"]
         self.assertEqual(answer["origin"], OTHER)
         self.assertEqual(answer["result"], {"ok": True, "tracks": ["video"]})
+
+    def test_dismissing_the_prompt_refuses(self):
+        result = self.answers["second"]["result"]
+        self.assertFalse(result["ok"], result)
+        self.assertIn("NotAllowedError", result["error"])
 
     def test_other_origin_is_asked_and_block_refuses(self):
         self.assertEqual(self.answers["first"]["origin"], OTHER)
