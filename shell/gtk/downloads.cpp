@@ -13,12 +13,11 @@ namespace {
 bool is_attachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
   if (headers == nullptr) return false;
-  char* disposition = nullptr;
-  const bool attachment =
-      soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
-      disposition != nullptr && g_ascii_strcasecmp(disposition, "attachment") == 0;
-  g_free(disposition);
-  return attachment;
+  char* raw_disposition = nullptr;
+  const bool found =
+      soup_message_headers_get_content_disposition(headers, &raw_disposition, nullptr);
+  const GCharPtr disposition(raw_disposition);
+  return found && disposition && g_ascii_strcasecmp(disposition.get(), "attachment") == 0;
 }
 
 notify::ToastRequest notice(std::string title, std::string body) {
@@ -121,14 +120,13 @@ gboolean Downloads::on_decide_destination(WebKitDownload* download, gchar* sugge
   transfer.path = *path;
   transfer.name = path->filename().string();
   downloads.reserved_.insert(*path);
-  char* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
-  if (uri == nullptr) {
+  const GCharPtr uri(g_filename_to_uri(path->c_str(), nullptr, nullptr));
+  if (!uri) {
     log::warning("cannot save a download as " + path->string());
     webkit_download_cancel(download);
     return TRUE;
   }
-  webkit_download_set_destination(download, uri);
-  g_free(uri);
+  webkit_download_set_destination(download, uri.get());
   log::info("downloading to " + path->string());
   if (DownloadBar* bar = downloads.bar_of(download)) bar->progress(transfer.name, 0.0);
   return TRUE;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +18,6 @@ constexpr const char* kLockFileName = "instance.lock";
 
 InstanceClaim::~InstanceClaim() {
   if (application_) g_signal_handlers_disconnect_by_data(application_.get(), this);
-  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 InstanceVerdict InstanceClaim::claim(const std::string& identifier, std::string_view product_name,
@@ -76,21 +74,20 @@ ProfileLock InstanceClaim::lock_profile(const std::filesystem::path& profile) {
     return ProfileLock::kUnavailable;
   }
   const auto path = profile / kLockFileName;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
+  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.valid()) {
     log::warning("cannot open " + path.string() + ": " + std::strerror(errno));
     return ProfileLock::kUnavailable;
   }
   // flock belongs to the open file: the engine's helper processes never inherit it (CLOEXEC),
   // and it ends with this process however it ends.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
-    ::close(fd);
     if (error == EWOULDBLOCK) return ProfileLock::kHeldByAnother;
     log::warning("cannot lock " + path.string() + ": " + std::strerror(error));
     return ProfileLock::kUnavailable;
   }
-  lock_fd_ = fd;
+  lock_ = std::move(fd);
   return ProfileLock::kAcquired;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/gtk/file_descriptor.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/single_instance.h"
 
@@ -37,7 +38,7 @@ class InstanceClaim {
 
   GObjectPtr<GtkApplication> application_;
   std::function<void()> show_window_;
-  int lock_fd_ = -1;  // held open (and locked) for the whole run
+  FileDescriptor lock_;  // held open (and locked) for the whole run
 };
 
 }  // namespace velmo::shell::gtk

@@ -56,11 +56,6 @@ OfflinePage::OfflinePage(WebKitWebView* view, WindowScope scope)
   gtk_widget_set_valign(GTK_WIDGET(box_.get()), GTK_ALIGN_CENTER);
   gtk_widget_set_halign(GTK_WIDGET(box_.get()), GTK_ALIGN_CENTER);
   headline_ = add_label(box_.get(), "title");
-  auto* attributes = pango_attr_list_new();
-  pango_attr_list_insert(attributes, pango_attr_scale_new(1.6));
-  pango_attr_list_insert(attributes, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-  gtk_label_set_attributes(headline_, attributes);
-  pango_attr_list_unref(attributes);
   host_ = add_label(box_.get(), "dim-label");
   explanation_ = add_label(box_.get(), nullptr);
   retry_ = gtk_button_new_with_mnemonic("_Retry");
@@ -88,7 +83,9 @@ bool OfflinePage::show_for(const std::string& address, LoadFailure failure) {
   const auto view = offline_view_for(scope_, address, failure);
   if (!view) return false;
   failed_address_ = address;
-  gtk_label_set_text(headline_, view->headline.c_str());
+  const GCharPtr headline(g_markup_printf_escaped("<span size='x-large' weight='bold'>%s</span>",
+                                                  view->headline.c_str()));
+  gtk_label_set_markup(headline_, headline.get());
   gtk_label_set_text(host_, view->host.c_str());
   gtk_label_set_text(explanation_, view->explanation.c_str());
   log::warning("offline view shown for " + address_for_log(address) + ": " + view->headline);
