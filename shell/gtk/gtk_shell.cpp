@@ -257,9 +257,10 @@ std::expected<void, std::string> GtkShell::open_window(
                                                         webview_attributes->first_address.href(),
                                                         context_.product_info.name);
   gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
-  open->features = std::make_unique<WindowFeatures>(open->window, open->view,
-                                                    GTK_BOX(open->navigation->widget()),
-                                                    window_scope(), webview_attributes->devtools);
+  open->features = std::make_unique<WindowFeatures>(
+      open->window, open->view, GTK_BOX(open->navigation->widget()),
+      ShortcutSettings{.devtools = webview_attributes->devtools,
+                       .zoom_hotkeys = webview_attributes->zoom_hotkeys});
   downloads_->watch(open->view);
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());
