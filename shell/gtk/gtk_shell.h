@@ -12,6 +12,7 @@
 
 #include "definition/window_definition.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/gtk/core_groups.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/ipc_scheme.h"
 #include "shell/gtk/local_scheme.h"
@@ -50,6 +51,7 @@ class GtkShell final : public Application {
 
   AssemblySettings settings_;
   LaunchContext context_;
+  std::unique_ptr<CoreGroups> core_groups_;  // outlives the bridge, whose handlers use it
   std::unique_ptr<CommandBridge> bridge_;
   std::unique_ptr<IpcScheme> ipc_scheme_;
   std::unique_ptr<LocalScheme> local_scheme_;
