@@ -207,9 +207,9 @@ std::expected<void, std::string> GtkShell::open_window(
   open->window = create_native_window(definition, window_attributes, context_.default_window_icon);
   open->view = create_web_view(web_context_for(definition), page_scripts_.get(), definition,
                                *webview_attributes);
-  open->navigation = std::make_unique<WindowNavigation>(open->window, open->view, window_scope(),
-                                                        start_address(webview_attributes->first_address.href()),
-                                                        context_.product_info.name);
+  open->navigation = std::make_unique<WindowNavigation>(
+      open->window, open->view, window_scope(),
+      start_address(webview_attributes->first_address.href()), context_.product_info.name);
   gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());

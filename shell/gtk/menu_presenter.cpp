@@ -257,13 +257,28 @@ void GtkMenuPresenter::popup(std::shared_ptr<MenuNode> menu, std::string window,
                      }),
                      nullptr);
     gtk_widget_show_all(popup);
-    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(shown->view));
-    if (at && target) {
-      const GdkRectangle rect{static_cast<int>(at->x), static_cast<int>(at->y), 1, 1};
-      gtk_menu_popup_at_rect(GTK_MENU(popup), gtk_widget_get_window(GTK_WIDGET(shown->window)),
-                             &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(shown->window));
+    if (!target)
+      return respond(std::unexpected("Command plugin:menu|popup: the window is not shown"));
+    // A page asks from a script, not from a GTK event; the menu needs one to take the pointer.
+    const Owned<GdkEvent, &gdk_event_free> trigger(gdk_event_new(GDK_BUTTON_PRESS));
+    trigger->button.window = GDK_WINDOW(g_object_ref(target));
+    trigger->button.time = gtk_get_current_event_time();
+    trigger->button.button = GDK_BUTTON_SECONDARY;
+    if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target))) {
+      gdk_event_set_device(trigger.get(), gdk_seat_get_pointer(seat));
+    }
+    if (at) {
+      int x = 0;
+      int y = 0;
+      // Page coordinates are the web view's; the menu is placed on the window.
+      gtk_widget_translate_coordinates(GTK_WIDGET(shown->view), GTK_WIDGET(shown->window),
+                                       static_cast<int>(at->x), static_cast<int>(at->y), &x, &y);
+      const GdkRectangle rect{x, y, 1, 1};
+      gtk_menu_popup_at_rect(GTK_MENU(popup), target, &rect, GDK_GRAVITY_NORTH_WEST,
+                             GDK_GRAVITY_NORTH_WEST, trigger.get());
     } else {
-      gtk_menu_popup_at_pointer(GTK_MENU(popup), nullptr);
+      gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger.get());
     }
     respond(Json(nullptr));
   });
