@@ -55,7 +55,7 @@ std::string path_join(const std::vector<std::string>& parts) {
   std::string joined;
   for (const std::string& part : parts) {
     if (part.empty()) continue;
-    if (!joined.empty()) joined += fs::path::preferred_separator;
+    if (!joined.empty()) joined += '/';  // normalized to the host's separator below
     joined += part;
   }
   return path_normalize(joined);
