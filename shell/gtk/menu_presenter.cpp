@@ -7,6 +7,7 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/image_group.h"
+#include "support/log/log.h"
 
 namespace velmo::shell::gtk {
 namespace {
@@ -201,6 +202,15 @@ void GtkMenuPresenter::show_bar(ShellWindow& window) {
   gtk_box_reorder_child(GTK_BOX(box), bar, 0);
   gtk_widget_show_all(bar);
   window.menu_bar = bar;
+  // The labels as the bar holds them, for whoever follows the debug log.
+  std::string labels;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(bar));
+  for (GList* child = children; child; child = child->next) {
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(child->data));
+    labels += (labels.empty() ? "" : ", ") + std::string(label ? label : "");
+  }
+  g_list_free(children);
+  log::debug("menu bar of window '" + window.label + "': " + labels);
 }
 
 void GtkMenuPresenter::set_window_menu(std::shared_ptr<MenuNode> menu, std::string window,

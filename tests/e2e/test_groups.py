@@ -70,7 +70,8 @@ class CoreGroupsTest(SessionTestCase, unittest.TestCase):
         png = os.path.join(cls.session.root, "pixels.png")
         write_png(png, 3, 2, FILE_PIXELS)
         cls.app = cls.session.launch(extra_env={
-            "VELMO_TEST_START_PAGE": "/test/groups.html?png=" + png})
+            "VELMO_TEST_START_PAGE": "/test/groups.html?png=" + png,
+            "G_MESSAGES_DEBUG": "velmo"})
         report = cls.session.standin.wait_report("results", timeout=120)
         cls.failure = report.get("failure")
         cls.results = report.get("results") or {}
@@ -162,6 +163,15 @@ class CoreGroupsTest(SessionTestCase, unittest.TestCase):
         bar_height = self.results["webviewPosition"]["value"]["y"]
         self.assertGreater(bar_height, 10, "no menu bar above the web view")
         self.session.screenshot(os.path.join(output_dir(), "menu-bar.png"), self.window)
+        # The labels the toolkit's menu bar holds: the application menu first, then the
+        # window's own.
+        with open(self.app.stdout_path, encoding="utf-8", errors="replace") as out:
+            log = out.read() + self.app.stderr()
+        application = "menu bar of window 'main': File, Edit, View, Window, Help\n"
+        own = "menu bar of window 'main': Tools\n"
+        self.assertIn(application, log)
+        self.assertIn(own, log)
+        self.assertGreater(log.rindex(own), log.index(application))
         x = self.session.x()
         # The page's context menu is up, over the window, until Escape closes it.
         self.assertTrue(wait_until(lambda: self.popup_menus() > 0, 5, 0.1, "the popup menu"))
