@@ -221,6 +221,23 @@ class CoreGroupsTest(SessionTestCase, unittest.TestCase):
                           "resources"})
 
 
+class PageStateGoesWithThePageTest(SessionTestCase, unittest.TestCase):
+    SCENARIO = "window"
+
+    @classmethod
+    def prepare(cls):
+        cls.app = cls.session.launch(extra_env={"VELMO_TEST_START_PAGE": "/test/leave.html"})
+        cls.report = cls.session.standin.wait_report("arrived", timeout=120)
+
+    def test_the_next_page_finds_neither_resources_nor_channels(self):
+        answers = self.report["answers"]
+        self.assertFalse(answers["image"]["ok"])
+        self.assertTrue(answers["image"]["error"].startswith(
+            "Command plugin:image|size: no resource with id"), answers["image"]["error"])
+        self.assertFalse(answers["channel"]["ok"])
+        self.assertIn("unknown channel", answers["channel"]["error"])
+
+
 class CoreGroupsRefusedToTheServiceTest(SessionTestCase, unittest.TestCase):
     SCENARIO = "core_refused"
 
