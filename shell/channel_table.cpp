@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "support/log/log.h"
+
 namespace velmo::shell {
 namespace {
 
@@ -14,9 +16,18 @@ Json drain(std::deque<Json>& queue) {
 
 }  // namespace
 
-void ChannelTable::open(std::string_view webview, std::string_view channel) {
+std::optional<std::string> ChannelTable::open(std::string_view webview, std::string_view channel) {
   const std::scoped_lock lock(mutex_);
-  channels_.try_emplace(Key{webview, channel});
+  const Key key{webview, channel};
+  if (channels_.contains(key)) return std::nullopt;
+  const auto first = channels_.lower_bound(Key{webview, ""});
+  std::size_t count = 0;
+  for (auto it = first; it != channels_.end() && it->first.first == webview; ++it) ++count;
+  if (count >= kMaxChannelsPerWebView) {
+    return "a page may open at most " + std::to_string(kMaxChannelsPerWebView) + " channels";
+  }
+  channels_.emplace(key, Channel{});
+  return std::nullopt;
 }
 
 bool ChannelTable::is_open(std::string_view webview, std::string_view channel) const {
@@ -31,8 +42,16 @@ bool ChannelTable::push(std::string_view webview, std::string_view channel, Json
     const std::scoped_lock lock(mutex_);
     const auto found = channels_.find(Key{webview, channel});
     if (found == channels_.end()) return false;
-    found->second.queue.push_back(std::move(message));
-    if (!found->second.held) return true;
+    Channel& open_channel = found->second;
+    if (open_channel.queue.size() >= kMaxQueuedMessages) {
+      open_channel.queue.pop_front();
+      if (open_channel.dropped++ == 0) {
+        log::warning("channel \"" + std::string(channel) +
+                     "\" is not being read; its oldest messages are dropped");
+      }
+    }
+    open_channel.queue.push_back(std::move(message));
+    if (!open_channel.held) return true;
     waiting = std::exchange(found->second.held, nullptr);
     answer = drain(found->second.queue);
   }
@@ -57,6 +76,7 @@ std::optional<std::string> ChannelTable::fetch(std::string_view webview, std::st
       found->second.held = std::move(respond);
     } else {
       answer = drain(found->second.queue);
+      found->second.dropped = 0;
       answer_now = true;
     }
   }

@@ -20,8 +20,14 @@ namespace velmo::shell {
 
 class ChannelTable {
  public:
-  // Opens the channel when it is not open yet.
-  void open(std::string_view webview, std::string_view channel);
+  // Bounds against a page that opens channels without end, or listens in a frame that never
+  // fetches (one that navigated away while its page stays): the oldest queued message goes
+  // first, with a warning in the log.
+  static constexpr std::size_t kMaxChannelsPerWebView = 256;
+  static constexpr std::size_t kMaxQueuedMessages = 1024;
+
+  // Opens the channel when it is not open yet; an error when the web view has too many.
+  std::optional<std::string> open(std::string_view webview, std::string_view channel);
   bool is_open(std::string_view webview, std::string_view channel) const;
 
   // Queues `message`; false when the channel is not open (the page went away).
@@ -40,7 +46,8 @@ class ChannelTable {
  private:
   struct Channel {
     std::deque<Json> queue;
-    Responder held;  // empty: no fetch waiting
+    Responder held;           // empty: no fetch waiting
+    std::size_t dropped = 0;  // since the last fetch
   };
   using Key = std::pair<std::string, std::string>;
 

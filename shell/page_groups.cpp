@@ -41,7 +41,9 @@ CommandResult register_listener(PageState& state, const CommandRequest& request,
     if (!read) return std::unexpected(args.error(read.error()));
     target = std::move(*read);
   }
-  state.channels.open(request.webview_label, *channel);
+  if (auto refused = state.channels.open(request.webview_label, *channel)) {
+    return std::unexpected(args.error(*refused));
+  }
   return Json(state.events.listen({.event = std::move(*event),
                                    .target = std::move(target),
                                    .webview = request.webview_label,

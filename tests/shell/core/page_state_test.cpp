@@ -99,6 +99,27 @@ TEST(ChannelTable, AChannelBelongsToTheWebViewThatOpenedIt) {
   EXPECT_FALSE(channels.push("other", "c1", 1));
 }
 
+TEST(ChannelTable, StaysBoundedWhenAPageNeverReads) {
+  ChannelTable channels;
+  channels.open("main", "unread");
+  for (int i = 0; i < static_cast<int>(ChannelTable::kMaxQueuedMessages) + 10; ++i) {
+    EXPECT_TRUE(channels.push("main", "unread", i));
+  }
+  EXPECT_EQ(channels.queued("main", "unread"), ChannelTable::kMaxQueuedMessages);
+  Fetched late;
+  channels.fetch("main", "unread", late.responder());
+  // The oldest went first; the newest are kept in order.
+  EXPECT_EQ(late.last->front(), 10);
+  EXPECT_EQ(late.last->back(), static_cast<int>(ChannelTable::kMaxQueuedMessages) + 9);
+
+  for (std::size_t i = 1; i < ChannelTable::kMaxChannelsPerWebView; ++i) {
+    EXPECT_FALSE(channels.open("main", "c" + std::to_string(i)).has_value());
+  }
+  EXPECT_EQ(channels.open("main", "one-too-many"), "a page may open at most 256 channels");
+  EXPECT_FALSE(channels.open("main", "unread").has_value()) << "an open channel opens again";
+  EXPECT_FALSE(channels.open("other", "c1").has_value()) << "each web view has its own bound";
+}
+
 struct RouteCase {
   const char* name;
   std::optional<EventTarget> to;
