@@ -191,6 +191,16 @@ def bridge_table(names, bridge):
     return lines
 
 
+def bridge_ratio_line(bridge, numerator, denominator):
+    """Per-call p50 and calls/s of `numerator` over `denominator`, median of per-round ratios."""
+    pairs = list(zip(bridge[numerator], bridge[denominator]))
+    per_call = statistics.median(percentile(a["per_call_us"], 0.5) / percentile(b["per_call_us"], 0.5)
+                                 for a, b in pairs)
+    rate = statistics.median(a["calls_per_s"] / b["calls_per_s"] for a, b in pairs)
+    return (f"Velmo / the engine's floor, median of the per-round ratios: per call p50 "
+            f"{per_call:.2f}, calls/s with 16 in flight {rate:.2f}.")
+
+
 def engine_version():
     result = subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"],
                             capture_output=True, text=True, check=False)
@@ -280,6 +290,7 @@ def main():
     lines += ["Bridge round trip, page → native → page: 2000 sequential calls timed in batches "
               "of 50, then 2000 calls with 16 in flight.", ""]
     lines += bridge_table([p.name for p in bridge_programs], bridge)
+    lines += ["", bridge_ratio_line(bridge, bridge_velmo.name, bridge_floor.name)]
     if not args.chromium:
         lines += ["", "Chromium was not installed: no Chromium row."]
     section = "\n".join(lines)

@@ -1,7 +1,7 @@
-// The command bridge's request handling: four lines (method, Origin, path, then the body as
-// the rest) through the head parser, the checks against the real access table and, for an
-// admitted call, the argument reader and a group that reads them as the notification
-// plug-in does.
+// The command bridge's call handling: four lines (key, command identifier, origin, then the
+// arguments as the rest) through the head parser, the checks against the real access table and, for
+// an admitted call, the argument reader and a group that reads them as the notification plug-in
+// does.
 #include <memory>
 
 #include "access/resolve_table.h"
@@ -58,11 +58,11 @@ shell::CommandBridge& bridge() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view rest = fuzz::as_text(data, size);
-  shell::RequestHead head;
-  head.method = fuzz::next_line(rest);
+  shell::MessageHead head;
+  head.key = fuzz::next_line(rest);
+  head.identifier = fuzz::next_line(rest);
   head.origin = fuzz::next_line(rest);
-  head.path = fuzz::next_line(rest);
-  const auto call = shell::parse_request_head(head);
+  const auto call = shell::parse_message_head(head);
   if (!call) return 0;
   auto checked = bridge().check(*call, {"main", "main"});
   if (auto* admitted = std::get_if<shell::AdmittedCall>(&checked)) {

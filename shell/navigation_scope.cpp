@@ -50,7 +50,6 @@ NavigationDecision decide_navigation(const WindowScope& scope, const NavigationR
   const auto destination = parse_for_scope(request.destination);
   if (!destination) return refuse("the address does not parse");
   const std::string scheme = destination->scheme();
-  if (scheme == scope.ipc_scheme) return refuse("the bridge's endpoint is not a page");
   if (scheme == "file") return refuse("local files are not shown");
   if (scheme == scheme_of(scope.local_origin) && !is_local(scope, *destination)) {
     return refuse("the shell serves its pages on one host only");

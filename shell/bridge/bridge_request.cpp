@@ -1,7 +1,6 @@
 #include "shell/bridge/bridge_request.h"
 
 #include "support/json/read_json.h"
-#include "support/url/percent_encode.h"
 
 namespace velmo::shell {
 namespace {
@@ -10,28 +9,20 @@ Refusal refused(unsigned status, std::string text) { return Refusal{status, std:
 
 }  // namespace
 
-std::expected<CallHead, Refusal> parse_request_head(const RequestHead& head) {
-  if (head.method != "POST") return std::unexpected(refused(405, "command calls must be POST"));
-  // The engine sets Origin for the calling frame; a page cannot. Without one (or with the
-  // opaque "null" of a sandboxed frame) nobody can say who is calling.
+std::expected<CallHead, Refusal> parse_message_head(const MessageHead& head) {
+  // Without an origin (or with the opaque "null" of a sandboxed frame) nobody can say who is
+  // calling.
   if (head.origin.empty() || head.origin == "null") {
     return std::unexpected(refused(403, "command call without an origin refused"));
   }
-  std::string_view path = head.path;
-  const auto separator = path.starts_with('/') ? path.find('/', 1) : std::string_view::npos;
-  if (separator == std::string_view::npos) {
-    return std::unexpected(refused(400, "command call without a key and a command refused"));
-  }
-  // Split before decoding: an encoded "/" belongs to the key or the identifier.
-  CallHead call{
-      .key = url::detail::percent_decode(path.substr(1, separator - 1)),
-      .identifier = url::detail::percent_decode(path.substr(separator + 1)),
-      .origin = std::string(head.origin),
-  };
-  if (call.identifier.empty()) {
+  if (head.identifier.empty()) {
     return std::unexpected(refused(400, "command call without a command refused"));
   }
-  return call;
+  return CallHead{
+      .key = std::string(head.key),
+      .identifier = std::string(head.identifier),
+      .origin = std::string(head.origin),
+  };
 }
 
 std::optional<Refusal> check_argument_size(std::string_view identifier, std::size_t size) {

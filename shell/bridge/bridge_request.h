@@ -1,10 +1,10 @@
-// Turning a command request, as a transport receives it, into a call or a refusal. Pure: no
+// Turning a command call, as a transport receives it, into a call or a refusal. Pure: no
 // engine, no table, no threads, so it is checked with tables of cases and fuzzed.
 //
-// A call is an HTTP-like request: method POST, the Origin that the engine set for the calling
-// frame, the path "/" + percent-encoded invocation key + "/" + percent-encoded command
-// identifier, and the arguments (JSON text) as the body. Everything but the body is looked at
-// first, so a call that will be refused or dropped is never read.
+// A call is a message of the shell's own transport script: the invocation key, the command
+// identifier, the serialized origin of the calling document, and the arguments (JSON text).
+// Everything but the arguments is looked at first, so a call that will be refused or dropped
+// is never read.
 #pragma once
 
 #include <cstddef>
@@ -27,10 +27,10 @@ struct Refusal {
   bool operator==(const Refusal&) const = default;
 };
 
-struct RequestHead {
-  std::string_view method;
-  std::string_view origin;  // the Origin header; empty when there is none
-  std::string_view path;    // as requested, still percent-encoded
+struct MessageHead {
+  std::string_view key;
+  std::string_view identifier;
+  std::string_view origin;  // the calling document's origin; "null" when it is opaque
 };
 
 struct CallHead {
@@ -40,8 +40,8 @@ struct CallHead {
   bool operator==(const CallHead&) const = default;
 };
 
-// Method, Origin and path. The refusal texts name no key.
-std::expected<CallHead, Refusal> parse_request_head(const RequestHead& head);
+// Origin and identifier. The refusal texts name no key.
+std::expected<CallHead, Refusal> parse_message_head(const MessageHead& head);
 
 // Whether a body of `size` bytes may be read for the call `identifier`; the transport asks as
 // the bytes arrive and stops reading at the first refusal.

@@ -118,17 +118,16 @@ std::expected<void, std::string> GtkShell::build() {
   core_groups_ = std::make_unique<CoreGroups>();
   if (auto added = core_groups_->register_on(*bridge_, context_); !added) return added;
 
-  std::vector<std::string> plugin_scripts;
   for (const auto& plugin : settings_.plugins) {
     const auto& configured = context_.app_definition.plugins;
     const auto entry = configured.find(plugin->name());
     plugin->setup(entry == configured.end() ? Json(nullptr) : entry->second);
     if (auto added = bridge_->register_group(plugin); !added) return added;
-    plugin_scripts.push_back(plugin->page_script());
+    plugin_scripts_.push_back(plugin->page_script());
   }
 
-  ipc_scheme_ = std::make_unique<IpcScheme>(
-      *bridge_, [this](WebKitWebView* view) { return labels_of(view); });
+  message_bridge_ = std::make_unique<ScriptMessageBridge>(
+      *bridge_, [this](WebKitUserContentManager* scripts) { return labels_of(scripts); });
   local_scheme_ = std::make_unique<LocalScheme>(
       context_.assets, page_security(context_.app_definition.app.security));
   const auto& security = context_.app_definition.app.security;
@@ -142,10 +141,9 @@ std::expected<void, std::string> GtkShell::build() {
       std::make_unique<BackgroundNotifier>(make_notification_presenter(
           context_.product_info.name, context_.app_definition.identifier,
           context_.default_window_icon.value_or(content::RgbaImage{}))));
-  page_scripts_ = create_page_scripts({.invocation_key = settings_.invocation_key,
-                                       .pattern_json = bridge_pattern_json(security.pattern),
-                                       .prototype_script = prototype_script(security)},
-                                      plugin_scripts);
+  page_script_settings_ = {.invocation_key = settings_.invocation_key,
+                           .pattern_json = bridge_pattern_json(security.pattern),
+                           .prototype_script = prototype_script(security)};
   return {};
 }
 
@@ -231,7 +229,6 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
                             : webkit_web_context_new());
   apply_network_proxy(webkit_web_context_get_website_data_manager(context.get()),
                       definition.proxy_url);
-  ipc_scheme_->register_on(context.get());
   local_scheme_->register_on(context.get());
   downloads_->watch(context.get());
   return web_contexts_.emplace(key, std::move(context)).first->second.get();
@@ -250,8 +247,10 @@ std::expected<void, std::string> GtkShell::open_window(
   open->shell = this;
   open->label = definition.label;
   open->window = create_native_window(definition, window_attributes, context_.default_window_icon);
-  open->view = create_web_view(web_context_for(definition), page_scripts_.get(), definition,
-                               *webview_attributes);
+  const auto scripts = create_page_scripts(page_script_settings_, plugin_scripts_);
+  message_bridge_->attach(scripts.get());
+  open->view =
+      create_web_view(web_context_for(definition), scripts.get(), definition, *webview_attributes);
   open->navigation = std::make_unique<WindowNavigation>(
       open->window, open->view, window_scope(),
       start_address(webview_attributes->first_address.href()), context_.product_info.name);
@@ -273,10 +272,12 @@ std::expected<void, std::string> GtkShell::open_window(
   return {};
 }
 
-std::optional<WebViewLabels> GtkShell::labels_of(WebKitWebView* view) const {
+std::optional<CallLabels> GtkShell::labels_of(WebKitUserContentManager* scripts) const {
   for (const auto& [label, window] : windows_) {
     // Every window holds one web view, which bears the window's label.
-    if (window->view == view) return WebViewLabels{.window = label, .webview = label};
+    if (webkit_web_view_get_user_content_manager(window->view) == scripts) {
+      return CallLabels{.window = label, .webview = label};
+    }
   }
   return std::nullopt;
 }
@@ -314,7 +315,6 @@ void GtkShell::window_destroyed(const std::string& label) {
 void GtkShell::shut_down() {
   // Releasing the engine's contexts lets its network process write storage and end; the
   // process waits for that, or local storage written just before closing would be lost.
-  page_scripts_.reset();
   web_contexts_.clear();
   wait_for_child_processes(kStorageFlushLimit);
 }

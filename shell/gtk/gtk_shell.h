@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "definition/window_definition.h"
 #include "shell/bridge/command_bridge.h"
@@ -16,8 +17,9 @@
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/instance_claim.h"
-#include "shell/gtk/ipc_scheme.h"
 #include "shell/gtk/local_scheme.h"
+#include "shell/gtk/page_scripts.h"
+#include "shell/gtk/script_message_bridge.h"
 #include "shell/shell.h"
 
 namespace velmo::shell::gtk {
@@ -51,7 +53,7 @@ class GtkShell final : public Application {
   std::expected<void, std::string> start();
   std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
   WebKitWebContext* web_context_for(const definition::WindowDefinition& definition);
-  std::optional<WebViewLabels> labels_of(WebKitWebView* view) const;
+  std::optional<CallLabels> labels_of(WebKitUserContentManager* scripts) const;
   void shut_down();
 
   AssemblySettings settings_;
@@ -62,9 +64,11 @@ class GtkShell final : public Application {
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<CoreGroups> core_groups_;  // outlives the bridge, whose handlers use it
   std::unique_ptr<CommandBridge> bridge_;
-  std::unique_ptr<IpcScheme> ipc_scheme_;
+  std::unique_ptr<ScriptMessageBridge> message_bridge_;
   std::unique_ptr<LocalScheme> local_scheme_;
-  GObjectPtr<WebKitUserContentManager> page_scripts_;
+  // Each web view gets a content manager of its own, by which the bridge knows the caller.
+  PageScriptSettings page_script_settings_;
+  std::vector<std::string> plugin_scripts_;
   // One engine context per profile folder (an empty path: the engine's default profile).
   std::map<std::filesystem::path, GObjectPtr<WebKitWebContext>> web_contexts_;
   std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;  // main thread only

@@ -1,7 +1,6 @@
 #include "shell/gtk/navigation.h"
 
 #include "definition/service.h"
-#include "shell/gtk/ipc_scheme.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/log_address.h"
 #include "support/log/log.h"
@@ -25,8 +24,7 @@ const char* request_uri(WebKitNavigationAction* action) {
 
 WindowScope window_scope() {
   return WindowScope{.service_origin = "https://" + std::string(definition::service_host()),
-                     .local_origin = kLocalOrigin,
-                     .ipc_scheme = kIpcScheme};
+                     .local_origin = kLocalOrigin};
 }
 
 WindowNavigation::WindowNavigation(GtkWindow* window, WebKitWebView* view, WindowScope scope,

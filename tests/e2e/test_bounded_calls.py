@@ -27,12 +27,10 @@ class BoundedCallsTest(SessionTestCase, unittest.TestCase):
                 self.assertEqual(self.facts[key]["error"], error)
 
     def test_the_shell_itself_refuses_a_large_body(self):
-        # Sent past the transport script, which refuses such a call before the engine carries it.
-        direct = self.facts["direct"]
-        self.assertEqual(direct["state"], "resolved", direct)
-        self.assertEqual(direct["value"]["status"], 413)
-        self.assertEqual(direct["value"]["text"],
-                         f"Command {NOTIFY}: arguments larger than 1 MiB are refused")
+        # Short enough in UTF-16 units to pass the transport script's own count.
+        wide = self.facts["wide"]
+        self.assertEqual(wide["state"], "rejected", wide)
+        self.assertEqual(wide["error"], f"Command {NOTIFY}: arguments larger than 1 MiB are refused")
 
     def test_calls_beside_and_after_them_are_answered(self):
         self.assertEqual(self.facts["small"]["state"], "resolved", self.facts["small"])
@@ -44,7 +42,7 @@ class BoundedCallsTest(SessionTestCase, unittest.TestCase):
     def test_refused_calls_show_nothing(self):
         self.session.wait_notify(lambda call: call.summary == "AFTER")
         shown = {call.summary for call in self.session.notify_calls()}
-        self.assertFalse(shown & {"BIG", "DEEP", "DIRECT"}, shown)
+        self.assertFalse(shown & {"BIG", "DEEP", "WIDE"}, shown)
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@ class BridgeTest(SessionTestCase, unittest.TestCase):
         cls.bridge = standin.wait_report("bridge", timeout=90)
         cls.frame = standin.wait_report("bridge-frame", timeout=30)
         cls.wrong_key = standin.wait_report("wrong-key", timeout=30)
+        cls.inner_frames = standin.wait_report("bridge-inner-frames", timeout=30)
         cls.csp = standin.wait_report("csp", timeout=30)
         time.sleep(1)  # time for a wrongly admitted call to show up on the bus
 
@@ -48,12 +49,29 @@ class BridgeTest(SessionTestCase, unittest.TestCase):
                                  {"state": "rejected", "error": ACL.format(identifier)})
         self.assertFalse([c for c in self.session.notify_calls() if c.summary == "FROM FRAME"])
 
+    def test_frames_call_with_their_document_origin_not_their_address(self):
+        service = "https://localhost:8443"
+        srcdoc = self.inner_frames["srcdoc"]
+        self.assertEqual((srcdoc["origin"], srcdoc["state"], srcdoc.get("value")),
+                         (service, "resolved", True), srcdoc)
+        for name in ("sandboxed", "sandboxedPage"):
+            with self.subTest(frame=name):
+                frame = self.inner_frames[name]
+                self.assertEqual(frame["origin"], "null", frame)
+                self.assertEqual((frame["state"], frame.get("error")),
+                                 ("rejected", "command call without an origin refused"), frame)
+        self.assertEqual(self.inner_frames["sandboxedPage"]["address"], service)
+
     def test_wrong_key_call_never_settles_and_does_nothing(self):
         self.assertFalse(self.wrong_key["settled"])
-        # Straight to the endpoint: no answer comes back and the command does not run.
-        direct = self.wrong_key["direct"]
-        self.assertFalse(direct["state"] == "resolved" and direct["value"]["text"], direct)
+        # A command with an effect: no answer comes back and the command does not run.
+        self.assertFalse(self.wrong_key["effectSettled"])
         self.assertFalse([c for c in self.session.notify_calls() if c.summary == "WRONG KEY"])
+
+    def test_page_world_cannot_reach_the_shell_past_the_transport(self):
+        # Else a page could send any origin of its choosing.
+        self.assertEqual(self.wrong_key["straight"], {"reachable": False})
+        self.assertFalse([c for c in self.session.notify_calls() if c.summary == "STRAIGHT"])
 
     def test_wrong_key_log_line_holds_no_key(self):
         stderr = self.app.stderr()

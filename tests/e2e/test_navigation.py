@@ -96,9 +96,9 @@ class NavigationTest(SessionTestCase, unittest.TestCase):
         self.assertIn("new window for ftp://files.example refused", self.stderr)
         self.assertNotIn("ftp-code", self.stderr)
 
-    def test_page_cannot_load_the_local_origin_the_bridge_or_files(self):
+    def test_page_cannot_load_the_local_origin_or_files(self):
         self.assertEqual(self.stayed["href"], SERVICE + "/login")
-        for refused in ("velmo://localhost", "velmo-ipc://localhost", "velmo://other"):
+        for refused in ("velmo://localhost", "velmo://other"):
             with self.subTest(destination=refused):
                 self.assertIn(f"navigation to {refused} refused", self.stderr)
         self.assertNotIn("from=service", self.stderr)

@@ -10,7 +10,7 @@ constexpr char kOrigin[] = "https://app.velmo.work";
 TEST(BridgeRequestTest, HeadGivesTheCallOrTheRefusal) {
   struct Case {
     const char* meaning;
-    RequestHead head;
+    MessageHead head;
     std::expected<CallHead, Refusal> expected;
   };
   const auto call = [](std::string key, std::string identifier) {
@@ -21,38 +21,20 @@ TEST(BridgeRequestTest, HeadGivesTheCallOrTheRefusal) {
   };
   const Case cases[] = {
       {"plain call",
-       {"POST", kOrigin, "/key/plugin:notification|notify"},
+       {"key", "plugin:notification|notify", kOrigin},
        call("key", "plugin:notification|notify")},
-      {"encoded parts, a '/' in the key",
-       {"POST", kOrigin, "/a%2Fb%3C/plugin%3Aapp%7Cname"},
-       call("a/b<", "plugin:app|name")},
-      {"a '/' in the identifier stays in it",
-       {"POST", kOrigin, "/k/plugin:a|b/c"},
-       call("k", "plugin:a|b/c")},
-      {"broken escapes pass unchanged", {"POST", kOrigin, "/%zz/open%2"}, call("%zz", "open%2")},
-      {"empty key", {"POST", kOrigin, "//open_room"}, call("", "open_room")},
-      {"GET", {"GET", kOrigin, "/k/open_room"}, refused(405, "command calls must be POST")},
-      {"method in lower case",
-       {"post", kOrigin, "/k/open_room"},
-       refused(405, "command calls must be POST")},
-      {"no Origin",
-       {"POST", "", "/k/open_room"},
+      {"any text is a key and an identifier, unchanged",
+       {"a/b%3C", "plugin%3Aapp|a/b", kOrigin},
+       call("a/b%3C", "plugin%3Aapp|a/b")},
+      {"empty key: left to the key check", {"", "open_room", kOrigin}, call("", "open_room")},
+      {"no origin", {"k", "open_room", ""}, refused(403, "command call without an origin refused")},
+      {"opaque origin",
+       {"k", "open_room", "null"},
        refused(403, "command call without an origin refused")},
-      {"opaque Origin",
-       {"POST", "null", "/k/open_room"},
-       refused(403, "command call without an origin refused")},
-      {"no identifier",
-       {"POST", kOrigin, "/k/"},
-       refused(400, "command call without a command refused")},
-      {"no key part",
-       {"POST", kOrigin, "/plugin:app|name"},
-       refused(400, "command call without a key and a command refused")},
-      {"empty path",
-       {"POST", kOrigin, ""},
-       refused(400, "command call without a key and a command refused")},
+      {"no identifier", {"k", "", kOrigin}, refused(400, "command call without a command refused")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parse_request_head(c.head), c.expected) << c.meaning;
+    EXPECT_EQ(parse_message_head(c.head), c.expected) << c.meaning;
   }
 }
 

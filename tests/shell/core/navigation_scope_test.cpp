@@ -8,8 +8,7 @@ namespace velmo::shell {
 namespace {
 
 const WindowScope kScope{.service_origin = "https://app.velmo.work",
-                         .local_origin = "velmo://localhost",
-                         .ipc_scheme = "velmo-ipc"};
+                         .local_origin = "velmo://localhost"};
 
 TEST(NavigationScope, PagesInAndOutOfTheWindowsScope) {
   struct Case {
@@ -83,12 +82,6 @@ TEST(NavigationScope, NavigationsAllowedAndRefused) {
       {"another host under the local scheme, even from a local page",
        {.destination = "velmo://other/", .committed_page = "velmo://localhost/"},
        kRefuse},
-      {"the bridge's endpoint, even by the shell",
-       {.destination = "velmo-ipc://localhost/plugin:app|name", .by_shell = true},
-       kRefuse},
-      {"the bridge's endpoint from a local page",
-       {.destination = "velmo-ipc://localhost/x", .committed_page = "velmo://localhost/"},
-       kRefuse},
       {"a local file", {.destination = "file:///etc/passwd"}, kRefuse},
       {"a local file, by the shell", {.destination = "file:///home/", .by_shell = true}, kRefuse},
       {"an address that does not parse", {.destination = "https://["}, kRefuse},
@@ -116,7 +109,6 @@ TEST(NavigationScope, NewWindowsOpenWebAddressesInTheBrowserOnly) {
       {"data:text/html,hi", kRefuse},
       {"file:///etc/passwd", kRefuse},
       {"velmo://localhost/", kRefuse},
-      {"velmo-ipc://localhost/x", kRefuse},
       {"mailto:someone@example.com", kRefuse},
       {"https://[", kRefuse},
   };
