@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/bridge/answer_text.h"
 #include "shell/gtk/call_message.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
@@ -33,7 +34,7 @@ void let_go(WebKitScriptMessageReply* reply, JSCContext* context) {
 // The answer travels as JSON text; the transport parses it in the page's process.
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, const CommandResult& result) {
   if (!result) return refuse(reply, result.error());
-  const std::string text = result->dump();
+  const std::string text = answer_text(*result);
   const auto value = adopt(jsc_value_new_string(context, text.c_str()));
   webkit_script_message_reply_return_value(reply, value.get());
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/bridge/answer_text.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/environment_options.h"
 #include "shell/win32/main_thread.h"
@@ -244,7 +245,7 @@ void WebView::receive_call(std::wstring_view message, std::wstring_view source,
     } else {
       answer["error"] = result.error();
     }
-    const std::wstring text = to_wide(answer.dump());
+    const std::wstring text = to_wide(answer_text(answer));
     run_on_main_thread([reply, text] { reply(text); });
   };
   setup_.bridge->dispatch(std::move(bridge_call), std::move(respond));
