@@ -12,7 +12,7 @@ namespace velmo::shell {
 struct WindowScope {
   std::string service_origin;  // "https://" + the service host
   std::string local_origin;    // where the shell serves its own pages ("velmo://localhost")
-  std::string ipc_scheme;      // the bridge's endpoint scheme, never a page
+  std::string ipc_scheme;      // the bridge's endpoint scheme, never a page; empty without one
 };
 
 enum class PageScope { kInScope, kOutOfScope };
@@ -36,9 +36,9 @@ struct NavigationDecision {
 };
 
 // A navigation of a frame of the window. Refused: the bridge's scheme, file:, an address that
-// does not parse, another host under the local scheme, and the local origin unless the shell
-// asked for it or a page of the local origin did (never by redirect). Everything else goes
-// ahead; where it leaves the scope, the origin bar shows it.
+// does not parse, another host under a local scheme of the shell's own, and the local origin
+// unless the shell asked for it or a page of the local origin did (never by redirect).
+// Everything else goes ahead; where it leaves the scope, the origin bar shows it.
 NavigationDecision decide_navigation(const WindowScope& scope, const NavigationRequest& request);
 
 enum class NewWindowVerdict { kOpenInBrowser, kRefuse };

@@ -19,6 +19,7 @@
 #include "shell/gtk/xdg_folders.h"
 #include "shell/page_security.h"
 #include "shell/page_settings.h"
+#include "shell/plugin_registration.h"
 #include "shell/run_backend.h"
 #include "support/log/log.h"
 
@@ -113,14 +114,9 @@ std::expected<void, std::string> GtkShell::build() {
       std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
   if (auto added = bridge_->register_group(app_group); !added) return added;
 
-  std::vector<std::string> plugin_scripts;
-  for (const auto& plugin : settings_.plugins) {
-    const auto& configured = context_.app_definition.plugins;
-    const auto entry = configured.find(plugin->name());
-    plugin->setup(entry == configured.end() ? Json(nullptr) : entry->second);
-    if (auto added = bridge_->register_group(plugin); !added) return added;
-    plugin_scripts.push_back(plugin->page_script());
-  }
+  auto plugin_scripts =
+      register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins);
+  if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
 
   ipc_scheme_ = std::make_unique<IpcScheme>(
       *bridge_, [this](WebKitWebView* view) { return labels_of(view); });
@@ -130,7 +126,7 @@ std::expected<void, std::string> GtkShell::build() {
   page_scripts_ = create_page_scripts({.invocation_key = settings_.invocation_key,
                                        .pattern_json = bridge_pattern_json(security.pattern),
                                        .prototype_script = prototype_script(security)},
-                                      plugin_scripts);
+                                      *plugin_scripts);
   return {};
 }
 
