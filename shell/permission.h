@@ -6,7 +6,15 @@
 
 namespace velmo::shell {
 
-enum class PermissionKind { kUnknown, kMicrophone, kCamera, kGeolocation, kNotifications, kOther };
+enum class PermissionKind {
+  kUnknown,
+  kMicrophone,
+  kCamera,
+  kGeolocation,
+  kNotifications,
+  kScreenCapture,
+  kOther,
+};
 
 enum class PermissionDecision {
   kAllow,          // grant without a prompt

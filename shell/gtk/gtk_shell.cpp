@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_shell.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "definition/app_folders.h"
@@ -16,7 +17,9 @@
 #include "shell/gtk/permission_request.h"
 #include "shell/gtk/private_folder.h"
 #include "shell/gtk/web_view.h"
+#include "shell/gtk/window_features.h"
 #include "shell/gtk/xdg_folders.h"
+#include "shell/notification_presenter.h"
 #include "shell/page_security.h"
 #include "shell/page_settings.h"
 #include "shell/plugin_registration.h"
@@ -31,6 +34,7 @@ struct GtkShell::OpenWindow {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   std::unique_ptr<WindowNavigation> navigation;
+  std::unique_ptr<WindowFeatures> features;
   PermissionHandler permission_handler;  // none: the engine's own handling
 };
 
@@ -54,14 +58,15 @@ class OpenWindowHandle final : public WebViewHandle {
 
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
   const auto& window = *static_cast<GtkShell::OpenWindow*>(data);
-  if (!window.permission_handler) return FALSE;
   // The page on screen, not a destination that is still loading.
   const std::string& page = window.navigation->committed_page();
-  if (!decide_permission_request(request, page, window.permission_handler)) {
-    return FALSE;  // the engine's default handling
+  if (window.permission_handler &&
+      decide_permission_request(request, page, window.permission_handler)) {
+    webkit_permission_request_allow(request);
+    return TRUE;
   }
-  webkit_permission_request_allow(request);
-  return TRUE;
+  // The engine has no prompt of its own: the window asks, where a browser would.
+  return window.features->permissions().ask(request, page) ? TRUE : FALSE;
 }
 
 // Cookies and storage are readable by the user only. A folder that an absolute dataDirectory
@@ -105,6 +110,7 @@ std::expected<void, std::string> GtkShell::build() {
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");
   }
+  if (!claim_instance()) return {};
 
   bridge_ = std::make_unique<CommandBridge>(
       settings_.invocation_key, context_.permissions,
@@ -123,6 +129,16 @@ std::expected<void, std::string> GtkShell::build() {
   local_scheme_ = std::make_unique<LocalScheme>(
       context_.assets, page_security(context_.app_definition.app.security));
   const auto& security = context_.app_definition.app.security;
+  downloads_ = std::make_unique<Downloads>(
+      [this](WebKitWebView* view) -> DownloadBar* {
+        for (const auto& [label, window] : windows_) {
+          if (window->view == view) return &window->features->downloads();
+        }
+        return nullptr;
+      },
+      std::make_unique<BackgroundNotifier>(make_notification_presenter(
+          context_.product_info.name, context_.app_definition.identifier,
+          context_.default_window_icon.value_or(content::RgbaImage{}))));
   page_scripts_ = create_page_scripts({.invocation_key = settings_.invocation_key,
                                        .pattern_json = bridge_pattern_json(security.pattern),
                                        .prototype_script = prototype_script(security)},
@@ -130,7 +146,35 @@ std::expected<void, std::string> GtkShell::build() {
   return {};
 }
 
+bool GtkShell::claim_instance() {
+  const auto& windows = context_.app_definition.app.windows;
+  const auto main = std::ranges::find_if(windows, [](const auto& window) { return window.create; });
+  std::optional<std::filesystem::path> profile;
+  if (main != windows.end() && !main->incognito) {
+    profile =
+        definition::profile_folder(*main, context_.app_definition.identifier, xdg_base_folders());
+  }
+  const auto verdict =
+      instance_.claim(context_.app_definition.identifier, context_.product_info.name, profile,
+                      [this] { show_main_window(); });
+  ends_without_window_ = verdict != InstanceVerdict::kRun;
+  return !ends_without_window_;
+}
+
+void GtkShell::show_main_window() {
+  // The first window opened: the one a later start brings to the front.
+  const auto& windows = context_.app_definition.app.windows;
+  for (const auto& definition : windows) {
+    if (const auto open = windows_.find(definition.label); open != windows_.end()) {
+      gtk_window_present(open->second->window);
+      log::info("window brought to the front for a later start");
+      return;
+    }
+  }
+}
+
 std::expected<int, std::string> GtkShell::run_event_loop() {
+  if (ends_without_window_) return kExitSuccess;
   g_idle_add_full(
       G_PRIORITY_HIGH_IDLE,
       [](gpointer data) -> gboolean {
@@ -186,6 +230,7 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
                       definition.proxy_url);
   ipc_scheme_->register_on(context.get());
   local_scheme_->register_on(context.get());
+  downloads_->watch(context.get());
   return web_contexts_.emplace(key, std::move(context)).first->second.get();
 }
 
@@ -208,6 +253,10 @@ std::expected<void, std::string> GtkShell::open_window(
                                                         webview_attributes->first_address.href(),
                                                         context_.product_info.name);
   gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
+  open->features = std::make_unique<WindowFeatures>(open->window, open->view,
+                                                    GTK_BOX(open->navigation->widget()),
+                                                    window_scope(), webview_attributes->devtools);
+  downloads_->watch(open->view);
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());
 

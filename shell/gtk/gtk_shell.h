@@ -12,7 +12,9 @@
 
 #include "definition/window_definition.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/instance_claim.h"
 #include "shell/gtk/ipc_scheme.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/shell.h"
@@ -42,6 +44,9 @@ class GtkShell final : public Application {
   void window_destroyed(const std::string& label);
 
  private:
+  // False when another instance takes over or the profile is in use: the run ends with 0.
+  bool claim_instance();
+  void show_main_window();
   std::expected<void, std::string> start();
   std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
   WebKitWebContext* web_context_for(const definition::WindowDefinition& definition);
@@ -50,6 +55,10 @@ class GtkShell final : public Application {
 
   AssemblySettings settings_;
   LaunchContext context_;
+  InstanceClaim instance_;
+  bool ends_without_window_ = false;
+  // Before the engine's contexts and the windows: it outlives the signals they send it.
+  std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<CommandBridge> bridge_;
   std::unique_ptr<IpcScheme> ipc_scheme_;
   std::unique_ptr<LocalScheme> local_scheme_;

@@ -1,15 +1,14 @@
 #include "shell/gtk/permission_request.h"
 
-#include <vector>
-
 namespace velmo::shell::gtk {
-namespace {
 
-std::vector<PermissionKind> kinds_of(WebKitPermissionRequest* request) {
+std::vector<PermissionKind> permission_kinds(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
     // Screen sharing is not among the kinds granted without asking.
-    if (webkit_user_media_permission_is_for_display_device(media)) return {PermissionKind::kOther};
+    if (webkit_user_media_permission_is_for_display_device(media)) {
+      return {PermissionKind::kScreenCapture};
+    }
     std::vector<PermissionKind> kinds;
     if (webkit_user_media_permission_is_for_audio_device(media)) {
       kinds.push_back(PermissionKind::kMicrophone);
@@ -25,11 +24,15 @@ std::vector<PermissionKind> kinds_of(WebKitPermissionRequest* request) {
   return {PermissionKind::kOther};
 }
 
-}  // namespace
+bool is_asked_of_user(WebKitPermissionRequest* request) {
+  return WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
+         WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request) ||
+         WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request);
+}
 
 bool decide_permission_request(WebKitPermissionRequest* request, std::string_view page_uri,
                                const PermissionHandler& handler) {
-  for (PermissionKind kind : kinds_of(request)) {
+  for (PermissionKind kind : permission_kinds(request)) {
     if (handler(kind, page_uri) != PermissionDecision::kAllow) return false;
   }
   return true;

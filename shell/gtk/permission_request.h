@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string_view>
+#include <vector>
 
 #include "shell/permission.h"
 
@@ -11,6 +12,13 @@ namespace velmo::shell::gtk {
 
 // True when `handler` allows every kind the request asks for (a request for camera and
 // microphone together asks for both). `page_uri` is the requesting page's address.
+// The kinds a request asks for (camera and microphone together are two).
+std::vector<PermissionKind> permission_kinds(WebKitPermissionRequest* request);
+
+// Requests a browser asks the user about: media capture (camera, microphone, screen),
+// location and notifications. Others keep the engine's own handling.
+bool is_asked_of_user(WebKitPermissionRequest* request);
+
 bool decide_permission_request(WebKitPermissionRequest* request, std::string_view page_uri,
                                const PermissionHandler& handler);
 

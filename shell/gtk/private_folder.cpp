@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shell/gtk/file_descriptor.h"
+
 namespace velmo::shell::gtk {
 namespace {
 
@@ -16,20 +18,6 @@ constexpr mode_t kPrivate = 0700;
 std::string failure(const std::filesystem::path& folder, std::string_view what, int error) {
   return "cannot " + std::string(what) + " " + folder.string() + ": " + std::strerror(error);
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::expected<void, std::string> tighten(const std::filesystem::path& folder) {
   // Opened without following a link, so the mode changed is that of the folder we checked.

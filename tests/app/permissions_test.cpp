@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
              kDefault},
         Case{"ServiceOtherKindPrompts", PermissionKind::kOther, "https://app.velmo.work/",
              kDefault},
+        Case{"ServiceScreenCapturePrompts", PermissionKind::kScreenCapture,
+             "https://app.velmo.work/", kDefault},
         Case{"PlainHttpService", PermissionKind::kCamera, "http://app.velmo.work/", kDefault},
         Case{"OtherPort", PermissionKind::kCamera, "https://app.velmo.work:8443/", kDefault},
         Case{"SubDomain", PermissionKind::kMicrophone, "https://evil.app.velmo.work/", kDefault},

@@ -33,6 +33,7 @@ import time
 from dataclasses import dataclass, field
 
 import Xlib.X
+import Xlib.XK
 import Xlib.Xatom
 import Xlib.Xutil
 import Xlib.display
@@ -314,8 +315,9 @@ class AppRun:
 
     def window(self, timeout=30):
         """The application's top-level X window, once it is mapped."""
-        return wait_until(lambda: self.session.find_window() if self.proc.poll() is None
-                          else self._died(), timeout, 0.1, "the application's window")
+        return wait_until(lambda: self.session.find_window(pid=self.pid)
+                          if self.proc.poll() is None else self._died(), timeout, 0.1,
+                          "the application's window")
 
     def _died(self):
         raise HarnessError(f"the application ended with status {self.proc.returncode} before "
@@ -587,10 +589,12 @@ class Session:
     def x(self):
         return self._x
 
-    def find_window(self, title=WINDOW_TITLE):
-        """The mapped top-level window with the title, or None."""
+    def find_window(self, title=WINDOW_TITLE, pid=None):
+        """The mapped top-level window with the title (of the process pid, when given), or
+        None."""
         display = self._x
         net_wm_name = display.intern_atom("_NET_WM_NAME")
+        net_wm_pid = display.intern_atom("_NET_WM_PID")
         utf8 = display.intern_atom("UTF8_STRING")
         for window in display.screen().root.query_tree().children:
             try:
@@ -600,9 +604,10 @@ class Session:
                 text = name.value.decode("utf-8", "replace") if name else window.get_wm_name()
                 if isinstance(text, bytes):
                     text = text.decode("latin-1")
+                owner = window.get_full_property(net_wm_pid, Xlib.Xatom.CARDINAL)
             except Xlib.error.XError:
                 continue
-            if text == title:
+            if text == title and (pid is None or (owner and owner.value[0] == pid)):
                 return window
         return None
 
@@ -639,6 +644,41 @@ class Session:
         time.sleep(0.05)
         Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonRelease, 1)
         display.sync()
+
+    _MODIFIER_KEYS = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L"}
+
+    def focus(self, window):
+        """Gives window the keyboard focus (there is no window manager to ask)."""
+        window.set_input_focus(Xlib.X.RevertToParent, Xlib.X.CurrentTime)
+        self._x.sync()
+        time.sleep(0.2)
+
+    def focused_window(self):
+        """The window with the keyboard focus (an X id), or None."""
+        focus = self._x.get_input_focus().focus
+        return None if isinstance(focus, int) else focus.id
+
+    def key(self, combo):
+        """Presses and releases a key combination with XTEST: "ctrl+r", "alt+Left", "F5",
+        "ctrl+shift+i". The last part is an X keysym name."""
+        display = self._x
+        *modifiers, name = combo.split("+")
+        codes = []
+        for part in [self._MODIFIER_KEYS[m.lower()] for m in modifiers] + [name]:
+            keysym = Xlib.XK.string_to_keysym(part)
+            code = display.keysym_to_keycode(keysym) if keysym else 0
+            if not code:
+                raise HarnessError(f"no key for {part!r} on the X server's keyboard")
+            codes.append(code)
+        for code in codes:
+            Xlib.ext.xtest.fake_input(display, Xlib.X.KeyPress, code)
+            display.sync()
+            time.sleep(0.02)
+        for code in reversed(codes):
+            Xlib.ext.xtest.fake_input(display, Xlib.X.KeyRelease, code)
+            display.sync()
+            time.sleep(0.02)
+        time.sleep(0.1)
 
     def send_delete_window(self, window):
         display = self._x

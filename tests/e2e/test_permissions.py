@@ -1,11 +1,26 @@
-"""Microphone and camera: granted without a prompt to the service origin, not to another one."""
+"""Microphone and camera: granted without a prompt to the service origin; another origin gets a
+prompt above the page, and the user's Block and Allow (pressed on the keyboard, as the bar's
+mnemonics Alt+L and Alt+A) each reach the page as the matching answer; closing the bar refuses."""
 
+import os
+import time
 import unittest
 
-from harness import SessionTestCase
+from harness import SessionTestCase, output_dir
 
 SERVICE = "https://localhost:8443"
 OTHER = "https://127.0.0.1:8443"
+
+
+def wait_for(standin, kind, since, predicate, timeout=60):
+    """The first report of kind at or after since that predicate accepts."""
+    deadline = time.monotonic() + timeout
+    while True:
+        report = standin.wait_report(kind, timeout=max(0.1, deadline - time.monotonic()),
+                                     since=since)
+        if predicate(report):
+            return report
+        since = standin.reports().index(report) + 1
 
 
 class MediaPermissionTest(SessionTestCase, unittest.TestCase):
@@ -15,24 +30,79 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
     def prepare(cls):
         cls.app = cls.session.launch()
         standin = cls.session.standin
-        first = standin.wait_report("media", timeout=90)
-        second = standin.wait_report("media", timeout=60, since=standin.reports().index(first) + 1)
-        cls.results = {first["origin"]: first["results"], second["origin"]: second["results"]}
+        cls.service = standin.wait_report("media", timeout=90)
+        window = cls.app.window()
+        cls.session.focus(window)
+        cls.answers = {}
+        since = standin.reports().index(cls.service) + 1
+        geometry = window.get_geometry()
+        # Block and the close button first: the engine keeps a grant for the origin.
+        for step, key in (("first", "alt+l"), ("second", None), ("third", "alt+a")):
+            asking = wait_for(standin, "asking", since, lambda r, step=step: r["step"] == step)
+            since = standin.reports().index(asking) + 1
+            # The prompt stands above the page: the page's viewport gets shorter.
+            shrunk = wait_for(standin, "resize", since,
+                              lambda r, full=asking["height"]: r["height"] < full)
+            if step == "first":
+                cls.session.screenshot(os.path.join(output_dir(), "permission-prompt.png"), window)
+            if key:
+                cls.session.key(key)
+            else:
+                # The bar's close button, at its right end, below the origin bar.
+                origin_bar = geometry.height - asking["height"]
+                prompt = asking["height"] - shrunk["height"]
+                cls.session.click(window, geometry.width - 24, origin_bar + prompt // 2)
+            answer = wait_for(standin, "answer", since, lambda r, step=step: r["step"] == step)
+            cls.answers[step] = answer
+            since = standin.reports().index(answer) + 1
 
-    def test_service_origin_gets_microphone_and_camera(self):
-        results = self.results[SERVICE]
+    def test_service_origin_gets_microphone_and_camera_without_a_prompt(self):
+        self.assertEqual(self.service["origin"], SERVICE)
+        results = self.service["results"]
         for constraint, tracks in (("audio", ["audio"]), ("video", ["video"]),
                                    ("both", ["audio", "video"])):
             with self.subTest(constraint=constraint):
                 self.assertEqual(results[constraint], {"ok": True, "tracks": tracks})
 
-    def test_other_origin_is_refused(self):
-        results = self.results[OTHER]
-        for constraint in ("audio", "video", "both"):
-            with self.subTest(constraint=constraint):
-                self.assertFalse(results[constraint]["ok"], results[constraint])
-                # Refused by the engine's default handling, not left hanging on a prompt.
-                self.assertIn("NotAllowedError", results[constraint]["error"])
+    def test_other_origin_is_asked_and_allow_grants(self):
+        answer = self.answers["third"]
+        self.assertEqual(answer["origin"], OTHER)
+        self.assertEqual(answer["result"], {"ok": True, "tracks": ["video"]})
+
+    def test_dismissing_the_prompt_refuses(self):
+        result = self.answers["second"]["result"]
+        self.assertFalse(result["ok"], result)
+        self.assertIn("NotAllowedError", result["error"])
+
+    def test_other_origin_is_asked_and_block_refuses(self):
+        self.assertEqual(self.answers["first"]["origin"], OTHER)
+        result = self.answers["first"]["result"]
+        self.assertFalse(result["ok"], result)
+        self.assertIn("NotAllowedError", result["error"])
+
+
+class ScreenShareTest(SessionTestCase, unittest.TestCase):
+    """A workspace page's getDisplayMedia (after a click, as the engine requires) reaches the
+    prompt: screen sharing is never granted without asking, even to the service."""
+
+    SCENARIO = "screen_share"
+
+    def test_screen_sharing_is_asked_and_allow_gives_a_video_track(self):
+        standin = self.session.standin
+        app = self.session.launch()
+        try:
+            standin.wait_report("ready", timeout=90)
+            window = app.window()
+            self.session.focus(window)
+            self.session.click(window, 300, 150)
+            asking = standin.wait_report("asking", timeout=30)
+            since = standin.reports().index(asking) + 1
+            wait_for(standin, "resize", since, lambda r: r["height"] < asking["height"])
+            self.session.key("alt+a")
+            shared = standin.wait_report("shared", timeout=30, since=since)
+            self.assertEqual(shared["result"], {"ok": True, "tracks": ["video"]})
+        finally:
+            self.close_and_expect_zero(app)
 
 
 if __name__ == "__main__":

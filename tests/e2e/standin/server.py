@@ -2,7 +2,9 @@
 
 Serves the scenario pages of tests/e2e/pages over real TLS: GET /login answers with the page of
 the current scenario, every scenario is also at /pages/<name>.html, and GET /redirect?to=<address>
-answers 302 to that address. Pages send their findings as JSON to POST /report (CORS open); the
+answers 302 to that address. GET /download/<name> answers a small file as an attachment of
+that name; GET /download-broken/<name> promises more than it sends and drops the connection.
+Pages send their findings as JSON to POST /report (CORS open); the
 reports and every request seen are kept in order.
 A page may come with extra response headers in a sidecar file <name>.headers ("Name: value"
 lines), for instance a Content-Security-Policy.
@@ -27,6 +29,7 @@ from dataclasses import dataclass, field
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from certs import make_certificates  # noqa: E402
 
+DOWNLOAD_BODY = b"velmo stand-in download\n" * 64
 PAGES_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "pages")
 
 
@@ -86,6 +89,23 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if path == "/redirect" and query.get("to"):
             self._send(302, b"", headers=[("Location", query["to"][0])])
             return
+        if path.startswith("/download/"):
+            name = urllib.parse.unquote(path[len("/download/"):])
+            self._send(200, DOWNLOAD_BODY, "application/octet-stream",
+                       [("Content-Disposition", f'attachment; filename="{name}"')])
+            return
+        if path.startswith("/download-broken/"):
+            name = urllib.parse.unquote(path[len("/download-broken/"):])
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Disposition", f'attachment; filename="{name}"')
+            self.send_header("Content-Length", str(len(DOWNLOAD_BODY) * 1000))
+            self.end_headers()
+            self.wfile.write(DOWNLOAD_BODY)
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
         if path == "/login":
             name = standin.scenario
         elif path.startswith("/pages/") and path.endswith(".js"):
@@ -143,7 +163,19 @@ class _TlsServer(http.server.ThreadingHTTPServer):
         self.address_family = family
         self.standin = standin
         self._context = context
+        self._connections = set()
+        self._connections_lock = threading.Lock()
         super().__init__(address, _Handler)
+
+    def drop_connections(self):
+        """Ends every open connection, kept-alive ones included."""
+        with self._connections_lock:
+            connections = list(self._connections)
+        for connection in connections:
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
     def server_bind(self):
         if self.address_family == socket.AF_INET6:
@@ -159,9 +191,13 @@ class _TlsServer(http.server.ThreadingHTTPServer):
             tls = self._context.wrap_socket(request, server_side=True)
         except (ssl.SSLError, OSError):
             return
+        with self._connections_lock:
+            self._connections.add(tls)
         try:
             super().finish_request(tls, client_address)
         finally:
+            with self._connections_lock:
+                self._connections.discard(tls)
             try:
                 tls.close()
             except OSError:
@@ -186,13 +222,20 @@ class StandIn:
         self._reports = []
         self._server = None
         self._thread = None
+        self._context = None
 
     # --- life ---
 
     def start(self):
         self.certificates = make_certificates(self.cert_dir)
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(self.certificates.leaf_cert, self.certificates.leaf_key)
+        self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self._context.load_cert_chain(self.certificates.leaf_cert, self.certificates.leaf_key)
+        self.start_listening()
+        return self
+
+    def start_listening(self):
+        """Serves again on the same port with the same certificates (after stop_listening)."""
+        context = self._context
         try:
             self._server = _TlsServer(("::", self.port), self, context, socket.AF_INET6)
         except OSError as error:
@@ -204,13 +247,17 @@ class StandIn:
                                         kwargs={"poll_interval": 0.1}, daemon=True,
                                         name="standin")
         self._thread.start()
-        return self
 
-    def stop(self):
+    def stop_listening(self):
+        """The service goes down: connections to its port are refused until start_listening."""
         if self._server is not None:
+            self._server.drop_connections()
             self._server.shutdown()
             self._server.server_close()
             self._server = None
+
+    def stop(self):
+        self.stop_listening()
         if self._own_cert_dir and self.cert_dir and os.path.isdir(self.cert_dir):
             for name in os.listdir(self.cert_dir):
                 os.unlink(os.path.join(self.cert_dir, name))

@@ -1,0 +1,26 @@
+// Where a download is saved: the user's download folder, never over an existing file.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmo::shell {
+
+// The name a server or page suggested, made safe as one file name: no folders, no control
+// characters, no leading dots; "download" when nothing is left.
+std::string safe_download_name(std::string_view suggested);
+
+// "<stem> (<n>)<extension>" for n >= 1, the name itself for n == 0. The extension is the
+// part from the last dot ("report.pdf" -> "report (2).pdf"), except after a leading dot.
+std::string numbered_name(std::string_view name, unsigned n);
+
+// The first of the name, then its numbered forms, for which `taken` is false; nothing when
+// all of the first `limit` are taken.
+std::optional<std::filesystem::path> free_download_path(
+    const std::filesystem::path& folder, std::string_view name,
+    const std::function<bool(const std::filesystem::path&)>& taken, unsigned limit = 1000);
+
+}  // namespace velmo::shell

@@ -1,0 +1,91 @@
+#include "shell/gtk/find_bar.h"
+
+#include <string>
+
+namespace velmo::shell::gtk {
+namespace {
+
+constexpr guint kFindOptions =
+    WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+constexpr guint kMaxMatches = 1000;
+
+}  // namespace
+
+FindBar::FindBar(WebKitWebView* view)
+    : view_(retain(view)), finder_(webkit_web_view_get_find_controller(view)) {
+  bar_ = retain(GTK_SEARCH_BAR(gtk_search_bar_new()));
+  gtk_widget_set_name(GTK_WIDGET(bar_.get()), "find-bar");
+  entry_ = GTK_SEARCH_ENTRY(gtk_search_entry_new());
+  gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Find in page");
+  gtk_entry_set_width_chars(GTK_ENTRY(entry_), 32);
+  matches_ = GTK_LABEL(gtk_label_new(nullptr));
+  auto* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(entry_), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(matches_), FALSE, FALSE, 0);
+  gtk_widget_show_all(box);
+  gtk_container_add(GTK_CONTAINER(bar_.get()), box);
+  gtk_search_bar_connect_entry(bar_.get(), GTK_ENTRY(entry_));
+  gtk_search_bar_set_show_close_button(bar_.get(), TRUE);
+  gtk_widget_show(GTK_WIDGET(bar_.get()));
+
+  g_signal_connect(entry_, "search-changed", G_CALLBACK(&FindBar::on_search_changed), this);
+  g_signal_connect(entry_, "activate", G_CALLBACK(&FindBar::on_next), this);
+  g_signal_connect(entry_, "next-match", G_CALLBACK(&FindBar::on_next), this);
+  g_signal_connect(entry_, "previous-match", G_CALLBACK(&FindBar::on_previous), this);
+  g_signal_connect(bar_.get(), "notify::search-mode-enabled", G_CALLBACK(&FindBar::on_mode_changed),
+                   this);
+  g_signal_connect(finder_, "counted-matches", G_CALLBACK(&FindBar::on_counted), this);
+  g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(&FindBar::on_failed), this);
+}
+
+FindBar::~FindBar() {
+  g_signal_handlers_disconnect_by_data(finder_, this);
+  g_signal_handlers_disconnect_by_data(bar_.get(), this);
+  g_signal_handlers_disconnect_by_data(entry_, this);
+}
+
+void FindBar::open() {
+  gtk_search_bar_set_search_mode(bar_.get(), TRUE);
+  gtk_widget_grab_focus(GTK_WIDGET(entry_));
+  gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
+}
+
+void FindBar::on_search_changed(GtkSearchEntry* entry, gpointer self) {
+  auto& bar = *static_cast<FindBar*>(self);
+  const char* text = gtk_entry_get_text(GTK_ENTRY(entry));
+  if (!text || !*text) {
+    webkit_find_controller_search_finish(bar.finder_);
+    gtk_label_set_text(bar.matches_, "");
+    return;
+  }
+  webkit_find_controller_count_matches(bar.finder_, text, kFindOptions, kMaxMatches);
+  webkit_find_controller_search(bar.finder_, text, kFindOptions, kMaxMatches);
+}
+
+void FindBar::on_next(GtkSearchEntry*, gpointer self) {
+  webkit_find_controller_search_next(static_cast<FindBar*>(self)->finder_);
+}
+
+void FindBar::on_previous(GtkSearchEntry*, gpointer self) {
+  webkit_find_controller_search_previous(static_cast<FindBar*>(self)->finder_);
+}
+
+void FindBar::on_mode_changed(GObject*, GParamSpec*, gpointer self) {
+  auto& bar = *static_cast<FindBar*>(self);
+  if (gtk_search_bar_get_search_mode(bar.bar_.get())) return;
+  // Closed (Escape or the close button): the highlights go and the page has the keyboard.
+  webkit_find_controller_search_finish(bar.finder_);
+  gtk_widget_grab_focus(GTK_WIDGET(bar.view_.get()));
+}
+
+void FindBar::on_counted(WebKitFindController*, guint count, gpointer self) {
+  auto& bar = *static_cast<FindBar*>(self);
+  const std::string text = count == 1 ? "1 match" : std::to_string(count) + " matches";
+  gtk_label_set_text(bar.matches_, text.c_str());
+}
+
+void FindBar::on_failed(WebKitFindController*, gpointer self) {
+  gtk_label_set_text(static_cast<FindBar*>(self)->matches_, "No matches");
+}
+
+}  // namespace velmo::shell::gtk

@@ -1,0 +1,88 @@
+#include "shell/gtk/permission_bar.h"
+
+#include "shell/gtk/permission_request.h"
+#include "shell/log_address.h"
+#include "shell/navigation_scope.h"
+#include "shell/permission_prompt.h"
+#include "support/log/log.h"
+
+namespace velmo::shell::gtk {
+namespace {
+
+constexpr gint kAllowResponse = 1;
+constexpr gint kBlockResponse = 2;
+
+}  // namespace
+
+PermissionBar::PermissionBar(WebKitWebView* view) : view_(retain(view)) {
+  // The origin bar's look: an info bar over the page, here with a question.
+  bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
+  gtk_widget_set_name(GTK_WIDGET(bar_.get()), "permission-bar");
+  gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_QUESTION);
+  label_ = GTK_LABEL(gtk_label_new(nullptr));
+  gtk_label_set_ellipsize(label_, PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_xalign(label_, 0.0F);
+  gtk_widget_show(GTK_WIDGET(label_));
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar_.get())), GTK_WIDGET(label_));
+  // Alt+B is the origin bar's way back, shown beside a prompt on another origin.
+  gtk_info_bar_add_button(bar_.get(), "B_lock", kBlockResponse);
+  gtk_info_bar_add_button(bar_.get(), "_Allow", kAllowResponse);
+  gtk_info_bar_set_show_close_button(bar_.get(), TRUE);
+  g_signal_connect(bar_.get(), "response", G_CALLBACK(&PermissionBar::on_response), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&PermissionBar::on_load_changed), this);
+  gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
+}
+
+PermissionBar::~PermissionBar() {
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_signal_handlers_disconnect_by_data(bar_.get(), this);
+  deny_all();
+}
+
+bool PermissionBar::ask(WebKitPermissionRequest* request, const std::string& page_uri) {
+  if (!is_asked_of_user(request)) return false;
+  const auto kinds = permission_kinds(request);
+  pending_.push_back({.request = retain(request),
+                      .question = permission_question(shown_origin(page_uri).text, kinds)});
+  log::info("asking the user: " + pending_.back().question);
+  if (pending_.size() == 1) show_next();
+  return true;
+}
+
+void PermissionBar::show_next() {
+  if (pending_.empty()) {
+    gtk_widget_hide(widget());
+    return;
+  }
+  gtk_label_set_text(label_, pending_.front().question.c_str());
+  gtk_widget_show(widget());
+}
+
+void PermissionBar::deny_all() {
+  for (auto& open : pending_) webkit_permission_request_deny(open.request.get());
+  pending_.clear();
+  gtk_widget_hide(widget());
+}
+
+void PermissionBar::on_response(GtkInfoBar*, gint response, gpointer self) {
+  auto& bar = *static_cast<PermissionBar*>(self);
+  if (bar.pending_.empty()) return;
+  auto answered = std::move(bar.pending_.front());
+  bar.pending_.pop_front();
+  // Allow only on the Allow button: Block, the close button and Escape all deny.
+  if (response == kAllowResponse) {
+    webkit_permission_request_allow(answered.request.get());
+  } else {
+    webkit_permission_request_deny(answered.request.get());
+  }
+  log::info(std::string(response == kAllowResponse ? "allowed: " : "blocked: ") +
+            answered.question);
+  bar.show_next();
+}
+
+void PermissionBar::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // The asking page is gone once another one commits.
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<PermissionBar*>(self)->deny_all();
+}
+
+}  // namespace velmo::shell::gtk

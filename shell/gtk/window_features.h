@@ -1,0 +1,36 @@
+// What an installed desktop application's window offers around its page: shortcuts with a
+// find bar, permission prompts, download progress and the offline view.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/gtk/download_bar.h"
+#include "shell/gtk/find_bar.h"
+#include "shell/gtk/offline_page.h"
+#include "shell/gtk/permission_bar.h"
+#include "shell/gtk/window_shortcuts.h"
+#include "shell/navigation_scope.h"
+
+namespace velmo::shell::gtk {
+
+class WindowFeatures {
+ public:
+  // Adds its bars to `column` (the box that holds the origin bar and the web view, in that
+  // order): prompts and the find bar above the page, downloads below it, and the offline
+  // view in the page's place.
+  WindowFeatures(GtkWindow* window, WebKitWebView* view, GtkBox* column, WindowScope scope,
+                 bool devtools_enabled);
+
+  PermissionBar& permissions() { return permissions_; }
+  DownloadBar& downloads() { return downloads_; }
+
+ private:
+  PermissionBar permissions_;
+  FindBar find_bar_;
+  DownloadBar downloads_;
+  OfflinePage offline_;
+  WindowShortcuts shortcuts_;
+};
+
+}  // namespace velmo::shell::gtk

@@ -1,0 +1,228 @@
+// What a desktop application window decides by itself: the one instance, its shortcuts, the
+// offline view, download names and the permission question.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string_view>
+
+#include "shell/download_name.h"
+#include "shell/offline_view.h"
+#include "shell/permission_prompt.h"
+#include "shell/shortcuts.h"
+#include "shell/single_instance.h"
+
+namespace velmo::shell {
+namespace {
+
+TEST(SingleInstance, BusAndProfileLockDecideTheStart) {
+  struct Case {
+    BusClaim bus;
+    ProfileLock lock;
+    InstanceVerdict expected;
+  };
+  using enum InstanceVerdict;
+  const Case cases[] = {
+      {BusClaim::kPrimary, ProfileLock::kAcquired, kRun},
+      {BusClaim::kPrimary, ProfileLock::kUnavailable, kRun},
+      // Another session's instance on the same profile: the bus cannot see it, the lock does.
+      {BusClaim::kPrimary, ProfileLock::kHeldByAnother, kInUse},
+      {BusClaim::kRunningElsewhere, ProfileLock::kUnavailable, kHandedOver},
+      {BusClaim::kRunningElsewhere, ProfileLock::kHeldByAnother, kHandedOver},
+      {BusClaim::kNoBus, ProfileLock::kAcquired, kRun},
+      {BusClaim::kNoBus, ProfileLock::kHeldByAnother, kInUse},
+      {BusClaim::kNoBus, ProfileLock::kUnavailable, kRun},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decide_instance(c.bus, c.lock), c.expected)
+        << static_cast<int>(c.bus) << "/" << static_cast<int>(c.lock);
+  }
+}
+
+TEST(SingleInstance, MessageNamesTheProfileAndWhatToDo) {
+  const auto no_bus = profile_in_use_message("Velmo Workspace", BusClaim::kNoBus, "/home/u/p");
+  EXPECT_NE(no_bus.find("Velmo Workspace is already running with the profile /home/u/p"),
+            std::string::npos);
+  EXPECT_NE(no_bus.find("no session bus"), std::string::npos);
+  const auto elsewhere = profile_in_use_message("V", BusClaim::kPrimary, "/p");
+  EXPECT_NE(elsewhere.find("another desktop session"), std::string::npos);
+}
+
+TEST(Shortcuts, KeysAndTheirCommands) {
+  struct Case {
+    KeyPress press;
+    bool devtools;
+    std::optional<WindowCommand> expected;
+  };
+  using enum WindowCommand;
+  const Case cases[] = {
+      {{Key::kF5}, false, kReload},
+      {{Key::kR, true}, false, kReload},
+      {{Key::kR}, false, std::nullopt},  // typing "r" is typing
+      {{Key::kR, true, false, true}, false, std::nullopt},
+      {{Key::kF5, true}, false, std::nullopt},
+      {{Key::kLeft, false, true}, false, kBack},
+      {{Key::kRight, false, true}, false, kForward},
+      {{Key::kLeft}, false, std::nullopt},  // the caret's key
+      {{Key::kLeft, true, true}, false, std::nullopt},
+      {{Key::kPlus, true}, false, kZoomIn},
+      {{Key::kPlus, true, false, true}, false, kZoomIn},  // plus is shifted on many layouts
+      {{Key::kEqual, true}, false, kZoomIn},
+      {{Key::kMinus, true}, false, kZoomOut},
+      {{Key::kZero, true}, false, kZoomReset},
+      {{Key::kZero, true, true}, false, std::nullopt},
+      {{Key::kPlus}, false, std::nullopt},
+      {{Key::kF, true}, false, kFind},
+      {{Key::kP, true}, false, kPrint},
+      {{Key::kP, true, false, true}, false, std::nullopt},
+      {{Key::kI, true, false, true}, true, kDevTools},
+      {{Key::kI, true, false, true}, false, std::nullopt},
+      {{Key::kI, true}, true, std::nullopt},
+      {{Key::kOther, true}, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shortcut_command(c.press, c.devtools), c.expected)
+        << static_cast<int>(c.press.key) << " ctrl " << c.press.control << " alt " << c.press.alt
+        << " shift " << c.press.shift;
+  }
+}
+
+TEST(Shortcuts, ZoomStepsStopAtTheEndsAndResetToOne) {
+  struct Case {
+    double level;
+    WindowCommand command;
+    double expected;
+  };
+  using enum WindowCommand;
+  const Case cases[] = {
+      {1.0, kZoomIn, 1.1},    {1.1, kZoomIn, 1.25},  {1.0, kZoomOut, 0.9},
+      {0.9, kZoomOut, 0.8},   {3.0, kZoomIn, 3.0},   {0.3, kZoomOut, 0.3},
+      {1.17, kZoomIn, 1.25},  {1.17, kZoomOut, 1.1}, {1.1000001, kZoomIn, 1.25},
+      {2.5, kZoomReset, 1.0}, {9.0, kZoomOut, 3.0},  {0.1, kZoomIn, 0.3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(zoom_step(c.level, c.command), c.expected) << c.level;
+  }
+}
+
+TEST(Shortcuts, TableNamesEveryCommandOnce) {
+  std::set<std::string_view> keys;
+  for (const auto& row : shortcut_table()) EXPECT_TRUE(keys.insert(row.keys).second) << row.keys;
+  EXPECT_EQ(keys.size(), 9U);
+}
+
+const WindowScope kScope{.service_origin = "https://app.velmo.work",
+                         .local_origin = "velmo://localhost",
+                         .ipc_scheme = "velmo-ipc"};
+
+TEST(OfflineView, ShownForTheServiceWhenItCannotBeReached) {
+  struct Case {
+    std::string_view address;
+    LoadFailure failure;
+    bool shown;
+  };
+  using enum LoadFailure;
+  const Case cases[] = {
+      {"https://app.velmo.work/login", kNoNetwork, true},
+      {"https://app.velmo.work/login", kNameNotResolved, true},
+      {"https://app.velmo.work/rooms?id=1", kConnectionFailed, true},
+      {"https://app.velmo.work/login", kTls, true},
+      // A load replaced by another, or turned into a download, is no failure to show.
+      {"https://app.velmo.work/login", kInterrupted, false},
+      {"https://app.velmo.work/login", kOther, false},
+      // Other sites keep the engine's page under the origin bar; the shell's pages are local.
+      {"https://sso.example.com/authorize", kConnectionFailed, false},
+      {"velmo://localhost/index.html", kConnectionFailed, false},
+      {"not an address", kNoNetwork, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(offline_view_for(kScope, c.address, c.failure).has_value(), c.shown) << c.address;
+  }
+}
+
+TEST(OfflineView, SaysWhatHappenedAndNamesTheHost) {
+  const auto tls = offline_view_for(kScope, "https://app.velmo.work/login", LoadFailure::kTls);
+  ASSERT_TRUE(tls);
+  EXPECT_EQ(tls->host, "app.velmo.work");
+  EXPECT_EQ(tls->headline, "The secure connection to the workspace failed");
+  // Never a way past a certificate failure.
+  for (std::string_view offer : {"continue", "anyway", "proceed", "accept"}) {
+    EXPECT_EQ(tls->explanation.find(offer), std::string::npos) << offer;
+  }
+  const auto offline =
+      offline_view_for(kScope, "https://app.velmo.work/login", LoadFailure::kNoNetwork);
+  ASSERT_TRUE(offline);
+  EXPECT_EQ(offline->headline, "You are offline");
+}
+
+TEST(DownloadName, SuggestedNamesMadeSafe) {
+  struct Case {
+    std::string_view suggested;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"../../.bashrc", "bashrc"},
+      {"C:\\Users\\x\\evil.exe", "evil.exe"},
+      {"/etc/passwd", "passwd"},
+      {"a\nb\tc.txt", "a_b_c.txt"},
+      {"...", "download"},
+      {"", "download"},
+      {"dir/", "download"},
+      {"notes. ", "notes"},
+      {"Übersicht 2026.xlsx", "Übersicht 2026.xlsx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(safe_download_name(c.suggested), c.expected);
+}
+
+TEST(DownloadName, LongNamesKeepTheirExtensionAndWholeCharacters) {
+  std::string long_name;
+  for (int i = 0; i < 200; ++i) long_name += "é";  // two bytes each
+  const auto safe = safe_download_name(long_name + ".pdf");
+  EXPECT_LE(safe.size(), 240U);
+  EXPECT_TRUE(safe.ends_with("é.pdf")) << safe;
+}
+
+TEST(DownloadName, NumberedNames) {
+  struct Case {
+    std::string_view name;
+    unsigned n;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"report.pdf", 0, "report.pdf"},       {"report.pdf", 1, "report (1).pdf"},
+      {"report.pdf", 12, "report (12).pdf"}, {"archive.tar.gz", 1, "archive.tar (1).gz"},
+      {"README", 2, "README (2)"},           {".profile", 1, ".profile (1)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numbered_name(c.name, c.n), c.expected);
+}
+
+TEST(DownloadName, FirstFreeNameNeverAnExistingOne) {
+  const std::set<std::filesystem::path> existing{"/d/a.txt", "/d/a (1).txt", "/d/a (3).txt"};
+  const auto taken = [&](const std::filesystem::path& p) { return existing.contains(p); };
+  EXPECT_EQ(free_download_path("/d", "b.txt", taken), std::filesystem::path("/d/b.txt"));
+  EXPECT_EQ(free_download_path("/d", "a.txt", taken), std::filesystem::path("/d/a (2).txt"));
+  EXPECT_EQ(free_download_path("/d", "a.txt", taken, 2), std::nullopt);
+}
+
+TEST(PermissionPrompt, QuestionNamesTheOriginAndEveryKind) {
+  struct Case {
+    std::vector<PermissionKind> kinds;
+    std::string_view expected;
+  };
+  using enum PermissionKind;
+  const Case cases[] = {
+      {{kCamera}, "example.com wants to use your camera"},
+      {{kMicrophone, kCamera}, "example.com wants to use your camera and microphone"},
+      {{kScreenCapture}, "example.com wants to share your screen"},
+      {{kGeolocation}, "example.com wants to know your location"},
+      {{kNotifications}, "example.com wants to show notifications"},
+      {{kOther}, "example.com wants to use a feature of this computer"},
+      {{}, "example.com wants to use a feature of this computer"},
+      {{kScreenCapture, kMicrophone, kGeolocation},
+       "example.com wants to share your screen, use your microphone and know your location"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(permission_question("example.com", c.kinds), c.expected);
+}
+
+}  // namespace
+}  // namespace velmo::shell
