@@ -19,7 +19,8 @@ std::expected<WebviewAttributes, std::string> webview_attributes(const WindowDef
   auto address = resolve_content_address(d.url, asset_origin);
   if (!address) return std::unexpected(address.error());
   return WebviewAttributes{.first_address = std::move(*address),
-                           .devtools = d.devtools.value_or(true)};
+                           .devtools = d.devtools.value_or(true),
+                           .zoom_hotkeys = d.zoom_hotkeys_enabled};
 }
 
 std::string engine_command_line(const WindowDefinition& d) {

@@ -16,7 +16,8 @@ namespace velmo::definition {
 // agent, proxy, background colour, the flags, ...) are read from the definition itself.
 struct WebviewAttributes {
   url::Url first_address;
-  bool devtools = true;  // an absent setting counts as true
+  bool devtools = true;       // an absent setting counts as true
+  bool zoom_hotkeys = false;  // the keyboard and wheel zoom shortcuts
 };
 
 // `asset_origin` is the origin the shell serves its own pages under (for example

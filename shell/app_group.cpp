@@ -4,6 +4,8 @@
 #include <map>
 
 #include "definition/version.h"
+#include "shell/command_args.h"
+#include "shell/page_groups.h"
 
 namespace velmo::shell {
 namespace {
@@ -13,10 +15,22 @@ constexpr std::string_view kShellVersion = definition::kVersionText;
 
 }  // namespace
 
-AppCommandGroup::AppCommandGroup(const definition::ProductInfo& product, std::string identifier)
-    : product_(product), identifier_(std::move(identifier)) {}
+AppCommandGroup::AppCommandGroup(const definition::ProductInfo& product, std::string identifier,
+                                 PageState* pages)
+    : product_(product), identifier_(std::move(identifier)), pages_(pages) {}
 
 bool AppCommandGroup::handle(CommandRequest request, Responder respond) {
+  if (pages_ && (request.command == "register_listener" || request.command == "remove_listener")) {
+    const CommandArgs args("plugin:app|" + request.command, request.args);
+    if (args.shape_error()) {
+      respond(std::unexpected(*args.shape_error()));
+    } else if (request.command == "register_listener") {
+      respond(register_listener(*pages_, request, args, false));
+    } else {
+      respond(remove_listener(*pages_, request, args, "id"));
+    }
+    return true;
+  }
   const std::map<std::string, std::function<Json()>, std::less<>> answers = {
       {"name", [&] { return Json(product_.name); }},
       {"version", [&] { return Json(product_.version.to_string()); }},

@@ -3,18 +3,23 @@
 
 #include "definition/product.h"
 #include "shell/command_group.h"
+#include "shell/page_state.h"
 
 namespace velmo::shell {
 
 class AppCommandGroup : public CommandGroup {
  public:
-  AppCommandGroup(const definition::ProductInfo& product, std::string identifier);
+  // With `pages`, "register_listener" and "remove_listener" keep listeners of application
+  // events there; without, they are accepted and nothing is ever delivered.
+  AppCommandGroup(const definition::ProductInfo& product, std::string identifier,
+                  PageState* pages = nullptr);
   std::string name() const override { return "app"; }
   bool handle(CommandRequest request, Responder respond) override;
 
  private:
   const definition::ProductInfo& product_;
   std::string identifier_;
+  PageState* pages_;
 };
 
 }  // namespace velmo::shell

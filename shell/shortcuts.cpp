@@ -17,9 +17,11 @@ constexpr std::array kShortcuts{
     ShortcutRow{"F5, Ctrl+R", "reload the page"},
     ShortcutRow{"Alt+Left", "back"},
     ShortcutRow{"Alt+Right", "forward"},
-    ShortcutRow{"Ctrl+plus (Ctrl+=)", "zoom in, kept until the application ends"},
-    ShortcutRow{"Ctrl+minus", "zoom out"},
-    ShortcutRow{"Ctrl+0", "zoom back to 100 %"},
+    ShortcutRow{"Ctrl+plus (Ctrl+=)",
+                "zoom in, kept until the application ends; when the window's definition enables "
+                "zoom hotkeys"},
+    ShortcutRow{"Ctrl+minus", "zoom out, when the window's definition enables zoom hotkeys"},
+    ShortcutRow{"Ctrl+0", "zoom back to 100 %, when the window's definition enables zoom hotkeys"},
     ShortcutRow{"Ctrl+F", "find in page; Enter and Shift+Enter step through, Escape closes"},
     ShortcutRow{"Ctrl+P", "print the page"},
     ShortcutRow{"Ctrl+Shift+I", "developer tools, when the window's definition enables them"},
@@ -31,10 +33,10 @@ bool only(const KeyPress& press, bool control, bool alt, bool shift) {
 
 }  // namespace
 
-std::optional<WindowCommand> shortcut_command(KeyPress press, bool devtools_enabled) {
+std::optional<WindowCommand> shortcut_command(KeyPress press, ShortcutSettings settings) {
   using enum WindowCommand;
   const bool control_only = only(press, true, false, false);
-  const bool zoom_modifiers = press.control && !press.alt;
+  const bool zoom_modifiers = settings.zoom_hotkeys && press.control && !press.alt;
   switch (press.key) {
     case Key::kF5:
       if (only(press, false, false, false)) return kReload;
@@ -65,7 +67,7 @@ std::optional<WindowCommand> shortcut_command(KeyPress press, bool devtools_enab
       if (control_only) return kPrint;
       break;
     case Key::kI:
-      if (devtools_enabled && only(press, true, false, true)) return kDevTools;
+      if (settings.devtools && only(press, true, false, true)) return kDevTools;
       break;
     case Key::kOther:
       break;

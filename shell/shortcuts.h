@@ -30,10 +30,16 @@ enum class WindowCommand {
   kDevTools,
 };
 
+// Which of the optional shortcuts a window offers, as its definition says.
+struct ShortcutSettings {
+  bool devtools = false;      // Ctrl+Shift+I
+  bool zoom_hotkeys = false;  // Ctrl+plus, Ctrl+minus, Ctrl+0
+};
+
 // The command a key press stands for, if any. Zoom keys ignore Shift, because plus needs it
-// on many layouts; the others ask for their modifiers exactly. The developer tools only when
-// the window's definition enables them.
-std::optional<WindowCommand> shortcut_command(KeyPress press, bool devtools_enabled);
+// on many layouts; the others ask for their modifiers exactly. The developer tools and the
+// zoom keys only when `settings` enable them; otherwise those keys stay with the page.
+std::optional<WindowCommand> shortcut_command(KeyPress press, ShortcutSettings settings);
 
 struct ShortcutRow {
   std::string_view keys;

@@ -6,7 +6,6 @@
 #include "definition/app_folders.h"
 #include "definition/webview_attributes.h"
 #include "definition/window_attributes.h"
-#include "shell/app_group.h"
 #include "shell/gtk/child_processes.h"
 #include "shell/gtk/log_sink.h"
 #include "shell/gtk/main_thread.h"
@@ -16,6 +15,7 @@
 #include "shell/gtk/page_scripts.h"
 #include "shell/gtk/permission_request.h"
 #include "shell/gtk/private_folder.h"
+#include "shell/gtk/test_start.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window_features.h"
 #include "shell/gtk/xdg_folders.h"
@@ -116,9 +116,8 @@ std::expected<void, std::string> GtkShell::build() {
       settings_.invocation_key, context_.permissions,
       local_origin_rules(context_.app_definition.build,
                          access::LocalOriginRules::custom_scheme_form(kLocalScheme)));
-  auto app_group =
-      std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
-  if (auto added = bridge_->register_group(app_group); !added) return added;
+  core_groups_ = std::make_unique<CoreGroups>();
+  if (auto added = core_groups_->register_on(*bridge_, context_); !added) return added;
 
   auto plugin_scripts =
       register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins);
@@ -249,13 +248,14 @@ std::expected<void, std::string> GtkShell::open_window(
   open->window = create_native_window(definition, window_attributes, context_.default_window_icon);
   open->view = create_web_view(web_context_for(definition), page_scripts_.get(), definition,
                                *webview_attributes);
-  open->navigation = std::make_unique<WindowNavigation>(open->window, open->view, window_scope(),
-                                                        webview_attributes->first_address.href(),
-                                                        context_.product_info.name);
+  open->navigation = std::make_unique<WindowNavigation>(
+      open->window, open->view, window_scope(),
+      start_address(webview_attributes->first_address.href()), context_.product_info.name);
   gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
-  open->features = std::make_unique<WindowFeatures>(open->window, open->view,
-                                                    GTK_BOX(open->navigation->widget()),
-                                                    window_scope(), webview_attributes->devtools);
+  open->features = std::make_unique<WindowFeatures>(
+      open->window, open->view, GTK_BOX(open->navigation->widget()),
+      ShortcutSettings{.devtools = webview_attributes->devtools,
+                       .zoom_hotkeys = webview_attributes->zoom_hotkeys});
   downloads_->watch(open->view);
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());
@@ -264,6 +264,7 @@ std::expected<void, std::string> GtkShell::open_window(
   gtk_widget_show(GTK_WIDGET(open->view));
   if (definition.visible) gtk_widget_show(GTK_WIDGET(open->window));
   if (definition.focus) gtk_widget_grab_focus(GTK_WIDGET(open->view));
+  core_groups_->window_opened(definition.label, open->window, open->view);
   windows_.emplace(definition.label, std::move(open));
   return {};
 }
@@ -301,6 +302,7 @@ std::expected<void, std::string> GtkShell::run_on_webview(std::string_view label
 }
 
 void GtkShell::window_destroyed(const std::string& label) {
+  core_groups_->window_closed(label);
   windows_.erase(label);
   if (windows_.empty()) gtk_main_quit();
 }

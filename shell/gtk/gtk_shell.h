@@ -12,6 +12,7 @@
 
 #include "definition/window_definition.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/gtk/core_groups.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/instance_claim.h"
@@ -59,6 +60,7 @@ class GtkShell final : public Application {
   bool ends_without_window_ = false;
   // Before the engine's contexts and the windows: it outlives the signals they send it.
   std::unique_ptr<Downloads> downloads_;
+  std::unique_ptr<CoreGroups> core_groups_;  // outlives the bridge, whose handlers use it
   std::unique_ptr<CommandBridge> bridge_;
   std::unique_ptr<IpcScheme> ipc_scheme_;
   std::unique_ptr<LocalScheme> local_scheme_;

@@ -3,17 +3,13 @@
 namespace velmo::shell::gtk {
 
 WindowFeatures::WindowFeatures(GtkWindow* window, WebKitWebView* view, GtkBox* column,
-                               WindowScope scope, bool devtools_enabled)
-    : permissions_(view),
-      find_bar_(view),
-      offline_(view, std::move(scope)),
-      shortcuts_(window, view, find_bar_, devtools_enabled) {
+                               ShortcutSettings shortcuts)
+    : permissions_(view), find_bar_(view), shortcuts_(window, view, find_bar_, shortcuts) {
   // Below the origin bar (position 0), above the page.
   gtk_box_pack_start(column, permissions_.widget(), FALSE, FALSE, 0);
   gtk_box_reorder_child(column, permissions_.widget(), 1);
   gtk_box_pack_start(column, find_bar_.widget(), FALSE, FALSE, 0);
   gtk_box_reorder_child(column, find_bar_.widget(), 2);
-  gtk_box_pack_start(column, offline_.widget(), TRUE, TRUE, 0);
   gtk_box_pack_start(column, downloads_.widget(), FALSE, FALSE, 0);
 }
 

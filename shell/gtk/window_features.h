@@ -1,5 +1,5 @@
 // What an installed desktop application's window offers around its page: shortcuts with a
-// find bar, permission prompts, download progress and the offline view.
+// find bar, permission prompts and download progress.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -7,20 +7,18 @@
 
 #include "shell/gtk/download_bar.h"
 #include "shell/gtk/find_bar.h"
-#include "shell/gtk/offline_page.h"
 #include "shell/gtk/permission_bar.h"
 #include "shell/gtk/window_shortcuts.h"
-#include "shell/navigation_scope.h"
+#include "shell/shortcuts.h"
 
 namespace velmo::shell::gtk {
 
 class WindowFeatures {
  public:
   // Adds its bars to `column` (the box that holds the origin bar and the web view, in that
-  // order): prompts and the find bar above the page, downloads below it, and the offline
-  // view in the page's place.
-  WindowFeatures(GtkWindow* window, WebKitWebView* view, GtkBox* column, WindowScope scope,
-                 bool devtools_enabled);
+  // order): prompts and the find bar above the page, downloads below it.
+  WindowFeatures(GtkWindow* window, WebKitWebView* view, GtkBox* column,
+                 ShortcutSettings shortcuts);
 
   PermissionBar& permissions() { return permissions_; }
   DownloadBar& downloads() { return downloads_; }
@@ -29,7 +27,6 @@ class WindowFeatures {
   PermissionBar permissions_;
   FindBar find_bar_;
   DownloadBar downloads_;
-  OfflinePage offline_;
   WindowShortcuts shortcuts_;
 };
 

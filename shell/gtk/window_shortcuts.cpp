@@ -52,11 +52,8 @@ KeyPress key_press_of(const GdkEventKey& event) {
 }
 
 WindowShortcuts::WindowShortcuts(GtkWindow* window, WebKitWebView* view, FindBar& find_bar,
-                                 bool devtools_enabled)
-    : window_(window),
-      view_(retain(view)),
-      find_bar_(find_bar),
-      devtools_enabled_(devtools_enabled) {
+                                 ShortcutSettings settings)
+    : window_(window), view_(retain(view)), find_bar_(find_bar), settings_(settings) {
   // After the window's own handler, which offers the key to the focused widget first: the web
   // view takes every key, and the engine sends back the keys the page did not handle.
   g_signal_connect_after(window, "key-press-event", G_CALLBACK(&WindowShortcuts::on_key_press),
@@ -67,7 +64,7 @@ WindowShortcuts::~WindowShortcuts() { g_signal_handlers_disconnect_by_data(windo
 
 gboolean WindowShortcuts::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto& shortcuts = *static_cast<WindowShortcuts*>(self);
-  const auto command = shortcut_command(key_press_of(*event), shortcuts.devtools_enabled_);
+  const auto command = shortcut_command(key_press_of(*event), shortcuts.settings_);
   if (!command) return FALSE;
   shortcuts.run(*command);
   return TRUE;

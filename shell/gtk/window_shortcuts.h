@@ -19,7 +19,8 @@ KeyPress key_press_of(const GdkEventKey& event);
 
 class WindowShortcuts {
  public:
-  WindowShortcuts(GtkWindow* window, WebKitWebView* view, FindBar& find_bar, bool devtools_enabled);
+  WindowShortcuts(GtkWindow* window, WebKitWebView* view, FindBar& find_bar,
+                  ShortcutSettings settings);
   ~WindowShortcuts();
   WindowShortcuts(const WindowShortcuts&) = delete;
   WindowShortcuts& operator=(const WindowShortcuts&) = delete;
@@ -32,7 +33,7 @@ class WindowShortcuts {
   GtkWindow* window_;
   GObjectPtr<WebKitWebView> view_;
   FindBar& find_bar_;
-  bool devtools_enabled_;
+  ShortcutSettings settings_;
 };
 
 }  // namespace velmo::shell::gtk

@@ -29,6 +29,7 @@ TEST(WebviewAttributes, OfTheMainWindow) {
   const WebviewAttributes a = attributes(*main);
   EXPECT_EQ(a.first_address.href(), "https://app.velmo.work/login");
   EXPECT_TRUE(a.devtools);
+  EXPECT_FALSE(a.zoom_hotkeys);
 }
 
 TEST(WebviewAttributes, ResolvesTheFirstAddressByItsKind) {
@@ -46,6 +47,12 @@ TEST(WebviewAttributes, CountsAnAbsentDevtoolsAsOn) {
   EXPECT_TRUE(attributes(read(Json::object())).devtools);
   EXPECT_TRUE(attributes(read({{"devtools", true}})).devtools);
   EXPECT_FALSE(attributes(read({{"devtools", false}})).devtools);
+}
+
+TEST(WebviewAttributes, ZoomHotkeysOnlyWhenTheDefinitionEnablesThem) {
+  EXPECT_FALSE(attributes(read(Json::object())).zoom_hotkeys);
+  EXPECT_TRUE(attributes(read({{"zoomHotkeysEnabled", true}})).zoom_hotkeys);
+  EXPECT_FALSE(attributes(read({{"zoomHotkeysEnabled", false}})).zoom_hotkeys);
 }
 
 struct CommandLineCase {

@@ -1,5 +1,6 @@
 """Where the window may go: pages of other origins under the origin bar and the way back, new
-windows in the user's default browser, destinations never loaded, addresses kept out of the log."""
+windows in the user's default browser, destinations never loaded, addresses kept out of the log;
+a service whose certificate fails is never loaded, not even after a reload."""
 
 import os
 import unittest
@@ -106,6 +107,23 @@ class NavigationTest(SessionTestCase, unittest.TestCase):
         self.assertIn("load of https://localhost:8444 failed", self.stderr)
         self.assertNotIn("one-time-secret", self.stderr)
         self.assertNotIn("/callback", self.stderr)
+
+
+class TlsFailureTest(SessionTestCase, unittest.TestCase):
+    SCENARIO = "navigation"
+
+    def test_certificate_failure_is_logged_and_the_page_never_loads(self):
+        run = self.session.launch(trust_standin=False)
+        window = run.window()
+        failed = "load of https://localhost:8443 failed"
+        wait_until(lambda: failed in run.stderr(), 60, 0.1, "the failed load's log line")
+        self.session.screenshot(os.path.join(output_dir(), "tls-failure.png"), window)
+        # A reload fails the same way: nothing accepts the certificate.
+        self.session.focus(window)
+        self.session.key("F5")
+        wait_until(lambda: run.stderr().count(failed) >= 2, 60, 0.1, "the reload's failure")
+        self.assertEqual(self.standin.reports(), [])
+        self.close_and_expect_zero(run)
 
 
 if __name__ == "__main__":

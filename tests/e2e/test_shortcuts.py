@@ -1,6 +1,7 @@
 """Keyboard shortcuts of the window, pressed on a real keyboard (XTEST): a key the page handles
-and prevents stays with the page; Ctrl+R reloads; Ctrl+plus zooms and the zoom holds across a
-reload; Ctrl+0 resets it; Ctrl+F opens the find bar above the page and Escape closes it."""
+and prevents stays with the page; Ctrl+R reloads; the zoom keys reach the page and leave the
+zoom at 100 %, because the main window has no zoom hotkeys; Ctrl+F opens the find bar above the
+page and Escape closes it."""
 
 import time
 import unittest
@@ -38,11 +39,13 @@ class ShortcutTest(SessionTestCase, unittest.TestCase):
         cls.loads_after_kept = [r["loads"] for r in standin.reports()[mark:]
                                 if r.get("type") == "loaded"]
         cls.reloaded = press_and_wait("ctrl+r", "loaded", standin.mark())
-        cls.zoomed = press_and_wait("ctrl+plus", "resize", standin.mark(),
-                                    lambda r: r["width"] < cls.first["width"])
-        cls.reloaded_zoomed = press_and_wait("ctrl+r", "loaded", standin.mark())
-        cls.reset = press_and_wait("ctrl+0", "resize", standin.mark(),
-                                   lambda r: r["width"] == cls.first["width"])
+        # The zoom keys, each followed by a reload: a zoom the window applied would hold across
+        # it, so every reloaded page shows the zoom after the key.
+        cls.zoom_keys = []
+        cls.after_zoom_keys = []
+        for combo in ("ctrl+plus", "ctrl+minus", "ctrl+0"):
+            cls.zoom_keys.append(press_and_wait(combo, "zoom-key", standin.mark()))
+            cls.after_zoom_keys.append(press_and_wait("ctrl+r", "loaded", standin.mark()))
         cls.find_open = press_and_wait("ctrl+f", "resize", standin.mark(),
                                        lambda r: r["height"] < cls.first["height"])
         cls.find_closed = press_and_wait("Escape", "resize", standin.mark(),
@@ -54,12 +57,18 @@ class ShortcutTest(SessionTestCase, unittest.TestCase):
 
     def test_ctrl_r_reloads(self):
         self.assertEqual(self.reloaded["loads"], self.first["loads"] + 1)
+        self.assertEqual([r["loads"] for r in self.after_zoom_keys],
+                         [self.reloaded["loads"] + n for n in (1, 2, 3)])
 
-    def test_zoom_holds_across_a_reload_and_ctrl_0_resets_it(self):
-        self.assertLess(self.zoomed["width"], self.first["width"])
-        self.assertEqual(self.reloaded_zoomed["loads"], self.reloaded["loads"] + 1)
-        self.assertEqual(self.reloaded_zoomed["width"], self.zoomed["width"])
-        self.assertEqual(self.reset["width"], self.first["width"])
+    def test_zoom_keys_reach_the_page_and_leave_the_zoom_at_100_percent(self):
+        self.assertEqual(self.first["ratio"], 1)
+        self.assertIn(self.zoom_keys[0]["key"], ("+", "="))
+        self.assertEqual(self.zoom_keys[1]["key"], "-")
+        self.assertEqual(self.zoom_keys[2]["key"], "0")
+        for report in self.zoom_keys + self.after_zoom_keys:
+            with self.subTest(report=report):
+                self.assertEqual(report["ratio"], self.first["ratio"])
+                self.assertEqual(report["width"], self.first["width"])
 
     def test_find_bar_opens_above_the_page_and_escape_closes_it(self):
         self.assertLess(self.find_open["height"], self.first["height"])

@@ -48,10 +48,104 @@
     });
   }
 
+  // --- Native-to-page delivery: callbacks called through this frame's channel ---
+  // The shell queues each event for a listener on the channel of the frame that listens; the
+  // frame keeps one fetch of that channel open while it has callbacks, and the shell answers
+  // it when something arrives. Frames without callbacks never fetch.
+  const callbacks = new Map();
+  const randomValues = Crypto.prototype.getRandomValues;
+  const cryptoObject = crypto;
+  const listenerCallbacks = new Map();  // listener id -> callback id
+  let callbackCount = 0;
+  let nextCallback = 1;
+  let frameChannelName = null;
+  let fetching = false;
+
+  function channel() {
+    if (frameChannelName === null) {
+      const bytes = randomValues.call(cryptoObject, new Uint8Array(16));
+      let name = '';
+      for (let i = 0; i < bytes.length; i++) name += (bytes[i] + 256).toString(16).slice(1);
+      frameChannelName = name;
+    }
+    return frameChannelName;
+  }
+
+  function transformCallback(fn, once) {
+    if (typeof fn !== 'function') throw new TypeError('a callback must be a function');
+    const id = nextCallback++;
+    mapSet.call(callbacks, id, { fn: fn, once: !!once });
+    callbackCount++;
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    if (mapDelete.call(callbacks, id)) callbackCount--;
+  }
+
+  function deliver(message) {
+    const callback = mapGet.call(callbacks, message.callback);
+    if (!callback) return;
+    if (callback.once) unregisterCallback(message.callback);
+    try {
+      callback.fn(message.payload);
+    } catch (error) {
+      setTimeout(function () { throw error; });  // reported, and the other messages still go
+    }
+  }
+
+  function fetchLoop() {
+    if (fetching || callbackCount === 0) return;
+    fetching = true;
+    invoke('plugin:__channel__|fetch', { channel: channel() }).then(function (messages) {
+      fetching = false;
+      for (let i = 0; i < messages.length; i++) deliver(messages[i]);
+      fetchLoop();
+    }, function () {
+      fetching = false;  // the channel went with the page; the next listen opens it again
+    });
+  }
+
+  function listenTo(event, handler, options) {
+    const id = transformCallback(handler);
+    const target = options && options.target !== undefined ? options.target : null;
+    return invokeAndListen('plugin:event|listen',
+                           { event: event, target: target, handler: id, channel: channel() })
+      .then(function (listener) {
+        mapSet.call(listenerCallbacks, listener, id);
+        return listener;
+      }, function (error) {
+        unregisterCallback(id);
+        throw error;
+      });
+  }
+
+  function unlisten(event, listener) {
+    return invoke('plugin:event|unlisten', { event: event, eventId: listener })
+      .then(function (value) {
+        unregisterCallback(mapGet.call(listenerCallbacks, listener));
+        mapDelete.call(listenerCallbacks, listener);
+        return value;
+      });
+  }
+
+  // Any call that registers a listener starts the frame's fetch once it is answered.
+  const registersListener = { 'plugin:event|listen': true, 'plugin:app|register_listener': true };
+  function invokeAndListen(cmd, args) {
+    const call = invoke(cmd, args);
+    if (registersListener[String(cmd)] === true) call.then(fetchLoop, function () {});
+    return call;
+  }
+
   const bridge = Object.freeze({
-    invoke: invoke,
+    invoke: invokeAndListen,
     invokeKey: invokeKey,
     pattern: Object.freeze(__VELMO_PATTERN__),
+    listen: listenTo,
+    unlisten: unlisten,
+    transformCallback: transformCallback,
+    unregisterCallback: unregisterCallback,
+    channel: channel,
   });
   Object.defineProperty(window, '__velmo', {
     value: bridge,

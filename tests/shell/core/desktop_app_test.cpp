@@ -1,12 +1,11 @@
-// What a desktop application window decides by itself: the one instance, its shortcuts, the
-// offline view, download names and the permission question.
+// What a desktop application window decides by itself: the one instance, its shortcuts,
+// download names and the permission question.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string_view>
 
 #include "shell/download_name.h"
-#include "shell/offline_view.h"
 #include "shell/permission_prompt.h"
 #include "shell/shortcuts.h"
 #include "shell/single_instance.h"
@@ -50,39 +49,51 @@ TEST(SingleInstance, MessageNamesTheProfileAndWhatToDo) {
 TEST(Shortcuts, KeysAndTheirCommands) {
   struct Case {
     KeyPress press;
-    bool devtools;
+    ShortcutSettings settings;
     std::optional<WindowCommand> expected;
   };
   using enum WindowCommand;
+  constexpr ShortcutSettings kNone{};
+  constexpr ShortcutSettings kDevtools{.devtools = true};
+  constexpr ShortcutSettings kZoom{.zoom_hotkeys = true};
+  constexpr ShortcutSettings kBoth{.devtools = true, .zoom_hotkeys = true};
   const Case cases[] = {
-      {{Key::kF5}, false, kReload},
-      {{Key::kR, true}, false, kReload},
-      {{Key::kR}, false, std::nullopt},  // typing "r" is typing
-      {{Key::kR, true, false, true}, false, std::nullopt},
-      {{Key::kF5, true}, false, std::nullopt},
-      {{Key::kLeft, false, true}, false, kBack},
-      {{Key::kRight, false, true}, false, kForward},
-      {{Key::kLeft}, false, std::nullopt},  // the caret's key
-      {{Key::kLeft, true, true}, false, std::nullopt},
-      {{Key::kPlus, true}, false, kZoomIn},
-      {{Key::kPlus, true, false, true}, false, kZoomIn},  // plus is shifted on many layouts
-      {{Key::kEqual, true}, false, kZoomIn},
-      {{Key::kMinus, true}, false, kZoomOut},
-      {{Key::kZero, true}, false, kZoomReset},
-      {{Key::kZero, true, true}, false, std::nullopt},
-      {{Key::kPlus}, false, std::nullopt},
-      {{Key::kF, true}, false, kFind},
-      {{Key::kP, true}, false, kPrint},
-      {{Key::kP, true, false, true}, false, std::nullopt},
-      {{Key::kI, true, false, true}, true, kDevTools},
-      {{Key::kI, true, false, true}, false, std::nullopt},
-      {{Key::kI, true}, true, std::nullopt},
-      {{Key::kOther, true}, true, std::nullopt},
+      {{Key::kF5}, kNone, kReload},
+      {{Key::kR, true}, kNone, kReload},
+      {{Key::kR}, kNone, std::nullopt},  // typing "r" is typing
+      {{Key::kR, true, false, true}, kNone, std::nullopt},
+      {{Key::kF5, true}, kNone, std::nullopt},
+      {{Key::kLeft, false, true}, kNone, kBack},
+      {{Key::kRight, false, true}, kNone, kForward},
+      {{Key::kLeft}, kNone, std::nullopt},  // the caret's key
+      {{Key::kLeft, true, true}, kNone, std::nullopt},
+      {{Key::kPlus, true}, kZoom, kZoomIn},
+      {{Key::kPlus, true, false, true}, kZoom, kZoomIn},  // plus is shifted on many layouts
+      {{Key::kEqual, true}, kZoom, kZoomIn},
+      {{Key::kMinus, true}, kZoom, kZoomOut},
+      {{Key::kZero, true}, kBoth, kZoomReset},
+      {{Key::kZero, true, true}, kZoom, std::nullopt},
+      {{Key::kPlus}, kZoom, std::nullopt},
+      // Without zoom hotkeys (the main window) the zoom keys stay with the page.
+      {{Key::kPlus, true}, kNone, std::nullopt},
+      {{Key::kPlus, true, false, true}, kDevtools, std::nullopt},
+      {{Key::kEqual, true}, kNone, std::nullopt},
+      {{Key::kMinus, true}, kDevtools, std::nullopt},
+      {{Key::kZero, true}, kNone, std::nullopt},
+      {{Key::kF, true}, kNone, kFind},
+      {{Key::kP, true}, kNone, kPrint},
+      {{Key::kP, true, false, true}, kNone, std::nullopt},
+      {{Key::kI, true, false, true}, kDevtools, kDevTools},
+      {{Key::kI, true, false, true}, kNone, std::nullopt},
+      {{Key::kI, true, false, true}, kZoom, std::nullopt},
+      {{Key::kI, true}, kBoth, std::nullopt},
+      {{Key::kOther, true}, kBoth, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(shortcut_command(c.press, c.devtools), c.expected)
+    EXPECT_EQ(shortcut_command(c.press, c.settings), c.expected)
         << static_cast<int>(c.press.key) << " ctrl " << c.press.control << " alt " << c.press.alt
-        << " shift " << c.press.shift;
+        << " shift " << c.press.shift << " devtools " << c.settings.devtools << " zoom "
+        << c.settings.zoom_hotkeys;
   }
 }
 
@@ -108,50 +119,6 @@ TEST(Shortcuts, TableNamesEveryCommandOnce) {
   std::set<std::string_view> keys;
   for (const auto& row : shortcut_table()) EXPECT_TRUE(keys.insert(row.keys).second) << row.keys;
   EXPECT_EQ(keys.size(), 9U);
-}
-
-const WindowScope kScope{.service_origin = "https://app.velmo.work",
-                         .local_origin = "velmo://localhost",
-                         .ipc_scheme = "velmo-ipc"};
-
-TEST(OfflineView, ShownForTheServiceWhenItCannotBeReached) {
-  struct Case {
-    std::string_view address;
-    LoadFailure failure;
-    bool shown;
-  };
-  using enum LoadFailure;
-  const Case cases[] = {
-      {"https://app.velmo.work/login", kNoNetwork, true},
-      {"https://app.velmo.work/login", kNameNotResolved, true},
-      {"https://app.velmo.work/rooms?id=1", kConnectionFailed, true},
-      {"https://app.velmo.work/login", kTls, true},
-      // A load replaced by another, or turned into a download, is no failure to show.
-      {"https://app.velmo.work/login", kInterrupted, false},
-      {"https://app.velmo.work/login", kOther, false},
-      // Other sites keep the engine's page under the origin bar; the shell's pages are local.
-      {"https://sso.example.com/authorize", kConnectionFailed, false},
-      {"velmo://localhost/index.html", kConnectionFailed, false},
-      {"not an address", kNoNetwork, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(offline_view_for(kScope, c.address, c.failure).has_value(), c.shown) << c.address;
-  }
-}
-
-TEST(OfflineView, SaysWhatHappenedAndNamesTheHost) {
-  const auto tls = offline_view_for(kScope, "https://app.velmo.work/login", LoadFailure::kTls);
-  ASSERT_TRUE(tls);
-  EXPECT_EQ(tls->host, "app.velmo.work");
-  EXPECT_EQ(tls->headline, "The secure connection to the workspace failed");
-  // Never a way past a certificate failure.
-  for (std::string_view offer : {"continue", "anyway", "proceed", "accept"}) {
-    EXPECT_EQ(tls->explanation.find(offer), std::string::npos) << offer;
-  }
-  const auto offline =
-      offline_view_for(kScope, "https://app.velmo.work/login", LoadFailure::kNoNetwork);
-  ASSERT_TRUE(offline);
-  EXPECT_EQ(offline->headline, "You are offline");
 }
 
 TEST(DownloadName, SuggestedNamesMadeSafe) {

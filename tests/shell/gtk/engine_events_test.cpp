@@ -1,46 +1,12 @@
-// The engine's load errors and the toolkit's key events in the shell's own terms.
+// The toolkit's key events in the shell's own terms.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/offline_page.h"
 #include "shell/gtk/window_shortcuts.h"
 
 namespace velmo::shell::gtk {
 namespace {
-
-TEST(LoadFailureOf, EngineErrorsByWhatTheUserCanDo) {
-  struct Case {
-    GQuark domain;
-    int code;
-    LoadFailure expected;
-  };
-  using enum LoadFailure;
-  const Case cases[] = {
-      {G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, kNameNotResolved},
-      {G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE, kNameNotResolved},
-      {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, kNoNetwork},
-      {G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE, kNoNetwork},
-      {G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, kConnectionFailed},
-      {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, kConnectionFailed},
-      {G_IO_ERROR, G_IO_ERROR_CANCELLED, kInterrupted},
-      {G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, kTls},
-      {G_TLS_ERROR, G_TLS_ERROR_HANDSHAKE, kTls},
-      {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, kInterrupted},
-      {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT, kConnectionFailed},
-      {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, kOther},
-      // A download or a refused navigation ends the load without failing it.
-      {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
-       kInterrupted},
-      {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE, kInterrupted},
-  };
-  for (const auto& c : cases) {
-    const GErrorPtr error(g_error_new_literal(c.domain, c.code, "test"));
-    EXPECT_EQ(load_failure_of(error.get()), c.expected)
-        << g_quark_to_string(c.domain) << " " << c.code;
-  }
-  EXPECT_EQ(load_failure_of(nullptr), kOther);
-}
 
 TEST(KeyPressOf, KeypadAndCapitalsAndIgnoredLocks) {
   struct Case {

@@ -1,0 +1,64 @@
+#include "shell/gtk/core_groups.h"
+
+#include "shell/app_group.h"
+#include "shell/gtk/pixbuf_decoder.h"
+#include "shell/gtk/user_folders.h"
+#include "shell/gtk/window_groups.h"
+#include "shell/image_group.h"
+#include "shell/menu_group.h"
+#include "shell/page_groups.h"
+#include "shell/path_group.h"
+
+namespace velmo::shell::gtk {
+
+CoreGroups::~CoreGroups() {
+  for (ShellWindow* window : windows_.all()) {
+    if (WEBKIT_IS_WEB_VIEW(window->view)) g_signal_handlers_disconnect_by_data(window->view, this);
+  }
+}
+
+std::expected<void, std::string> CoreGroups::register_on(CommandBridge& bridge,
+                                                         const LaunchContext& context) {
+  menus_ = std::make_shared<GtkMenuPresenter>(windows_, pages_);
+  const std::shared_ptr<CommandGroup> groups[] = {
+      std::make_shared<PathGroup>(linux_user_folders(context.app_definition.identifier)),
+      std::make_shared<EventGroup>(pages_),
+      std::make_shared<WindowGroup>(windows_),
+      std::make_shared<WebviewGroup>(windows_),
+      std::make_shared<AppCommandGroup>(context.product_info, context.app_definition.identifier,
+                                        &pages_),
+      std::make_shared<ResourcesGroup>(pages_),
+      std::make_shared<ImageGroup>(pages_, std::make_shared<PixbufDecoder>()),
+      std::make_shared<MenuGroup>(pages_, menus_),
+      std::make_shared<ChannelGroup>(pages_),
+  };
+  for (const auto& group : groups) {
+    if (auto added = bridge.register_group(group); !added) return added;
+  }
+  return {};
+}
+
+void CoreGroups::window_opened(const std::string& label, GtkWindow* window, WebKitWebView* view) {
+  ShellWindow& entry = windows_.add(label, window, view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&CoreGroups::on_load_changed), this);
+  menus_->window_opened(entry);
+}
+
+void CoreGroups::window_closed(const std::string& label) {
+  if (ShellWindow* window = windows_.find(label); window && WEBKIT_IS_WEB_VIEW(window->view)) {
+    g_signal_handlers_disconnect_by_data(window->view, this);
+  }
+  menus_->window_closed(label);
+  windows_.remove(label);
+  pages_.forget(label);
+}
+
+void CoreGroups::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& self = *static_cast<CoreGroups*>(data);
+  for (const ShellWindow* window : self.windows_.all()) {
+    if (window->view == view) self.pages_.forget(window->label);
+  }
+}
+
+}  // namespace velmo::shell::gtk

@@ -1,0 +1,327 @@
+#include "shell/gtk/menu_presenter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/image_group.h"
+#include "support/log/log.h"
+
+namespace velmo::shell::gtk {
+namespace {
+
+struct Activation {
+  std::weak_ptr<GtkMenuPresenter> presenter;
+  std::string window;
+  MenuSnapshot item;
+};
+
+void free_activation(gpointer data, GClosure*) { delete static_cast<Activation*>(data); }
+
+void on_activate(GtkMenuItem* widget, gpointer data) {
+  const auto& activation = *static_cast<Activation*>(data);
+  const bool checked =
+      GTK_IS_CHECK_MENU_ITEM(widget) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget));
+  if (auto presenter = activation.presenter.lock()) {
+    presenter->activated(activation.window, activation.item, checked);
+  }
+}
+
+GtkWidget* icon_image(const ImageResource& icon) {
+  const RgbaImage& image = icon.image();
+  auto bytes = Owned<GBytes, &g_bytes_unref>(g_bytes_new(image.rgba.data(), image.rgba.size()));
+  auto pixbuf = adopt(gdk_pixbuf_new_from_bytes(
+      bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+      static_cast<int>(image.height), static_cast<int>(image.width * 4)));
+  auto scaled = adopt(gdk_pixbuf_scale_simple(pixbuf.get(), 16, 16, GDK_INTERP_BILINEAR));
+  return gtk_image_new_from_pixbuf(scaled.get());
+}
+
+class MenuBuilder {
+ public:
+  MenuBuilder(std::weak_ptr<GtkMenuPresenter> presenter, std::string window,
+              GtkAccelGroup* accelerators)
+      : presenter_(std::move(presenter)), window_(std::move(window)), accelerators_(accelerators) {}
+
+  void fill(GtkMenuShell* shell, const MenuSnapshot& menu) {
+    for (const MenuSnapshot& item : menu.items) {
+      gtk_menu_shell_append(shell, widget_for(item));
+    }
+  }
+
+ private:
+  GtkWidget* widget_for(const MenuSnapshot& item) {
+    if (item.kind == MenuNodeKind::kSeparator) return gtk_separator_menu_item_new();
+    GtkWidget* widget = nullptr;
+    if (item.kind == MenuNodeKind::kCheck) {
+      widget = gtk_check_menu_item_new_with_mnemonic(item.text.c_str());
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked);
+    } else if (item.kind == MenuNodeKind::kIcon && item.icon) {
+      widget = gtk_menu_item_new();
+      GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+      gtk_container_add(GTK_CONTAINER(box), icon_image(*item.icon));
+      GtkWidget* label = gtk_accel_label_new(item.text.c_str());
+      gtk_label_set_xalign(GTK_LABEL(label), 0);
+      gtk_accel_label_set_accel_widget(GTK_ACCEL_LABEL(label), widget);
+      gtk_box_pack_end(GTK_BOX(box), label, TRUE, TRUE, 0);
+      gtk_container_add(GTK_CONTAINER(widget), box);
+    } else {
+      widget = gtk_menu_item_new_with_mnemonic(item.text.c_str());
+    }
+    gtk_widget_set_sensitive(widget, item.enabled);
+    if (item.kind == MenuNodeKind::kSubmenu) {
+      GtkWidget* submenu = gtk_menu_new();
+      if (accelerators_) gtk_menu_set_accel_group(GTK_MENU(submenu), accelerators_);
+      fill(GTK_MENU_SHELL(submenu), item);
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), submenu);
+      return widget;
+    }
+    if (item.accelerator && accelerators_) {
+      guint key = 0;
+      GdkModifierType modifiers{};
+      gtk_accelerator_parse(gtk_accelerator_text(*item.accelerator).c_str(), &key, &modifiers);
+      if (key != 0) {
+        gtk_widget_add_accelerator(widget, "activate", accelerators_, key, modifiers,
+                                   GTK_ACCEL_VISIBLE);
+      }
+    }
+    g_signal_connect_data(widget, "activate", G_CALLBACK(on_activate),
+                          new Activation{presenter_, window_, item}, &free_activation,
+                          GConnectFlags{});
+    return widget;
+  }
+
+  std::weak_ptr<GtkMenuPresenter> presenter_;
+  std::string window_;
+  GtkAccelGroup* accelerators_;
+};
+
+// The native action of a predefined item; false when it has none and is reported instead.
+bool run_predefined(ShellWindow& window, std::string_view name) {
+  static const std::map<std::string_view, const char*> kEditing = {
+      {"copy", WEBKIT_EDITING_COMMAND_COPY},   {"cut", WEBKIT_EDITING_COMMAND_CUT},
+      {"paste", WEBKIT_EDITING_COMMAND_PASTE}, {"selectAll", WEBKIT_EDITING_COMMAND_SELECT_ALL},
+      {"undo", WEBKIT_EDITING_COMMAND_UNDO},   {"redo", WEBKIT_EDITING_COMMAND_REDO},
+  };
+  if (const auto found = kEditing.find(name); found != kEditing.end()) {
+    webkit_web_view_execute_editing_command(window.view, found->second);
+    return true;
+  }
+  if (name == "minimize") {
+    gtk_window_iconify(window.window);
+  } else if (name == "maximize") {
+    if (gtk_window_is_maximized(window.window)) {
+      gtk_window_unmaximize(window.window);
+    } else {
+      gtk_window_maximize(window.window);
+    }
+  } else if (name == "fullscreen") {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window.window));
+    if (gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN)) {
+      gtk_window_unfullscreen(window.window);
+    } else {
+      gtk_window_fullscreen(window.window);
+    }
+  } else if (name == "closeWindow" || name == "quit") {
+    // This shell has one window; closing it ends the run, as the close button does.
+    gtk_window_close(window.window);
+  } else {
+    return false;  // "about": the page shows its own
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string gtk_accelerator_text(std::string_view accelerator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t plus = accelerator.find('+', 1); plus != std::string_view::npos;
+       plus = accelerator.find('+', plus + 2)) {
+    parts.emplace_back(accelerator.substr(start, plus - start));
+    start = plus + 1;
+  }
+  parts.emplace_back(accelerator.substr(start));
+  std::string key = parts.back();
+  if (key.empty()) return {};
+  if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+  parts.pop_back();
+  std::string modifiers;
+  for (std::string part : parts) {
+    std::ranges::transform(part, part.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (part == "cmdorctrl" || part == "commandorcontrol" || part == "ctrl" || part == "control" ||
+        part == "cmd" || part == "command") {
+      modifiers += "<Control>";
+    } else if (part == "shift") {
+      modifiers += "<Shift>";
+    } else if (part == "alt" || part == "option") {
+      modifiers += "<Alt>";
+    } else if (part == "super" || part == "meta") {
+      modifiers += "<Super>";
+    } else {
+      return {};
+    }
+  }
+  return modifiers + key;
+}
+
+GtkMenuPresenter::GtkMenuPresenter(WindowRegistry& windows, PageState& pages)
+    : windows_(windows), pages_(pages) {}
+
+void GtkMenuPresenter::show_bar(ShellWindow& window) {
+  std::shared_ptr<MenuNode> menu = app_menu_;
+  if (const auto own = window_menus_.find(window.label); own != window_menus_.end()) {
+    menu = own->second;
+  }
+  if (window.menu_bar) {
+    gtk_widget_destroy(window.menu_bar);
+    window.menu_bar = nullptr;
+  }
+  if (!menu) return;
+  if (!window.accelerators) {
+    window.accelerators = gtk_accel_group_new();
+    gtk_window_add_accel_group(window.window, window.accelerators);
+    g_object_unref(window.accelerators);  // the window holds it
+  }
+  MenuSnapshot shown;
+  {
+    const std::scoped_lock lock(menu_lock());
+    shown = snapshot(menu);
+  }
+  GtkWidget* bar = gtk_menu_bar_new();
+  MenuBuilder(weak_from_this(), window.label, window.accelerators).fill(GTK_MENU_SHELL(bar), shown);
+  // The window holds one box: the origin bar and the web view; the menu bar goes on top.
+  GtkWidget* box = gtk_bin_get_child(GTK_BIN(window.window));
+  if (!GTK_IS_BOX(box)) {
+    gtk_widget_destroy(bar);
+    return;
+  }
+  gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(box), bar, 0);
+  gtk_widget_show_all(bar);
+  window.menu_bar = bar;
+  // The labels as the bar holds them, for whoever follows the debug log.
+  std::string labels;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(bar));
+  for (GList* child = children; child; child = child->next) {
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(child->data));
+    labels += (labels.empty() ? "" : ", ") + std::string(label ? label : "");
+  }
+  g_list_free(children);
+  log::debug("menu bar of window '" + window.label + "': " + labels);
+}
+
+void GtkMenuPresenter::set_window_menu(std::shared_ptr<MenuNode> menu, std::string window,
+                                       Responder respond) {
+  run_on_main_thread([self = shared_from_this(), menu = std::move(menu), window = std::move(window),
+                      respond = std::move(respond)] {
+    ShellWindow* shown = self->windows_.find(window);
+    if (!shown) {
+      return respond(std::unexpected(
+          "Command plugin:menu|set_as_window_menu: no window labelled \"" + window + "\""));
+    }
+    self->window_menus_[window] = menu;
+    self->show_bar(*shown);
+    respond(Json(nullptr));
+  });
+}
+
+void GtkMenuPresenter::set_app_menu(std::shared_ptr<MenuNode> menu, Responder respond) {
+  run_on_main_thread(
+      [self = shared_from_this(), menu = std::move(menu), respond = std::move(respond)] {
+        self->app_menu_ = menu;
+        for (ShellWindow* window : self->windows_.all()) self->show_bar(*window);
+        respond(Json(nullptr));
+      });
+}
+
+void GtkMenuPresenter::popup(std::shared_ptr<MenuNode> menu, std::string window,
+                             std::optional<Point> at, Responder respond) {
+  run_on_main_thread([self = shared_from_this(), menu = std::move(menu), window = std::move(window),
+                      at, respond = std::move(respond)] {
+    ShellWindow* shown = self->windows_.find(window);
+    if (!shown) {
+      return respond(
+          std::unexpected("Command plugin:menu|popup: no window labelled \"" + window + "\""));
+    }
+    MenuSnapshot items;
+    {
+      const std::scoped_lock lock(menu_lock());
+      items = snapshot(menu);
+    }
+    GtkWidget* popup = gtk_menu_new();
+    MenuBuilder(self, window, nullptr).fill(GTK_MENU_SHELL(popup), items);
+    // The web view holds the menu until the next one; GTK frees it with the view.
+    gtk_menu_attach_to_widget(GTK_MENU(popup), GTK_WIDGET(shown->view),
+                              [](GtkWidget*, GtkMenu*) {});
+    g_signal_connect(popup, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
+                       // Freed once the menu has closed and its activation ran.
+                       g_idle_add(
+                           [](gpointer widget) -> gboolean {
+                             gtk_widget_destroy(GTK_WIDGET(widget));
+                             return G_SOURCE_REMOVE;
+                           },
+                           shell);
+                     }),
+                     nullptr);
+    gtk_widget_show_all(popup);
+    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(shown->window));
+    if (!target)
+      return respond(std::unexpected("Command plugin:menu|popup: the window is not shown"));
+    // A page asks from a script, not from a GTK event; the menu needs one to take the pointer.
+    const Owned<GdkEvent, &gdk_event_free> trigger(gdk_event_new(GDK_BUTTON_PRESS));
+    trigger->button.window = GDK_WINDOW(g_object_ref(target));
+    trigger->button.time = gtk_get_current_event_time();
+    trigger->button.button = GDK_BUTTON_SECONDARY;
+    if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target))) {
+      gdk_event_set_device(trigger.get(), gdk_seat_get_pointer(seat));
+    }
+    if (at) {
+      int x = 0;
+      int y = 0;
+      // Page coordinates are the web view's; the menu is placed on the window.
+      gtk_widget_translate_coordinates(GTK_WIDGET(shown->view), GTK_WIDGET(shown->window),
+                                       static_cast<int>(at->x), static_cast<int>(at->y), &x, &y);
+      const GdkRectangle rect{x, y, 1, 1};
+      gtk_menu_popup_at_rect(GTK_MENU(popup), target, &rect, GDK_GRAVITY_NORTH_WEST,
+                             GDK_GRAVITY_NORTH_WEST, trigger.get());
+    } else {
+      gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger.get());
+    }
+    respond(Json(nullptr));
+  });
+}
+
+void GtkMenuPresenter::changed() {
+  run_on_main_thread([self = shared_from_this()] {
+    for (ShellWindow* window : self->windows_.all()) {
+      if (window->menu_bar) self->show_bar(*window);
+    }
+  });
+}
+
+void GtkMenuPresenter::window_opened(ShellWindow& window) {
+  if (app_menu_) show_bar(window);
+}
+
+void GtkMenuPresenter::window_closed(const std::string& label) { window_menus_.erase(label); }
+
+void GtkMenuPresenter::activated(const std::string& window, const MenuSnapshot& item,
+                                 bool checked) {
+  if (item.kind == MenuNodeKind::kCheck) {
+    if (auto node = item.node.lock()) set_checked_by_user(node, checked);
+  }
+  if (item.kind == MenuNodeKind::kPredefined) {
+    ShellWindow* shown = windows_.find(window);
+    if (shown && run_predefined(*shown, item.predefined)) return;
+  }
+  Json payload{{"id", item.id}, {"rid", item.rid}};
+  if (item.kind == MenuNodeKind::kCheck) payload["checked"] = checked;
+  pages_.events.emit({.event = std::string(kMenuEvent),
+                      .payload = std::move(payload),
+                      .to = EventTarget{EventTarget::Kind::kWindow, window}});
+}
+
+}  // namespace velmo::shell::gtk
