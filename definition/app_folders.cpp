@@ -42,7 +42,9 @@ std::expected<std::filesystem::path, std::string> app_folder(FolderKind kind,
 std::optional<std::filesystem::path> profile_folder(const WindowDefinition& window,
                                                     std::string_view identifier,
                                                     const BaseFolders& bases) {
-  if (window.data_directory && window.data_directory->is_absolute()) {
+  // A rooted path is taken as given. On Windows \srv\profile (no drive) is rooted but not
+  // absolute; joined under the base it would replace the base's path all the same.
+  if (window.data_directory && window.data_directory->has_root_directory()) {
     return *window.data_directory;
   }
   if (!bases.local_data) return std::nullopt;

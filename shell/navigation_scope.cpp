@@ -33,6 +33,8 @@ std::string scheme_of(std::string_view origin_text) {
   return origin ? origin->scheme() : std::string();
 }
 
+bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+
 NavigationDecision allow() { return {NavigationVerdict::kAllow, {}}; }
 NavigationDecision refuse(std::string_view reason) { return {NavigationVerdict::kRefuse, reason}; }
 
@@ -51,7 +53,10 @@ NavigationDecision decide_navigation(const WindowScope& scope, const NavigationR
   if (!destination) return refuse("the address does not parse");
   const std::string scheme = destination->scheme();
   if (scheme == "file") return refuse("local files are not shown");
-  if (scheme == scheme_of(scope.local_origin) && !is_local(scope, *destination)) {
+  // A scheme of the shell's own serves one host only; a local origin on a web scheme
+  // ("http://velmo.localhost") shares its scheme with every web page.
+  if (scheme == scheme_of(scope.local_origin) && !is_web_scheme(scheme) &&
+      !is_local(scope, *destination)) {
     return refuse("the shell serves its pages on one host only");
   }
   if (!is_local(scope, *destination)) return allow();

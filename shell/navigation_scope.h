@@ -35,9 +35,9 @@ struct NavigationDecision {
 };
 
 // A navigation of a frame of the window. Refused: file:, an address that does not parse,
-// another host under the local scheme, and the local origin unless the shell asked for it or a
-// page of the local origin did (never by redirect). Everything else goes ahead; where it leaves
-// the scope, the origin bar shows it.
+// another host under a local scheme of the shell's own, and the local origin unless the shell
+// asked for it or a page of the local origin did (never by redirect). Everything else goes
+// ahead; where it leaves the scope, the origin bar shows it.
 NavigationDecision decide_navigation(const WindowScope& scope, const NavigationRequest& request);
 
 enum class NewWindowVerdict { kOpenInBrowser, kRefuse };

@@ -1,6 +1,7 @@
 // Debian's MinGW-w64 headers, without _UCRT, declare _snprintf as imported from msvcrt.dll;
 // the universal C run time exports no such function. Code built with those headers (RE2's
-// string helpers) finds it here, as a call to the standard vsnprintf.
+// string helpers) finds it here, as a call to the standard vsnprintf. scripts/build-windows
+// adds it to RE2's archive.
 #include <stdarg.h>
 #include <stdio.h>
 

@@ -67,8 +67,3 @@ set_property(TARGET PkgConfig::BROTLI APPEND PROPERTY INTERFACE_LINK_LIBRARIES $
 
 # GCC 12 reports a false -Wrestrict inside std::string concatenation at -O3 (GCC bug 105651).
 add_compile_options(-Wno-restrict)
-
-# Functions the msvcrt-era headers import that the universal C run time lacks; linked into
-# everything built after this point.
-add_library(velmo_crt_compat STATIC ${CMAKE_CURRENT_LIST_DIR}/crt_compat.c)
-link_libraries(velmo_crt_compat)

@@ -22,6 +22,7 @@
 #include "shell/notification_presenter.h"
 #include "shell/page_security.h"
 #include "shell/page_settings.h"
+#include "shell/plugin_registration.h"
 #include "shell/run_backend.h"
 #include "support/log/log.h"
 
@@ -118,13 +119,10 @@ std::expected<void, std::string> GtkShell::build() {
   core_groups_ = std::make_unique<CoreGroups>();
   if (auto added = core_groups_->register_on(*bridge_, context_); !added) return added;
 
-  for (const auto& plugin : settings_.plugins) {
-    const auto& configured = context_.app_definition.plugins;
-    const auto entry = configured.find(plugin->name());
-    plugin->setup(entry == configured.end() ? Json(nullptr) : entry->second);
-    if (auto added = bridge_->register_group(plugin); !added) return added;
-    plugin_scripts_.push_back(plugin->page_script());
-  }
+  auto plugin_scripts =
+      register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins);
+  if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
+  plugin_scripts_ = std::move(*plugin_scripts);
 
   message_bridge_ = std::make_unique<ScriptMessageBridge>(
       *bridge_, [this](WebKitUserContentManager* scripts) { return labels_of(scripts); });

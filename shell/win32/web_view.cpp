@@ -48,7 +48,9 @@ std::wstring take(LPWSTR text) {
 }  // namespace
 
 WebView::WebView(WebViewSetup setup)
-    : setup_(std::move(setup)), self_(std::make_shared<WebView*>(this)) {}
+    : setup_(std::move(setup)),
+      navigation_(std::make_shared<WindowNavigation>(setup_.scope)),
+      self_(std::make_shared<WebView*>(this)) {}
 
 WebView::~WebView() {
   *self_ = nullptr;
@@ -102,8 +104,9 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
   GetClientRect(setup_.parent, &client);
   controller->put_Bounds(bounds_.value_or(client));
   controller->put_IsVisible(TRUE);
-  const std::wstring address = to_wide(setup_.attributes.first_address.href());
-  return view_->Navigate(address.c_str());
+  const std::string address = setup_.attributes.first_address.href();
+  navigation_->expect_shell_load(address);
+  return view_->Navigate(to_wide(address).c_str());
 }
 
 void WebView::resize(const RECT& client) {
@@ -121,6 +124,7 @@ void WebView::configure(ICoreWebView2* view) {
   }
   view->AddScriptToExecuteOnDocumentCreated(setup_.document_scripts.c_str(), nullptr);
 
+  navigation_->attach(view);
   std::weak_ptr<WebView*> weak = self_;
   EventRegistrationToken token{};
 

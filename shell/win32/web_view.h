@@ -13,9 +13,11 @@
 #include "content/resolve_asset.h"
 #include "definition/webview_attributes.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/navigation_scope.h"
 #include "shell/permission.h"
 #include "shell/win32/com_ptr.h"
 #include "shell/win32/webview2_loader.h"
+#include "shell/win32/window_navigation.h"
 
 namespace velmo::shell::win32 {
 
@@ -29,6 +31,7 @@ struct WebViewSetup {
   std::wstring browser_arguments;
   std::wstring document_scripts;  // run at document creation in every frame
   std::string local_origin;       // "http://velmo.localhost" (https when so defined)
+  WindowScope scope;              // where the window's pages may go
   const content::EmbeddedAssetTable* assets = nullptr;
   content::PageSecurity security;
   CommandBridge* bridge = nullptr;
@@ -59,6 +62,7 @@ class WebView {
 
   WebViewSetup setup_;
   PermissionHandler permission_handler_;
+  std::shared_ptr<WindowNavigation> navigation_;
   std::optional<RECT> bounds_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;

@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "definition/app_folders.h"
+#include "definition/service.h"
 #include "definition/webview_runtime.h"
 #include "definition/window_attributes.h"
 #include "shell/app_group.h"
 #include "shell/page_security.h"
 #include "shell/page_settings.h"
+#include "shell/plugin_registration.h"
 #include "shell/run_backend.h"
 #include "shell/win32/executable_folder.h"
 #include "shell/win32/known_folders.h"
@@ -106,16 +108,11 @@ std::expected<void, std::string> Win32Shell::build() {
   auto app_group =
       std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
   if (auto added = bridge_->register_group(app_group); !added) return added;
-  std::vector<std::string> plugin_scripts;
-  for (const auto& plugin : settings_.plugins) {
-    const auto& configured = context_.app_definition.plugins;
-    const auto entry = configured.find(plugin->name());
-    plugin->setup(entry == configured.end() ? Json(nullptr) : entry->second);
-    if (auto added = bridge_->register_group(plugin); !added) return added;
-    plugin_scripts.push_back(plugin->page_script());
-  }
+  auto plugin_scripts =
+      register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins);
+  if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   document_scripts_ = document_scripts(settings_.invocation_key,
-                                       context_.app_definition.app.security, plugin_scripts);
+                                       context_.app_definition.app.security, *plugin_scripts);
   loader_ = WebView2Loader::load();
   return {};
 }
@@ -183,6 +180,8 @@ std::expected<void, std::string> Win32Shell::open_window(
       .browser_arguments = to_wide(definition::engine_command_line(definition)),
       .document_scripts = document_scripts_,
       .local_origin = local_origin_,
+      .scope = WindowScope{.service_origin = "https://" + std::string(definition::service_host()),
+                           .local_origin = local_origin_},
       .assets = &context_.assets,
       .security = page_security(context_.app_definition.app.security),
       .bridge = bridge_.get(),

@@ -21,6 +21,9 @@ if [ "$mode" = no-display ]; then
   exit 0
 fi
 
+# The prefix's server of earlier Wine processes (without a display) ends first.
+WINEPREFIX="$build/wine" wineserver --wait 2>/dev/null || true
+
 for tool in xvfb-run xdotool; do
   command -v "$tool" >/dev/null || { echo "startup_test: $tool is not installed" >&2; exit 1; }
 done

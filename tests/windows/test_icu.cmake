@@ -25,6 +25,10 @@ set_target_properties(velmo_test_icu PROPERTIES
   OUTPUT_NAME icu PREFIX "" CXX_STANDARD 17
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/wine-dlls)
 target_include_directories(velmo_test_icu PRIVATE ${icu_root}/common)
+# The universal C run time has no _timezone and _tzname variables, only the functions
+# __timezone() and __tzname(); its headers map the names onto them when _UCRT is defined. Only
+# putil reads them, and only putil gets _UCRT (see cmake/windows/toolchain.cmake for why not all).
+set_source_files_properties(${icu_root}/common/putil.cpp PROPERTIES COMPILE_DEFINITIONS _UCRT)
 target_compile_definitions(velmo_test_icu PRIVATE U_COMMON_IMPLEMENTATION U_DISABLE_RENAMING=1)
 # ICU's own code, not ours: its warnings are not ours to fix; unoptimised, it builds faster.
 target_compile_options(velmo_test_icu PRIVATE -w -O0)

@@ -15,10 +15,15 @@ namespace {
 
 TEST(WinRtToastPresenter, ReturnsWhetherOrNotTheToastServiceIsThere) {
   WinRtToastPresenter presenter;
-  const notify::ToastRequest request{.title = "Standup", .body = "in 5 minutes", .sound = "IM"};
+  notify::ToastRequest request;
+  request.title = "Standup";
+  request.body = "in 5 minutes";
+  request.sound = "IM";
   for (int attempt = 0; attempt < 2; ++attempt) {  // a second call after a failed one as well
     const auto shown = presenter.present(request);
-    if (!shown) EXPECT_FALSE(shown.error().empty());
+    if (!shown) {
+      EXPECT_FALSE(shown.error().empty());
+    }
   }
 }
 
@@ -30,8 +35,7 @@ TEST(WinRtToastPresenter, NotifyIsAnsweredWithNullAndThePluginStaysUsable) {
   auto call = [&plugin](const std::string& command, const std::string& args_text) {
     CommandRequest request;
     request.command = command;
-    request.args_text = args_text;
-    request.args = nlohmann::json::parse(args_text, nullptr, false);
+    request.args = nlohmann::json::parse(args_text);
     std::optional<CommandResult> answer;
     EXPECT_TRUE(plugin.handle(std::move(request), [&](CommandResult result) { answer = result; }));
     return answer;

@@ -93,6 +93,43 @@ TEST(NavigationScope, NavigationsAllowedAndRefused) {
   }
 }
 
+TEST(NavigationScope, ALocalOriginOnAWebSchemeLeavesOtherWebHostsAlone) {
+  const WindowScope scope{.service_origin = "https://app.velmo.work",
+                          .local_origin = "http://velmo.localhost"};
+  struct Case {
+    std::string_view meaning;
+    NavigationRequest request;
+    NavigationVerdict expected;
+  };
+  using enum NavigationVerdict;
+  const Case cases[] = {
+      {"plain http elsewhere",
+       {.destination = "http://other.example/", .committed_page = "https://app.velmo.work/"},
+       kAllow},
+      {"the service's pages", {.destination = "https://app.velmo.work/rooms"}, kAllow},
+      {"the shell's first load of its local page",
+       {.destination = "http://velmo.localhost/", .by_shell = true},
+       kAllow},
+      {"a local page opening a local page",
+       {.destination = "http://velmo.localhost/a", .committed_page = "http://velmo.localhost/"},
+       kAllow},
+      {"a service page opening the local origin",
+       {.destination = "http://velmo.localhost/", .committed_page = "https://app.velmo.work/"},
+       kRefuse},
+      {"a redirect to the local origin",
+       {.destination = "http://VELMO.localhost:80/",
+        .committed_page = "http://velmo.localhost/",
+        .is_redirect = true},
+       kRefuse},
+      {"a local file", {.destination = "file:///C:/Windows/win.ini"}, kRefuse},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decide_navigation(scope, c.request).verdict, c.expected) << c.meaning;
+  }
+  EXPECT_EQ(page_scope(scope, "http://velmo.localhost/index.html"), PageScope::kInScope);
+  EXPECT_EQ(page_scope(scope, "http://other.localhost/"), PageScope::kOutOfScope);
+}
+
 TEST(NavigationScope, NewWindowsOpenWebAddressesInTheBrowserOnly) {
   struct Case {
     std::string_view destination;

@@ -1,0 +1,35 @@
+// Where a window's web view may go: decides each top-level navigation and each new-window
+// request of the engine by the window's scope. Web addresses a page wants in a new window go
+// to the user's default browser; the window never gets a second web view.
+#pragma once
+
+#include <windows.h>
+// windows.h first: WebView2.h needs its COM types.
+#include <WebView2.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/navigation_scope.h"
+
+namespace velmo::shell::win32 {
+
+class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
+ public:
+  explicit WindowNavigation(WindowScope scope) : scope_(std::move(scope)) {}
+
+  // Registers the handlers on `view`; they hold this object weakly.
+  void attach(ICoreWebView2* view);
+  // The shell itself is about to load `address`: the engine's first navigation there is the
+  // shell's, not a page's.
+  void expect_shell_load(std::string address) { shell_load_ = std::move(address); }
+
+ private:
+  bool decide(ICoreWebView2* view, ICoreWebView2NavigationStartingEventArgs* args);
+  void open_new_window(ICoreWebView2NewWindowRequestedEventArgs* args);
+
+  WindowScope scope_;
+  std::string shell_load_;  // what the shell asked to load, until the engine reports it
+};
+
+}  // namespace velmo::shell::win32
