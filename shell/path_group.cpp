@@ -96,7 +96,9 @@ PathGroup::PathGroup(UserFolders folders) : TableGroup("path"), folders_(std::mo
     auto base = folder(*name);
     if (!base) return std::unexpected(args.error(base.error()));
     if (!*sub || (*sub)->empty()) return Json(path_normalize(base->string()));
-    if (path_is_absolute(**sub)) {
+    // Rooted, not only absolute: on Windows "\\etc" has no drive but would still replace the
+    // folder's path below.
+    if (fs::path(**sub).has_root_path()) {
       return std::unexpected(args.error("argument \"path\" must be relative to the folder"));
     }
     return Json(path_normalize((*base / **sub).string()));
