@@ -172,10 +172,9 @@ class CoreGroupsTest(SessionTestCase, unittest.TestCase):
         self.assertIn(application, log)
         self.assertIn(own, log)
         self.assertGreater(log.rindex(own), log.index(application))
-        x = self.session.x()
         # The page's context menu is up, over the window, until Escape closes it.
         self.assertTrue(wait_until(lambda: self.popup_menus() > 0, 5, 0.1, "the popup menu"))
-        self.press_keys(["Escape"])
+        self.session.key("Escape")
         wait_until(lambda: self.popup_menus() == 0, 5, 0.1, "the popup menu to close")
         self.standin.clear()
         self.session.click(self.window, 20, bar_height // 2)  # "Tools"
@@ -184,10 +183,9 @@ class CoreGroupsTest(SessionTestCase, unittest.TestCase):
         clicked = self.standin.wait_report("menu", timeout=10)
         self.assertEqual(clicked["payload"]["id"], "hello")
         self.standin.clear()
-        self.press_keys(["Control_L", "Shift_L", "h"])
+        self.session.key("ctrl+shift+h")
         pressed = self.standin.wait_report("menu", timeout=10)
         self.assertEqual(pressed["payload"]["id"], "hello")
-        x.sync()
 
     def popup_menus(self):
         """Mapped override-redirect windows: the toolkit's open menus."""
@@ -197,18 +195,6 @@ class CoreGroupsTest(SessionTestCase, unittest.TestCase):
             if attributes.map_state == Xlib.X.IsViewable and attributes.override_redirect:
                 count += 1
         return count
-
-    def press_keys(self, names):
-        x = self.session.x()
-        codes = [x.keysym_to_keycode(Xlib.XK.string_to_keysym(name)) for name in names]
-        for code in codes:
-            Xlib.ext.xtest.fake_input(x, Xlib.X.KeyPress, code)
-            x.sync()
-            time.sleep(0.05)
-        for code in reversed(codes):
-            Xlib.ext.xtest.fake_input(x, Xlib.X.KeyRelease, code)
-            x.sync()
-        time.sleep(0.1)
 
     def test_round_trip_figures(self):
         timings = self.results["timings"]

@@ -3,6 +3,7 @@
 
 #include "shell/image_group.h"
 #include "shell/menu_group.h"
+#include "tests/shell/core/group_call.h"
 
 namespace velmo::shell {
 namespace {
@@ -37,18 +38,6 @@ class RecordingPresenter final : public MenuPresenter {
   std::vector<std::string> shown;
   int changes = 0;
 };
-
-CommandResult call(CommandGroup& group, const std::string& command, Json args,
-                   const std::string& webview = "main") {
-  CommandResult answer = std::unexpected("no answer");
-  CommandRequest request;
-  request.command = command;
-  request.args = std::move(args);
-  request.window_label = webview;
-  request.webview_label = webview;
-  EXPECT_TRUE(group.handle(std::move(request), [&](CommandResult r) { answer = std::move(r); }));
-  return answer;
-}
 
 TEST(ImageGroup, MakesReadsAndRefusesImages) {
   PageState state;

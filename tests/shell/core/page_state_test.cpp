@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/page_groups.h"
+#include "tests/shell/core/group_call.h"
 
 namespace velmo::shell {
 namespace {
@@ -193,18 +194,6 @@ TEST(EventTarget, ReadsLabelsAndKinds) {
   EXPECT_FALSE(read_event_target(Json{{"kind", "Window"}}).has_value());
   EXPECT_FALSE(read_event_target(Json{{"kind", "Tray"}, {"label", "x"}}).has_value());
   EXPECT_FALSE(read_event_target(5).has_value());
-}
-
-CommandResult call(CommandGroup& group, const std::string& command, Json args,
-                   const std::string& webview = "main") {
-  CommandResult answer = std::unexpected("no answer");
-  CommandRequest request;
-  request.command = command;
-  request.args = std::move(args);
-  request.window_label = webview;
-  request.webview_label = webview;
-  EXPECT_TRUE(group.handle(std::move(request), [&](CommandResult r) { answer = std::move(r); }));
-  return answer;
 }
 
 TEST(EventGroup, ListenEmitFetchAndUnlisten) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/path_rules.h"
+#include "tests/shell/core/group_call.h"
 
 namespace velmo::shell {
 namespace {
@@ -56,15 +57,6 @@ TEST(PathRules, JoinKeepsGoingAndResolveStartsOver) {
   EXPECT_EQ(path_resolve({"x", "/b", "c/.."}, "/work"), "/b");
   EXPECT_EQ(path_resolve({"x", "y"}, "/work"), "/work/x/y");
   EXPECT_EQ(path_resolve({}, "/work"), "/work");
-}
-
-CommandResult call(CommandGroup& group, const std::string& command, Json args) {
-  CommandResult answer = std::unexpected("no answer");
-  CommandRequest request;
-  request.command = command;
-  request.args = std::move(args);
-  EXPECT_TRUE(group.handle(std::move(request), [&](CommandResult r) { answer = std::move(r); }));
-  return answer;
 }
 
 TEST(PathGroup, ResolvesTheUsualFolders) {
