@@ -34,6 +34,10 @@ bool NotificationPlugin::handle(shell::CommandRequest request, shell::Responder 
   return true;
 }
 
+bool NotificationPlugin::answers_at_once(std::string_view command) const {
+  return command == "request_permission" || command == "is_permission_granted";
+}
+
 void NotificationPlugin::notify(shell::CommandRequest request, const shell::Responder& respond) {
   const auto options = read_notification_options(std::move(request.args), request.duplicate_key);
   if (!options) return respond(std::unexpected(options.error()));

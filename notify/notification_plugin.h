@@ -25,6 +25,9 @@ class NotificationPlugin final : public shell::Plugin {
   std::string name() const override { return "notification"; }
   std::string page_script() const override { return page_script_; }
   bool handle(shell::CommandRequest request, shell::Responder respond) override;
+  // The permission answers are constants; "notify" reads the executable's path and stays on
+  // the workers.
+  bool answers_at_once(std::string_view command) const override;
 
   // Requests shown only as part of an overflow summary, because the presenting queue was full.
   std::size_t summarised_toasts() const { return pool_.summarised(); }

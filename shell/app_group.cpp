@@ -19,6 +19,8 @@ AppCommandGroup::AppCommandGroup(const definition::ProductInfo& product, std::st
                                  PageState* pages)
     : product_(product), identifier_(std::move(identifier)), pages_(pages) {}
 
+bool AppCommandGroup::answers_at_once(std::string_view) const { return true; }
+
 bool AppCommandGroup::handle(CommandRequest request, Responder respond) {
   if (pages_ && (request.command == "register_listener" || request.command == "remove_listener")) {
     const CommandArgs args("plugin:app|" + request.command, request.args);

@@ -15,6 +15,9 @@ class AppCommandGroup : public CommandGroup {
                   PageState* pages = nullptr);
   std::string name() const override { return "app"; }
   bool handle(CommandRequest request, Responder respond) override;
+  // Every command, served or not, answers from the product's constants or the page's
+  // listener table.
+  bool answers_at_once(std::string_view command) const override;
 
  private:
   const definition::ProductInfo& product_;

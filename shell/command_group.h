@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "access/command_grant.h"
@@ -38,8 +39,17 @@ class CommandGroup {
   virtual std::string name() const = 0;
   // Takes the call and returns true, answering through `respond` now or later; returns
   // false (without calling `respond`) when the group serves no such command. Runs on one of
-  // the shell's worker threads, never on the window's thread.
+  // the shell's worker threads, or, for a command that answers at once, on the thread that
+  // received the call (the window's).
   virtual bool handle(CommandRequest request, Responder respond) = 0;
+  // True for a command whose handler answers from memory before it returns, in a time bounded
+  // by its (small) arguments: no file, no system call that may block, no waiting on another
+  // thread. The bridge runs such a call where it arrives and spares it the two
+  // thread hand-offs of the worker path; a call with large arguments still goes to a worker.
+  virtual bool answers_at_once(std::string_view command) const {
+    (void)command;
+    return false;
+  }
 };
 
 // A registered plug-in: a command group that may add a script to every page.

@@ -14,6 +14,14 @@ bool TableGroup::handle(CommandRequest request, Responder respond) {
   return true;
 }
 
+bool TableGroup::answers_at_once(std::string_view command) const {
+  return at_once_.contains(command);
+}
+
+void TableGroup::answer_at_once(std::initializer_list<std::string_view> commands) {
+  for (const std::string_view command : commands) at_once_.emplace(command);
+}
+
 void TableGroup::add(std::string command, Handler handler) {
   handlers_.emplace(
       std::move(command),

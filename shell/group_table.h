@@ -2,8 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "shell/command_args.h"
 #include "shell/command_group.h"
@@ -14,9 +17,10 @@ class TableGroup : public CommandGroup {
  public:
   std::string name() const override { return name_; }
   bool handle(CommandRequest request, Responder respond) override;
+  bool answers_at_once(std::string_view command) const override;
 
  protected:
-  // Answers on the calling worker thread.
+  // Answers on the thread that runs the call.
   using Handler = std::function<CommandResult(const CommandRequest&, const CommandArgs&)>;
   // Answers through `respond`, now or later (on the window's thread, say).
   using LaterHandler =
@@ -25,6 +29,8 @@ class TableGroup : public CommandGroup {
   explicit TableGroup(std::string name) : name_(std::move(name)) {}
   void add(std::string command, Handler handler);
   void add_later(std::string command, LaterHandler handler);
+  // Marks commands already added as answering at once (see CommandGroup::answers_at_once).
+  void answer_at_once(std::initializer_list<std::string_view> commands);
   // A command of the allowed list that belongs to another platform.
   void add_unsupported(std::string command);
 
@@ -35,6 +41,7 @@ class TableGroup : public CommandGroup {
  private:
   std::string name_;
   std::map<std::string, LaterHandler, std::less<>> handlers_;
+  std::set<std::string, std::less<>> at_once_;
 };
 
 }  // namespace velmo::shell

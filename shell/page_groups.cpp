@@ -73,6 +73,8 @@ ChannelGroup::ChannelGroup(PageState& state) : TableGroup(std::string(access::kC
                 respond(std::unexpected(args.error(*error)));
               }
             });
+  // A fetch only parks its responder or hands over what is queued.
+  answer_at_once({access::kChannelFetchCommand});
 }
 
 EventGroup::EventGroup(PageState& state) : TableGroup("event") {
@@ -98,6 +100,8 @@ EventGroup::EventGroup(PageState& state) : TableGroup("event") {
         {.event = std::move(*event), .payload = args.value("payload"), .to = std::move(*target)});
     return Json(nullptr);
   });
+  // Listener tables and channel queues in memory, both bounded.
+  answer_at_once({"listen", "unlisten", "emit", "emit_to"});
 }
 
 ResourcesGroup::ResourcesGroup(PageState& state) : TableGroup("resources") {

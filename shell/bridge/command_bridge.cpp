@@ -19,6 +19,24 @@ constexpr unsigned kStatusNotFound = 404;
 
 void write_log_line(const std::string& line) { log::warning(line); }
 
+// Reads the arguments and hands the call to its group.
+void serve(AdmittedCall call, std::string body, const Responder& once) {
+  auto arguments = parse_call_arguments(call.identifier, body);
+  body = std::string();  // the text is not needed past this point
+  if (!arguments) return once(std::unexpected(std::move(arguments.error().text)));
+  CommandRequest request{
+      .command = call.command,
+      .args = std::move(arguments->value),
+      .duplicate_key = std::move(arguments->duplicate_key),
+      .window_label = std::move(call.labels.window),
+      .webview_label = std::move(call.labels.webview),
+      .grants = std::move(call.grants),
+  };
+  if (!call.group->handle(std::move(request), once)) {
+    once(std::unexpected(access::not_found_message(call.command)));
+  }
+}
+
 }  // namespace
 
 CommandBridge::CommandBridge(std::string invocation_key, access::ResolvedPermissionTable table,
@@ -80,24 +98,16 @@ CheckedCall CommandBridge::check(const CallHead& head, const CallLabels& labels)
 
 void CommandBridge::run(AdmittedCall call, std::string body, Responder respond) {
   Responder once = answer_once(std::move(respond), "Command " + call.command + " gave no answer");
-  const bool queued = runner_->post([call, body = std::move(body), once]() mutable {
-    auto arguments = parse_call_arguments(call.identifier, body);
-    body = std::string();  // the text is not needed past this point
-    if (!arguments) return once(std::unexpected(std::move(arguments.error().text)));
-    CommandRequest request{
-        .command = call.command,
-        .args = std::move(arguments->value),
-        .duplicate_key = std::move(arguments->duplicate_key),
-        .window_label = std::move(call.labels.window),
-        .webview_label = std::move(call.labels.webview),
-        .grants = std::move(call.grants),
-    };
-    if (!call.group->handle(std::move(request), once)) {
-      once(std::unexpected(access::not_found_message(call.command)));
-    }
-  });
+  if (body.size() <= kMaxAtOnceArgumentBytes && call.group->answers_at_once(call.command)) {
+    return serve(std::move(call), std::move(body), std::move(once));
+  }
+  std::string identifier = call.identifier;
+  const bool queued =
+      runner_->post([call = std::move(call), body = std::move(body), once]() mutable {
+        serve(std::move(call), std::move(body), once);
+      });
   if (!queued) {
-    once(std::unexpected("Command " + call.identifier +
+    once(std::unexpected("Command " + identifier +
                          " refused: too many calls at once, try again later"));
   }
 }

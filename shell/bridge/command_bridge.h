@@ -1,9 +1,10 @@
 // The platform-neutral half of the command bridge: the checks made on each call before its
-// arguments are read, the reading of the arguments, and the hand-over to the command group on
-// the shell's worker threads. A platform backend turns an engine request into these steps and
-// carries the Responder's result back to the page.
+// arguments are read, the reading of the arguments, and the hand-over to the command group, on
+// the shell's worker threads unless the command answers at once. A platform backend turns an engine
+// request into these steps and carries the Responder's result back to the page.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <map>
 #include <memory>
@@ -74,9 +75,14 @@ class CommandBridge {
   // that is decided before the arguments are read.
   CheckedCall check(const CallHead& head, const CallLabels& labels);
 
+  // Arguments up to this size of a command that answers at once are read on the calling
+  // thread; larger ones go to the workers like every other call.
+  static constexpr std::size_t kMaxAtOnceArgumentBytes = 16 * 1024;
+
   // Reads the arguments (`body`, at most kMaxArgumentBytes) of an admitted call and hands the
-  // call to its group, both on the worker threads. `respond` is called exactly once, from any
-  // thread, with the answer or the error text.
+  // call to its group: on the worker threads, or before returning for a command that answers
+  // at once. `respond` is called exactly once, from any thread, with the answer or the error
+  // text.
   void run(AdmittedCall call, std::string body, Responder respond);
 
   // check and run in one go. `respond` is called exactly once, except

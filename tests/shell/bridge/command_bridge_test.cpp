@@ -242,11 +242,13 @@ TEST_F(CommandBridgeTest, AFloodOfWrongKeysWritesAFewLinesAndACount) {
 constexpr char kAnswersTwice[] = "bundle_type";
 constexpr char kLosesTheResponder[] = "identifier";
 constexpr char kWaits[] = "version";
+constexpr char kAtOnce[] = "shell_version";
 
 // A group whose handler records its thread and may hold its answer back.
 class ThreadGroup : public CommandGroup {
  public:
   std::string name() const override { return "app"; }
+  bool answers_at_once(std::string_view command) const override { return command == kAtOnce; }
   bool handle(CommandRequest request, Responder respond) override {
     if (request.command == kLosesTheResponder) return true;
     if (request.command == kAnswersTwice) {
@@ -299,15 +301,31 @@ class CommandBridgeOnWorkersTest : public ::testing::Test {
   void TearDown() override {
     if (!released) release_all.set_value();
   }
-  void send(const std::string& command, Answers& answers) {
-    EXPECT_EQ(bridge->dispatch({kKey, "plugin:app|" + command, "{}", "main", "main", kLocalPage},
-                               answers.responder()),
+  void send(const std::string& command, Answers& answers, std::string args = "{}") {
+    EXPECT_EQ(bridge->dispatch(
+                  {kKey, "plugin:app|" + command, std::move(args), "main", "main", kLocalPage},
+                  answers.responder()),
               DispatchOutcome::kAnswered);
+  }
+  // Holds both workers and fills the queue's two places.
+  void occupy_workers(Answers& answers) {
+    send(kWaits, answers);
+    send(kWaits, answers);
+    for (int i = 0; i < 1000 && group->waiting < 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(group->waiting, 2);
+    send(kWaits, answers);
+    send(kWaits, answers);
+  }
+  static std::size_t this_thread_hash() {
+    return std::hash<std::thread::id>{}(std::this_thread::get_id());
   }
 
   std::shared_ptr<ThreadGroup> group = std::make_shared<ThreadGroup>();
   std::promise<void> release_all;
   bool released = false;
+  Answers busy;  // outlives the bridge, whose workers answer the held calls as it goes
   std::optional<CommandBridge> bridge;
 };
 
@@ -316,8 +334,32 @@ TEST_F(CommandBridgeOnWorkersTest, HandlersRunOffTheCallingThread) {
   send("name", answers);
   ASSERT_TRUE(answers.wait_for(1));
   ASSERT_TRUE(answers.results[0].has_value());
-  EXPECT_NE(answers.results[0]->get<std::size_t>(),
-            std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  EXPECT_NE(answers.results[0]->get<std::size_t>(), this_thread_hash());
+}
+
+TEST_F(CommandBridgeOnWorkersTest, AtOnceCommandsAnswerOnTheCallingThreadWhileWorkersAreBusy) {
+  occupy_workers(busy);
+  Answers answers;
+  send(kAtOnce, answers);
+  // Answered before dispatch returned, on this thread, although no worker was free.
+  ASSERT_EQ(answers.results.size(), 1u);
+  ASSERT_TRUE(answers.results[0].has_value());
+  EXPECT_EQ(answers.results[0]->get<std::size_t>(), this_thread_hash());
+  // The argument checks apply there as well: too deep is refused.
+  send(kAtOnce, answers, R"({"a":)" + std::string(200, '[') + std::string(200, ']') + "}");
+  ASSERT_EQ(answers.results.size(), 2u);
+  ASSERT_FALSE(answers.results[1].has_value());
+  EXPECT_NE(answers.results[1].error().find("levels are refused"), std::string::npos);
+}
+
+TEST_F(CommandBridgeOnWorkersTest, AtOnceCommandsWithLargeArgumentsGoToTheWorkers) {
+  const std::string large =
+      R"({"pad":")" + std::string(CommandBridge::kMaxAtOnceArgumentBytes, 'x') + R"("})";
+  Answers answers;
+  send(kAtOnce, answers, large);
+  ASSERT_TRUE(answers.wait_for(1));
+  ASSERT_TRUE(answers.results[0].has_value());
+  EXPECT_NE(answers.results[0]->get<std::size_t>(), this_thread_hash());
 }
 
 TEST_F(CommandBridgeOnWorkersTest, EveryCallIsAnsweredExactlyOnce) {
@@ -336,14 +378,7 @@ TEST_F(CommandBridgeOnWorkersTest, EveryCallIsAnsweredExactlyOnce) {
 TEST_F(CommandBridgeOnWorkersTest, AFullQueueRefusesTheCallAtOnce) {
   Answers answers;
   // Both workers held, then two calls waiting: the fifth is refused.
-  send(kWaits, answers);
-  send(kWaits, answers);
-  for (int i = 0; i < 1000 && group->waiting < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(group->waiting, 2);
-  send(kWaits, answers);
-  send(kWaits, answers);
+  occupy_workers(answers);
   send(kWaits, answers);
   ASSERT_TRUE(answers.wait_for(1));
   EXPECT_EQ(answers.results[0], CommandResult(std::unexpected(std::string(
