@@ -1,6 +1,6 @@
 #include "shell/gtk/call_message.h"
 
-#include "shell/gtk/gobject_ptr.h"
+#include <nlohmann/json.hpp>
 
 namespace velmo::shell::gtk {
 namespace {
@@ -9,44 +9,37 @@ std::unexpected<Refusal> malformed() {
   return std::unexpected(Refusal{400, "malformed command call refused"});
 }
 
-// The named property when it is a string; its bytes as UTF-8 (JavaScript strings may hold NUL).
-std::expected<GBytesPtr, Refusal> string_property(JSCValue* message, const char* name) {
-  const auto value = adopt(jsc_value_object_get_property(message, name));
-  if (!value || !jsc_value_is_string(value.get())) return malformed();
-  return GBytesPtr(jsc_value_to_string_as_bytes(value.get()));
-}
-
-std::string_view view_of(const GBytesPtr& bytes) {
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-  return {data, size};
-}
-
 }  // namespace
 
-std::expected<CallMessageHead, Refusal> read_call_head(JSCValue* message) {
-  if (!message || !jsc_value_is_object(message)) return malformed();
-  auto key = string_property(message, "key");
-  auto identifier = string_property(message, "cmd");
-  auto origin = string_property(message, "origin");
-  if (!key || !identifier || !origin) return malformed();
+std::expected<CallMessage, Refusal> CallMessage::read(JSCValue* message) {
+  if (!message || !jsc_value_is_string(message)) return malformed();
+  GBytesPtr bytes(jsc_value_to_string_as_bytes(message));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  const std::string_view text(data, size);
+  const std::size_t line_end = text.find('\n');
+  if (line_end == std::string_view::npos) return malformed();
+  return CallMessage(std::move(bytes), text.substr(0, line_end), text.substr(line_end + 1));
+}
+
+std::expected<CallMessageHead, Refusal> CallMessage::head() const {
+  const auto head = nlohmann::json::parse(head_, nullptr, /*allow_exceptions=*/false);
+  if (!head.is_array() || head.size() != 3) return malformed();
+  for (const auto& part : head) {
+    if (!part.is_string()) return malformed();
+  }
   return CallMessageHead{
-      .key = std::string(view_of(*key)),
-      .identifier = std::string(view_of(*identifier)),
-      .origin = std::string(view_of(*origin)),
+      .key = head[0].get<std::string>(),
+      .identifier = head[1].get<std::string>(),
+      .origin = head[2].get<std::string>(),
   };
 }
 
-std::expected<std::string, Refusal> read_call_arguments(JSCValue* message,
-                                                        std::string_view identifier) {
-  if (!message || !jsc_value_is_object(message)) return malformed();
-  auto args = string_property(message, "args");
-  if (!args) return std::unexpected(std::move(args.error()));
-  const std::string_view text = view_of(*args);
-  if (auto refusal = check_argument_size(identifier, text.size())) {
+std::expected<std::string, Refusal> CallMessage::arguments(std::string_view identifier) const {
+  if (auto refusal = check_argument_size(identifier, args_.size())) {
     return std::unexpected(std::move(*refusal));
   }
-  return std::string(text);
+  return std::string(args_);
 }
 
 }  // namespace velmo::shell::gtk

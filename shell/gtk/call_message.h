@@ -1,6 +1,8 @@
-// A command call as the bridge's transport script posts it: an object of four strings (key,
-// cmd, origin, args), read out of the engine's script value. The head is read first; the
-// arguments are copied out only for a call that has passed its checks.
+// A command call as the bridge's transport script posts it: one string, made of the JSON array
+// [key, cmd, origin] written by the transport's own JSON.stringify, a line feed, and the
+// arguments' JSON text. JSON.stringify never writes a raw line feed, so the first one ends the
+// head whatever the page put into the key, the command or the arguments. The head is read
+// first; the arguments are copied out only for a call that has passed its checks.
 #pragma once
 
 #include <jsc/jsc.h>
@@ -8,8 +10,10 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "shell/bridge/bridge_request.h"
+#include "shell/gtk/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 
@@ -19,11 +23,23 @@ struct CallMessageHead {
   std::string origin;
 };
 
-std::expected<CallMessageHead, Refusal> read_call_head(JSCValue* message);
+// The message's text as UTF-8 (JavaScript strings may hold NUL), read once.
+class CallMessage {
+ public:
+  static std::expected<CallMessage, Refusal> read(JSCValue* message);
 
-// The arguments' JSON text, at most kMaxArgumentBytes of UTF-8; a larger one is refused with
-// the same text as anywhere else.
-std::expected<std::string, Refusal> read_call_arguments(JSCValue* message,
-                                                        std::string_view identifier);
+  std::expected<CallMessageHead, Refusal> head() const;
+  // The arguments' JSON text, at most kMaxArgumentBytes of UTF-8; a larger one is refused with
+  // the same text as anywhere else.
+  std::expected<std::string, Refusal> arguments(std::string_view identifier) const;
+
+ private:
+  CallMessage(GBytesPtr bytes, std::string_view head, std::string_view args)
+      : bytes_(std::move(bytes)), head_(head), args_(args) {}
+
+  GBytesPtr bytes_;
+  std::string_view head_;  // both views are into bytes_
+  std::string_view args_;
+};
 
 }  // namespace velmo::shell::gtk

@@ -50,7 +50,9 @@ class ScriptMessageBridge::Calls : public std::enable_shared_from_this<Calls> {
   void handle(WebKitUserContentManager* manager, JSCValue* message,
               WebKitScriptMessageReply* reply) {
     JSCContext* context = jsc_value_get_context(message);
-    auto head = read_call_head(message);
+    const auto text = CallMessage::read(message);
+    if (!text) return refuse(reply, text.error().text);
+    auto head = text->head();
     if (!head) return refuse(reply, head.error().text);
     auto call = parse_message_head({head->key, head->identifier, head->origin});
     if (!call) return refuse(reply, call.error().text);
@@ -61,7 +63,7 @@ class ScriptMessageBridge::Calls : public std::enable_shared_from_this<Calls> {
     if (std::holds_alternative<DroppedCall>(checked)) return let_go(reply, context);
     if (auto* refusal = std::get_if<Refusal>(&checked)) return refuse(reply, refusal->text);
     auto& admitted = std::get<AdmittedCall>(checked);
-    auto arguments = read_call_arguments(message, admitted.identifier);
+    auto arguments = text->arguments(admitted.identifier);
     if (!arguments) return refuse(reply, arguments.error().text);
 
     const std::uint64_t id = next_id_++;

@@ -31,18 +31,18 @@
     // The document's serialized origin, as the engine would send it in an Origin header: "null"
     // for a sandboxed frame, the creator's for about:blank and srcdoc frames.
     const origin = self.origin;
-    handler.postMessage({ key: call.key, cmd: cmd, origin: origin, args: args }).then(
+    // One string is the cheapest message to carry: the head as JSON (this world's own
+    // JSON.stringify, which never writes a raw line feed), a line feed, the arguments' text.
+    const message = JSON.stringify([call.key, cmd, origin]) + '\n' + args;
+    // The reply's id is written by this world's JSON too, whatever the page put there.
+    const id = JSON.stringify(call.id === undefined ? null : call.id);
+    handler.postMessage(message).then(
       function (answer) {
         // Not a string: the shell dropped the call, which never settles.
         if (typeof answer !== 'string') return;
-        let value;
-        try {
-          value = JSON.parse(answer);
-        } catch (error) {
-          reply(call.id, false, 'invalid answer from the shell');
-          return;
-        }
-        reply(call.id, true, value);
+        // The answer is the shell's JSON text: it goes into the reply as it is.
+        document.dispatchEvent(new CustomEvent('__velmo_reply', {
+          detail: '{"id":' + id + ',"ok":true,"value":' + answer + '}' }));
       },
       function (error) {
         reply(call.id, false, error && typeof error.message === 'string' ? error.message : String(error));
