@@ -4,7 +4,9 @@
 // not apply to the handler.
 (function () {
   'use strict';
-  const handler = window.webkit.messageHandlers.velmo;
+  // Looked up at the first call, not while the document starts: no page pays for it before it
+  // calls. Page script cannot reach this world's `window.webkit`.
+  let handler = null;
 
   function reply(id, ok, payload) {
     const message = ok ? { id: id, ok: true, value: payload } : { id: id, ok: false, error: payload };
@@ -36,6 +38,7 @@
     const message = JSON.stringify([call.key, cmd, origin]) + '\n' + args;
     // The reply's id is written by this world's JSON too, whatever the page put there.
     const id = JSON.stringify(call.id === undefined ? null : call.id);
+    if (handler === null) handler = window.webkit.messageHandlers.velmo;
     handler.postMessage(message).then(
       function (answer) {
         // Not a string: the shell dropped the call, which never settles.

@@ -54,7 +54,10 @@
   // it when something arrives. Frames without callbacks never fetch.
   const callbacks = new Map();
   const randomValues = Crypto.prototype.getRandomValues;
-  const cryptoObject = crypto;
+  // The window's crypto object is made on first use, which costs every page milliseconds of
+  // its start-up; the genuine getter is kept now and called when a channel is first named.
+  const cryptoGetter = (Object.getOwnPropertyDescriptor(window, 'crypto') ||
+                        Object.getOwnPropertyDescriptor(Window.prototype, 'crypto')).get;
   const listenerCallbacks = new Map();  // listener id -> callback id
   let callbackCount = 0;
   let nextCallback = 1;
@@ -63,7 +66,7 @@
 
   function channel() {
     if (frameChannelName === null) {
-      const bytes = randomValues.call(cryptoObject, new Uint8Array(16));
+      const bytes = randomValues.call(cryptoGetter.call(window), new Uint8Array(16));
       let name = '';
       for (let i = 0; i < bytes.length; i++) name += (bytes[i] + 256).toString(16).slice(1);
       frameChannelName = name;
