@@ -44,8 +44,8 @@ class CommandGroup {
   virtual bool handle(CommandRequest request, Responder respond) = 0;
   // True for a command whose handler answers from memory before it returns, in a time bounded
   // by its (small) arguments: no file, no system call that may block, no waiting on another
-  // thread. The bridge runs such a call where it arrives and spares it the two
-  // thread hand-offs of the worker path; a call with large arguments still goes to a worker.
+  // thread. The bridge runs such a call where it arrives and spares it the two thread
+  // hand-offs of the worker path; a call with large arguments still goes to a worker.
   virtual bool answers_at_once(std::string_view command) const {
     (void)command;
     return false;

@@ -1,7 +1,7 @@
 // The platform-neutral half of the command bridge: the checks made on each call before its
 // arguments are read, the reading of the arguments, and the hand-over to the command group, on
-// the shell's worker threads unless the command answers at once. A platform backend turns an engine
-// request into these steps and carries the Responder's result back to the page.
+// the shell's worker threads unless the command answers at once. A platform backend turns an
+// engine request into these steps and carries the Responder's result back to the page.
 #pragma once
 
 #include <cstddef>
