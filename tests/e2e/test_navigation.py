@@ -13,10 +13,6 @@ OTHER = "https://127.0.0.1:8443"
 TARGETS = {"window.open": (190, 200), "target=_blank": (550, 200), "ftp": (910, 200)}
 
 
-def _after(standin, report):
-    return standin.reports().index(report) + 1
-
-
 class NavigationTest(SessionTestCase, unittest.TestCase):
     SCENARIO = "navigation"
 
@@ -30,7 +26,7 @@ class NavigationTest(SessionTestCase, unittest.TestCase):
         cls.homes, cls.aways = [], []
 
         def next_report(kind, after=None, timeout=30):
-            since = _after(standin, after) if after is not None else 0
+            since = standin.after(after) if after is not None else 0
             return standin.wait_report(kind, timeout=timeout, since=since)
 
         # A link, then a redirect, to another origin; the bar's button leads back each time.

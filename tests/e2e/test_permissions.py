@@ -3,24 +3,12 @@ prompt above the page, and the user's Block and Allow (pressed on the keyboard, 
 mnemonics Alt+L and Alt+A) each reach the page as the matching answer; closing the bar refuses."""
 
 import os
-import time
 import unittest
 
 from harness import SessionTestCase, output_dir
 
 SERVICE = "https://localhost:8443"
 OTHER = "https://127.0.0.1:8443"
-
-
-def wait_for(standin, kind, since, predicate, timeout=60):
-    """The first report of kind at or after since that predicate accepts."""
-    deadline = time.monotonic() + timeout
-    while True:
-        report = standin.wait_report(kind, timeout=max(0.1, deadline - time.monotonic()),
-                                     since=since)
-        if predicate(report):
-            return report
-        since = standin.reports().index(report) + 1
 
 
 class MediaPermissionTest(SessionTestCase, unittest.TestCase):
@@ -34,15 +22,17 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
         window = cls.app.window()
         cls.session.focus(window)
         cls.answers = {}
-        since = standin.reports().index(cls.service) + 1
+        since = standin.after(cls.service)
         geometry = window.get_geometry()
         # Block and the close button first: the engine keeps a grant for the origin.
         for step, key in (("first", "alt+l"), ("second", None), ("third", "alt+a")):
-            asking = wait_for(standin, "asking", since, lambda r, step=step: r["step"] == step)
-            since = standin.reports().index(asking) + 1
+            asking = standin.wait_report("asking", timeout=60, since=since,
+                                         predicate=lambda r, step=step: r["step"] == step)
+            since = standin.after(asking)
             # The prompt stands above the page: the page's viewport gets shorter.
-            shrunk = wait_for(standin, "resize", since,
-                              lambda r, full=asking["height"]: r["height"] < full)
+            full = asking["height"]
+            shrunk = standin.wait_report("resize", timeout=60, since=since,
+                                         predicate=lambda r, full=full: r["height"] < full)
             if step == "first":
                 cls.session.screenshot(os.path.join(output_dir(), "permission-prompt.png"), window)
             if key:
@@ -52,9 +42,10 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
                 origin_bar = geometry.height - asking["height"]
                 prompt = asking["height"] - shrunk["height"]
                 cls.session.click(window, geometry.width - 24, origin_bar + prompt // 2)
-            answer = wait_for(standin, "answer", since, lambda r, step=step: r["step"] == step)
+            answer = standin.wait_report("answer", timeout=60, since=since,
+                                         predicate=lambda r, step=step: r["step"] == step)
             cls.answers[step] = answer
-            since = standin.reports().index(answer) + 1
+            since = standin.after(answer)
 
     def test_service_origin_gets_microphone_and_camera_without_a_prompt(self):
         self.assertEqual(self.service["origin"], SERVICE)
@@ -96,8 +87,9 @@ class ScreenShareTest(SessionTestCase, unittest.TestCase):
             self.session.focus(window)
             self.session.click(window, 300, 150)
             asking = standin.wait_report("asking", timeout=30)
-            since = standin.reports().index(asking) + 1
-            wait_for(standin, "resize", since, lambda r: r["height"] < asking["height"])
+            since = standin.after(asking)
+            standin.wait_report("resize", timeout=60, since=since,
+                                predicate=lambda r: r["height"] < asking["height"])
             self.session.key("alt+a")
             shared = standin.wait_report("shared", timeout=30, since=since)
             self.assertEqual(shared["result"], {"ok": True, "tracks": ["video"]})

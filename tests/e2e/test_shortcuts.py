@@ -20,18 +20,11 @@ class ShortcutTest(SessionTestCase, unittest.TestCase):
         window = cls.app.window()
         cls.session.focus(window)
 
-        def after(report):
-            return standin.reports().index(report) + 1
+        after = standin.after
 
-        def press_and_wait(combo, kind, since, predicate=lambda report: True, timeout=20):
+        def press_and_wait(combo, kind, since, predicate=None, timeout=20):
             cls.session.key(combo)
-            deadline = time.monotonic() + timeout
-            while True:
-                report = standin.wait_report(kind, timeout=max(0.1, deadline - time.monotonic()),
-                                             since=since)
-                if predicate(report):
-                    return report
-                since = after(report)
+            return standin.wait_report(kind, timeout=timeout, since=since, predicate=predicate)
 
         mark = after(cls.first)
         cls.kept = press_and_wait("F5", "kept", mark)

@@ -330,13 +330,19 @@ class StandIn:
             self._requests.clear()
             self._reports.clear()
 
-    def wait_report(self, kind, timeout=20, since=0):
-        """The first report with "type" == kind at or after since; raises after timeout."""
+    def after(self, report):
+        """The position just past report, for wait_report(since=...)."""
+        with self._lock:
+            return self._reports.index(report) + 1
+
+    def wait_report(self, kind, timeout=20, since=0, predicate=None):
+        """The first report with "type" == kind at or after since that predicate (if given)
+        accepts; raises after timeout."""
         deadline = time.monotonic() + timeout
         with self._lock:
             while True:
                 for report in self._reports[since:]:
-                    if report.get("type") == kind:
+                    if report.get("type") == kind and (predicate is None or predicate(report)):
                         return report
                 left = deadline - time.monotonic()
                 if left <= 0:
