@@ -1,0 +1,59 @@
+#include "packaging/windows/shortcut/app_shortcut.h"
+
+// initguid.h first: it makes propkey.h define the property keys instead of declaring them.
+#include <initguid.h>
+// Interfaces and property keys after the GUID switch.
+#include <propkey.h>
+#include <propvarutil.h>
+#include <shobjidl.h>
+
+#include "shell/win32/com_ptr.h"
+
+namespace velmo::packaging {
+namespace {
+
+using shell::win32::ComPtr;
+
+// The folder of a path, for the shortcut's working directory.
+std::wstring parent_folder(const std::wstring& path) {
+  const auto separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring{} : path.substr(0, separator);
+}
+
+}  // namespace
+
+std::expected<void, ShortcutError> write_app_shortcut(const AppShortcut& shortcut) {
+  auto fail = [](const char* step, HRESULT result) {
+    return std::unexpected(ShortcutError{step, result});
+  };
+  ComPtr<IShellLinkW> link;
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IShellLinkW, reinterpret_cast<void**>(link.put()));
+  if (FAILED(result)) return fail("CoCreateInstance(ShellLink)", result);
+  if (FAILED(result = link->SetPath(shortcut.target_path.c_str())))
+    return fail("IShellLinkW::SetPath", result);
+  if (FAILED(result = link->SetWorkingDirectory(parent_folder(shortcut.target_path).c_str())))
+    return fail("IShellLinkW::SetWorkingDirectory", result);
+  if (FAILED(result = link->SetIconLocation(shortcut.target_path.c_str(), 0)))
+    return fail("IShellLinkW::SetIconLocation", result);
+  if (FAILED(result = link->SetDescription(shortcut.description.c_str())))
+    return fail("IShellLinkW::SetDescription", result);
+
+  auto store = link.query<IPropertyStore>(IID_IPropertyStore);
+  if (!store) return fail("QueryInterface(IPropertyStore)", E_NOINTERFACE);
+  PROPVARIANT app_id;
+  if (FAILED(result = InitPropVariantFromString(shortcut.app_id.c_str(), &app_id)))
+    return fail("InitPropVariantFromString", result);
+  result = store->SetValue(PKEY_AppUserModel_ID, app_id);
+  PropVariantClear(&app_id);
+  if (FAILED(result)) return fail("IPropertyStore::SetValue(AppUserModel.ID)", result);
+  if (FAILED(result = store->Commit())) return fail("IPropertyStore::Commit", result);
+
+  auto file = link.query<IPersistFile>(IID_IPersistFile);
+  if (!file) return fail("QueryInterface(IPersistFile)", E_NOINTERFACE);
+  if (FAILED(result = file->Save(shortcut.link_path.c_str(), TRUE)))
+    return fail("IPersistFile::Save", result);
+  return {};
+}
+
+}  // namespace velmo::packaging

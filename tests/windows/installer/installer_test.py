@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""installer_test.py <case> <installer.exe> <build dir>
+
+Runs the Windows installer under Wine in a private prefix of its own (inside the build dir,
+removed afterwards) and checks what it leaves behind. Cases:
+  install    silent install: files, shortcut, registration of the application identifier, the
+             uninstall entry; the installed program starts (no WebView2 runtime: fatal, 101)
+  upgrade    a second silent install over the first keeps the shortcut and a file of the
+             profile; a silent uninstall then leaves the profile and nothing else
+  app-id     the shortcut's System.AppUserModel.ID read back from the .lnk file
+Exit status 0 when every check passes, 1 otherwise, 77 when the case cannot be checked here.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import shell_link
+
+PRODUCT = "Velmo Workspace"
+APP_ID = "com.dorvane.velmo"
+PUBLISHER = "Dorvane"
+PROGRAM_FILES = {"velmo-workspace.exe", "WebView2Loader.dll", "velmo-workspace.png", "uninstall.exe"}
+UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + APP_ID
+APP_ID_KEY = "Software\\Classes\\AppUserModelId\\" + APP_ID
+SKIPPED = 77
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message)
+
+
+class WinePrefix:
+    """A prefix of the test's own. Every Wine run goes to files, never pipes: Wine's service
+    processes outlive the program and would hold a pipe open. Each step waits for the prefix's
+    server to end, so no run ever meets a server that is shutting down, and the registry is on
+    disk when the step returns."""
+
+    def __init__(self, build):
+        self.root = tempfile.mkdtemp(prefix="installer-", dir=build)
+        self.prefix = os.path.join(self.root, "prefix")
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEARCH="win64", WINEDEBUG="-all",
+                        # No Gecko or Mono installs; no menu entries on the host's desktop.
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        dlls = os.path.join(build, "wine-dlls")
+        if os.path.isdir(dlls):  # the stand-in icu.dll that Wine lacks
+            windows_dlls = "Z:" + dlls.replace("/", "\\")
+            self.env.update(WINEPATH=windows_dlls, ICU_DATA=windows_dlls)
+        self.runs = 0
+
+    def run(self, *args, display=False, timeout=300):
+        self.runs += 1
+        out = os.path.join(self.root, "run%d.out" % self.runs)
+        env = dict(self.env)
+        if not display:
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+        started = time.monotonic()
+        with open(out, "wb") as output:
+            status = subprocess.run(list(args), env=env, stdout=output, stderr=subprocess.STDOUT,
+                                    stdin=subprocess.DEVNULL, timeout=timeout).returncode
+        self.wait()
+        with open(out, "rb") as output:
+            text = output.read().decode("utf-8", "replace")
+        return status, text, time.monotonic() - started
+
+    def wait(self):
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=300, check=False)
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def boot(self):
+        status, text, _ = self.run("wineboot", "--init")
+        if status != 0:
+            raise Failure("wineboot failed:\n" + text)
+        users = os.path.join(self.prefix, "drive_c", "users")
+        names = [name for name in os.listdir(users) if name != "Public"]
+        check(len(names) == 1, "the prefix has one user")
+        self.user = names[0]
+        self.home = os.path.join(users, self.user)
+
+    def windows_home(self):
+        return "C:\\users\\" + self.user
+
+    def path(self, windows_path):
+        """The host path of a path on the prefix's drive C."""
+        assert windows_path.startswith("C:\\")
+        return os.path.join(self.prefix, "drive_c", *windows_path[3:].split("\\"))
+
+    def user_registry(self):
+        return read_registry(os.path.join(self.prefix, "user.reg"))
+
+
+def read_registry(path):
+    """Keys and their string and DWORD values from a Wine registry file."""
+    keys, values = {}, None
+    with open(path, encoding="utf-8", errors="replace") as file:
+        for line in file:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                name = line[1:line.rindex("]")].replace("\\\\", "\\")
+                values = keys.setdefault(name, {})
+            elif line.startswith('"') and values is not None and '"=' in line:
+                name, value = line.split('"=', 1)
+                name = name[1:]
+                if value.startswith('"'):
+                    values[name] = value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
+                elif value.startswith("dword:"):
+                    values[name] = int(value[6:], 16)
+    return keys
+
+
+class Layout:
+    """Where the installer puts things for the prefix's user."""
+
+    def __init__(self, wine):
+        home = wine.windows_home()
+        self.install_dir = home + "\\AppData\\Local\\Programs\\" + PRODUCT
+        self.exe = self.install_dir + "\\velmo-workspace.exe"
+        self.shortcut = (home + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\"
+                         + PRODUCT + ".lnk")
+        self.profile = home + "\\AppData\\Local\\" + APP_ID
+
+
+def install(wine, installer, what):
+    status, text, seconds = wine.run("wine", installer, "/S")
+    check(status == 0, "%s: the silent installer ends with 0 (got %d) %s" % (what, status, text))
+    print("%s took %.1f s (Wine server shut-down included)" % (what, seconds))
+
+
+def check_installed(wine, layout):
+    folder = wine.path(layout.install_dir)
+    check(os.path.isdir(folder), "the program folder exists: " + layout.install_dir)
+    check(set(os.listdir(folder)) == PROGRAM_FILES,
+          "the program folder holds %s (has %s)" % (sorted(PROGRAM_FILES), sorted(os.listdir(folder))))
+    link = shell_link.read(wine.path(layout.shortcut))
+    check(link.target == layout.exe, "the shortcut starts %s (got %s)" % (layout.exe, link.target))
+    check(link.working_dir == layout.install_dir, "the shortcut starts in the program folder")
+
+    registry = wine.user_registry()
+    app_id = registry.get(APP_ID_KEY, {})
+    check(app_id.get("DisplayName") == PRODUCT, "the application identifier's display name")
+    check(app_id.get("IconUri") == layout.install_dir + "\\velmo-workspace.png",
+          "the application identifier's image is the installed PNG")
+    entry = registry.get(UNINSTALL_KEY, {})
+    quoted_uninstaller = '"%s\\uninstall.exe"' % layout.install_dir
+    expected = {
+        "DisplayName": PRODUCT, "DisplayVersion": os.environ["VELMO_VERSION"],
+        "Publisher": PUBLISHER, "DisplayIcon": layout.exe + ",0",
+        "InstallLocation": layout.install_dir, "UninstallString": quoted_uninstaller,
+        "QuietUninstallString": quoted_uninstaller + " /S", "NoModify": 1, "NoRepair": 1,
+    }
+    for name, value in expected.items():
+        check(entry.get(name) == value, "uninstall entry %s = %r (got %r)" % (name, value, entry.get(name)))
+    size_kib = sum(os.path.getsize(os.path.join(folder, name)) for name in PROGRAM_FILES) / 1024
+    check(abs(entry.get("EstimatedSize", 0) - size_kib) <= len(PROGRAM_FILES),
+          "uninstall entry EstimatedSize is the folder's size in KiB (%.0f)" % size_kib)
+
+
+def check_removed(wine, layout):
+    check(not os.path.exists(wine.path(layout.install_dir)), "the program folder is gone")
+    check(not os.path.exists(wine.path(layout.shortcut)), "the shortcut is gone")
+    registry = wine.user_registry()
+    check(APP_ID_KEY not in registry, "the application identifier's registration is gone")
+    check(UNINSTALL_KEY not in registry, "the uninstall entry is gone")
+
+
+def case_install(wine, installer):
+    wine.boot()
+    layout = Layout(wine)
+    install(wine, installer, "install")
+    check_installed(wine, layout)
+    # Wine has no WebView2 runtime: without a display the start-up ends fatally with 101.
+    status, text, _ = wine.run("wine", wine.path(layout.exe))
+    check(status == 101, "the installed program ends with 101 without a runtime (got %d)" % status)
+    check("fatal error" in text, "the installed program reports a fatal error:\n" + text)
+
+
+def case_upgrade(wine, installer):
+    wine.boot()
+    layout = Layout(wine)
+    install(wine, installer, "install")
+    profile = wine.path(layout.profile)
+    os.makedirs(profile, exist_ok=True)
+    marker = os.path.join(profile, "kept.txt")
+    with open(marker, "w") as file:
+        file.write("profile data")
+    install(wine, installer, "upgrade")
+    check_installed(wine, layout)
+    check(os.path.isfile(marker), "the upgrade keeps the profile's file")
+
+    uninstaller = layout.install_dir + "\\uninstall.exe"
+    # The uninstaller copies itself to the temporary folder and runs from there; the run
+    # returns when the prefix's server has ended, after that copy.
+    status, text, seconds = wine.run("wine", uninstaller, "/S")
+    check(status == 0, "the silent uninstaller ends with 0 (got %d) %s" % (status, text))
+    print("uninstall took %.1f s (Wine server shut-down included)" % seconds)
+    check_removed(wine, layout)
+    check(os.path.isfile(marker), "the silent uninstall keeps the profile")
+    parent = os.path.dirname(wine.path(layout.install_dir))
+    check(os.listdir(parent) == [], "nothing of the program is left under Programs")
+
+
+def case_app_id(wine, installer):
+    wine.boot()
+    layout = Layout(wine)
+    install(wine, installer, "install")
+    link = shell_link.read(wine.path(layout.shortcut))
+    if not link.has_property_store:
+        print("SKIPPED: the shortcut has no property store. This Wine's shell links accept "
+              "property values and drop them (IPropertyStore on a shell link is a stub), so "
+              "System.AppUserModel.ID can only be read back on Windows.")
+        return SKIPPED
+    value = link.properties.get(shell_link.APP_USER_MODEL_ID)
+    check(value == APP_ID, "the shortcut's System.AppUserModel.ID is %s (got %r)" % (APP_ID, value))
+    return 0
+
+
+CASES = {"install": case_install, "upgrade": case_upgrade, "app-id": case_app_id}
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in CASES:
+        sys.exit(__doc__.strip())
+    case, installer, build = sys.argv[1:]
+    for tool in ("wine", "wineserver", "wineboot"):
+        if not shutil.which(tool):
+            print("installer_test: %s is not installed (package wine64)" % tool)
+            return 1
+    if not os.path.isfile(installer):
+        print("installer_test: no installer at %s (scripts/package-windows builds it)" % installer)
+        return 1
+    wine = WinePrefix(build)
+    try:
+        status = CASES[case](wine, os.path.abspath(installer)) or 0
+    except Failure as failure:
+        print("FAILED:", failure)
+        return 1
+    finally:
+        wine.close()
+    if status == 0:
+        print("PASSED")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
