@@ -8,6 +8,8 @@ removed afterwards) and checks what it leaves behind. Cases:
   upgrade    a second silent install over the first keeps the shortcut and a file of the
              profile; a silent uninstall then leaves the profile and nothing else
   app-id     the shortcut's System.AppUserModel.ID read back from the .lnk file
+  running    on a private X display: the installed program shows its missing-runtime dialog;
+             a silent upgrade started meanwhile waits until the dialog is closed (101)
 Exit status 0 when every check passes, 1 otherwise, 77 when the case cannot be checked here.
 """
 import os
@@ -71,6 +73,16 @@ class WinePrefix:
         with open(out, "rb") as output:
             text = output.read().decode("utf-8", "replace")
         return status, text, time.monotonic() - started
+
+    def start(self, *args, display):
+        """Starts a Wine run in the background, on the given X display."""
+        self.runs += 1
+        output = open(os.path.join(self.root, "run%d.out" % self.runs), "wb")
+        env = dict(self.env, DISPLAY=display)
+        process = subprocess.Popen(list(args), env=env, stdout=output, stderr=subprocess.STDOUT,
+                                   stdin=subprocess.DEVNULL)
+        output.close()
+        return process
 
     def wait(self):
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=300, check=False)
@@ -227,7 +239,66 @@ def case_app_id(wine, installer):
     return 0
 
 
-CASES = {"install": case_install, "upgrade": case_upgrade, "app-id": case_app_id}
+class PrivateDisplay:
+    """An Xvfb server of the test's own; X picks a free display number."""
+
+    def __init__(self):
+        for tool in ("Xvfb", "xdotool"):
+            if not shutil.which(tool):
+                raise Failure("%s is not installed (packages xvfb, xdotool)" % tool)
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.name = ":" + number
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.name),
+                              capture_output=True, text=True, check=False).stdout.strip()
+
+    def find_window(self, title, alive, seconds=90):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and alive():
+            found = self.xdotool("search", "--name", "^%s$" % title)
+            if found:
+                return found.split()[0]
+            time.sleep(0.5)
+        return None
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait()
+
+
+def case_running(wine, installer):
+    wine.boot()
+    layout = Layout(wine)
+    install(wine, installer, "install")
+    display = PrivateDisplay()
+    try:
+        app = wine.start("wine", wine.path(layout.exe), display=display.name)
+        window = display.find_window("Error", lambda: app.poll() is None)
+        check(window is not None, "the installed program shows its missing-runtime dialog")
+        upgrade = wine.start("wine", installer, "/S", display=display.name)
+        time.sleep(8)
+        check(upgrade.poll() is None, "the upgrade waits while the program runs")
+        display.xdotool("windowactivate", "--sync", window)
+        display.xdotool("key", "--window", window, "Return")
+        check(app.wait(timeout=60) == 101, "the program ends with 101 once the dialog is closed")
+        check(upgrade.wait(timeout=180) == 0, "then the upgrade completes with 0")
+        wine.wait()
+    finally:
+        display.close()
+    check_installed(wine, layout)
+
+
+CASES = {"install": case_install, "upgrade": case_upgrade, "app-id": case_app_id,
+         "running": case_running}
 
 
 def main():
