@@ -27,8 +27,8 @@ std::expected<void, ShortcutError> write_app_shortcut(const AppShortcut& shortcu
     return std::unexpected(ShortcutError{step, result});
   };
   ComPtr<IShellLinkW> link;
-  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IShellLinkW, reinterpret_cast<void**>(link.put()));
+  HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                    reinterpret_cast<void**>(link.put()));
   if (FAILED(result)) return fail("CoCreateInstance(ShellLink)", result);
   if (FAILED(result = link->SetPath(shortcut.target_path.c_str())))
     return fail("IShellLinkW::SetPath", result);
