@@ -74,7 +74,7 @@ Function ${prefix}CloseRunningInstance
   FindWindow $0 "${WINDOW_CLASS}"
   ${DoWhile} $0 <> 0
     DetailPrint "Closing the running ${PRODUCT}"
-    System::Call 'user32::GetWindowThreadProcessId(p r0, *i 0 r1)'
+    System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
     System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r1) p .r2'
     SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
     ${If} $2 P<> 0
@@ -106,9 +106,7 @@ Function ${prefix}CloseRunningInstance
         Quit
       ${EndIf}
       Sleep 1000
-    ${Else}
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-        "${PRODUCT} is running. Close it, then choose Retry." IDRETRY +3
+    ${ElseIf} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running. Close it, then choose Retry." IDCANCEL`
       SetErrorLevel 2
       Quit
     ${EndIf}
