@@ -10,6 +10,8 @@ removed afterwards) and checks what it leaves behind. Cases:
   app-id     the shortcut's System.AppUserModel.ID read back from the .lnk file
   running    on a private X display: the installed program shows its missing-runtime dialog;
              a silent upgrade started meanwhile waits until the dialog is closed (101)
+  close      a stand-in of the program's main window in place of the installed executable;
+             a silent upgrade closes it and puts the executable back
 Exit status 0 when every check passes, 1 otherwise, 77 when the case cannot be checked here.
 """
 import os
@@ -58,13 +60,16 @@ class WinePrefix:
             self.env.update(WINEPATH=windows_dlls, ICU_DATA=windows_dlls)
         self.runs = 0
 
-    def run(self, *args, display=False, timeout=300):
+    def run(self, *args, display=None, timeout=300):
+        """Runs a Wine program to its end, on the given X display or without one."""
         self.runs += 1
         out = os.path.join(self.root, "run%d.out" % self.runs)
         env = dict(self.env)
-        if not display:
+        env.pop("WAYLAND_DISPLAY", None)
+        if display:
+            env["DISPLAY"] = display
+        else:
             env.pop("DISPLAY", None)
-            env.pop("WAYLAND_DISPLAY", None)
         started = time.monotonic()
         with open(out, "wb") as output:
             status = subprocess.run(list(args), env=env, stdout=output, stderr=subprocess.STDOUT,
@@ -297,8 +302,29 @@ def case_running(wine, installer):
     check_installed(wine, layout)
 
 
+def case_close(wine, installer):
+    wine.boot()
+    layout = Layout(wine)
+    install(wine, installer, "install")
+    installed = wine.path(layout.exe)
+    shutil.copyfile(os.environ["VELMO_WINDOW_STAND_IN"], installed)
+    display = PrivateDisplay()
+    try:
+        app = wine.start("wine", installed, display=display.name)
+        window = display.find_window(PRODUCT, lambda: app.poll() is None)
+        check(window is not None, "the stand-in's main window is open")
+        status, text, _ = wine.run("wine", installer, "/S", display=display.name)
+        check(status == 0, "the silent upgrade ends with 0 (got %d) %s" % (status, text))
+        check(app.wait(timeout=60) == 0, "the upgrade closed the running window; it ended with 0")
+    finally:
+        display.close()
+    with open(installed, "rb") as new, open(os.environ["VELMO_EXECUTABLE"], "rb") as built:
+        check(new.read() == built.read(), "the upgrade replaced the executable")
+    check_installed(wine, layout)
+
+
 CASES = {"install": case_install, "upgrade": case_upgrade, "app-id": case_app_id,
-         "running": case_running}
+         "running": case_running, "close": case_close}
 
 
 def main():
