@@ -1,9 +1,5 @@
 #include "packaging/windows/shortcut/app_shortcut.h"
 
-// initguid.h first: it makes propkey.h define the property keys instead of declaring them.
-#include <initguid.h>
-// Interfaces and property keys after the GUID switch.
-#include <propkey.h>
 #include <propvarutil.h>
 #include <shobjidl.h>
 
@@ -13,6 +9,11 @@ namespace velmo::packaging {
 namespace {
 
 using shell::win32::ComPtr;
+
+// System.AppUserModel.ID (PKEY_AppUserModel_ID of propkey.h), written out here so that this file
+// needs no GUID definitions of its own.
+constexpr PROPERTYKEY kAppUserModelId{
+    {0x9F4C2855, 0x9F79, 0x4B39, {0xA8, 0xD0, 0xE1, 0xD4, 0x2D, 0xE1, 0xD5, 0xF3}}, 5};
 
 // The folder of a path, for the shortcut's working directory.
 std::wstring parent_folder(const std::wstring& path) {
@@ -44,7 +45,7 @@ std::expected<void, ShortcutError> write_app_shortcut(const AppShortcut& shortcu
   PROPVARIANT app_id;
   if (FAILED(result = InitPropVariantFromString(shortcut.app_id.c_str(), &app_id)))
     return fail("InitPropVariantFromString", result);
-  result = store->SetValue(PKEY_AppUserModel_ID, app_id);
+  result = store->SetValue(kAppUserModelId, app_id);
   PropVariantClear(&app_id);
   if (FAILED(result)) return fail("IPropertyStore::SetValue(AppUserModel.ID)", result);
   if (FAILED(result = store->Commit())) return fail("IPropertyStore::Commit", result);
