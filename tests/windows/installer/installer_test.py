@@ -164,6 +164,7 @@ def check_installed(wine, layout):
     link = shell_link.read(wine.path(layout.shortcut))
     check(link.target == layout.exe, "the shortcut starts %s (got %s)" % (layout.exe, link.target))
     check(link.working_dir == layout.install_dir, "the shortcut starts in the program folder")
+    check(link.icon_location == layout.exe, "the shortcut shows the program's icon")
 
     registry = wine.user_registry()
     app_id = registry.get(APP_ID_KEY, {})

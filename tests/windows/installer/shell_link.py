@@ -52,6 +52,10 @@ class ShellLink:
     def working_dir(self):
         return self.strings[2]
 
+    @property
+    def icon_location(self):
+        return self.strings[4]
+
 
 def _local_path(data, at):
     header_size, flags, _volume, base_offset = struct.unpack_from("<4I", data, at + 4)
