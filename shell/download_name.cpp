@@ -6,6 +6,25 @@ namespace {
 constexpr std::string_view kFallbackName = "download";
 // Longest name most file systems take, in bytes; room is left for " (999)".
 constexpr std::size_t kLongestName = 240;
+// A longer tail after the last dot is no extension worth keeping over the stem.
+constexpr std::size_t kLongestExtension = 16;
+
+void trim_end(std::string& name) {
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+}
+
+// Where to cut `name` to at most `limit` bytes: back to the start of the UTF-8 sequence at
+// `limit`, never inside one. A sequence has at most three continuation bytes; a longer run
+// is not UTF-8, and a cut anywhere in it splits no character.
+std::size_t utf8_cut(std::string_view name, std::size_t limit) {
+  const auto continuation = [&](std::size_t i) {
+    return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80;
+  };
+  for (std::size_t cut = limit; cut + 3 >= limit && cut > 0; --cut) {
+    if (!continuation(cut)) return cut;
+  }
+  return limit;
+}
 
 }  // namespace
 
@@ -22,15 +41,16 @@ std::string safe_download_name(std::string_view suggested) {
   // A leading dot would hide the file; trailing dots and spaces trouble other systems.
   const auto first = name.find_first_not_of(". ");
   name = first == std::string::npos ? std::string() : name.substr(first);
-  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+  trim_end(name);
   if (name.size() > kLongestName) {
     const auto dot = name.rfind('.');
     const std::string extension =
-        dot != std::string::npos && name.size() - dot <= 16 ? name.substr(dot) : "";
-    // Cut at the start of a UTF-8 sequence, never inside one.
-    auto cut = kLongestName - extension.size();
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name = name.substr(0, cut) + extension;
+        dot != std::string::npos && name.size() - dot <= kLongestExtension ? name.substr(dot) : "";
+    std::string stem = name.substr(0, utf8_cut(name, kLongestName - extension.size()));
+    // The stem starts with neither a dot nor a space, so trimming leaves at least its first
+    // character and the extension never becomes the whole (hidden) name.
+    trim_end(stem);
+    name = stem + extension;
   }
   if (name.empty()) return std::string(kFallbackName);
   return name;

@@ -10,7 +10,9 @@
 namespace velmo::shell {
 
 // The name a server or page suggested, made safe as one file name: no folders, no control
-// characters, no leading dots; "download" when nothing is left.
+// characters, no leading dots, no trailing dots or spaces; "download" when nothing is left.
+// A name longer than 240 bytes is shortened before its extension (the part from the last dot,
+// kept when it is at most 16 bytes), never inside a UTF-8 character. A safe name stays as it is.
 std::string safe_download_name(std::string_view suggested);
 
 // "<stem> (<n>)<extension>" for n >= 1, the name itself for n == 0. The extension is the

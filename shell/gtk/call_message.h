@@ -1,8 +1,6 @@
-// A command call as the bridge's transport script posts it: one string, made of the JSON array
-// [key, cmd, origin] written by the transport's own JSON.stringify, a line feed, and the
-// arguments' JSON text. JSON.stringify never writes a raw line feed, so the first one ends the
-// head whatever the page put into the key, the command or the arguments. The head is read
-// first; the arguments are copied out only for a call that has passed its checks.
+// A command call as the bridge's transport script posts it (shell/bridge/call_message_text.h),
+// read from the engine's string value. The head is read first; the arguments are copied out only
+// for a call that has passed its checks.
 #pragma once
 
 #include <jsc/jsc.h>
@@ -13,22 +11,17 @@
 #include <utility>
 
 #include "shell/bridge/bridge_request.h"
+#include "shell/bridge/call_message_text.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
-
-struct CallMessageHead {
-  std::string key;
-  std::string identifier;
-  std::string origin;
-};
 
 // The message's text as UTF-8 (JavaScript strings may hold NUL), read once.
 class CallMessage {
  public:
   static std::expected<CallMessage, Refusal> read(JSCValue* message);
 
-  std::expected<CallMessageHead, Refusal> head() const;
+  std::expected<CallMessageHead, Refusal> head() const { return read_call_message_head(head_); }
   // The arguments' JSON text, at most kMaxArgumentBytes of UTF-8; a larger one is refused with
   // the same text as anywhere else.
   std::expected<std::string, Refusal> arguments(std::string_view identifier) const;

@@ -8,6 +8,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+std::unexpected<ReadError> malformed() {
+  return std::unexpected(ReadError{ReadFailure::kMalformed, "malformed JSON"});
+}
+
 // Builds the value from the parser's events, keeping an explicit stack of open containers.
 class BoundedBuilder {
  public:
@@ -46,7 +50,7 @@ class BoundedBuilder {
       return std::unexpected(ReadError{
           ReadFailure::kTooDeep, "nested deeper than " + std::to_string(max_depth_) + " levels"});
     }
-    return std::unexpected(ReadError{ReadFailure::kMalformed, "malformed JSON"});
+    return malformed();
   }
 
  private:
@@ -93,6 +97,10 @@ class BoundedBuilder {
 }  // namespace
 
 std::expected<ReadJson, ReadError> read_json(std::string_view text, ReadLimits limits) {
+  // The parser takes a NUL byte for the end of the text and would drop what follows it. A raw
+  // NUL has no place anywhere in JSON text (inside a string it must be escaped), so a text
+  // that holds one is malformed.
+  if (text.find('\0') != std::string_view::npos) return malformed();
   BoundedBuilder builder(limits.max_depth);
   const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
   return builder.result(parsed);

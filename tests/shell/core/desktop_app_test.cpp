@@ -141,12 +141,35 @@ TEST(DownloadName, SuggestedNamesMadeSafe) {
   for (const auto& c : cases) EXPECT_EQ(safe_download_name(c.suggested), c.expected);
 }
 
-TEST(DownloadName, LongNamesKeepTheirExtensionAndWholeCharacters) {
-  std::string long_name;
-  for (int i = 0; i < 200; ++i) long_name += "é";  // two bytes each
-  const auto safe = safe_download_name(long_name + ".pdf");
-  EXPECT_LE(safe.size(), 240U);
-  EXPECT_TRUE(safe.ends_with("é.pdf")) << safe;
+TEST(DownloadName, LongNamesAreShortenedBeforeTheExtension) {
+  const auto repeat = [](std::string_view part, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += part;
+    return text;
+  };
+  struct Case {
+    const char* meaning;
+    std::string suggested;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"two-byte characters stay whole", repeat("é", 200) + ".pdf", repeat("é", 118) + ".pdf"},
+      {"four-byte characters stay whole", "a" + repeat("😀", 70), "a" + repeat("😀", 59)},
+      {"the cut leaves no trailing space", repeat("a", 239) + " " + repeat("b", 20),
+       repeat("a", 239)},
+      {"the cut leaves no trailing dots before the extension",
+       repeat("a", 233) + ". ." + repeat("b", 30) + ".txt", repeat("a", 233) + ".txt"},
+      // Continuation bytes without a leading byte are no UTF-8: the cut may fall among them,
+      // but never runs back to the start and leaves only the extension.
+      {"invalid UTF-8 keeps its stem", std::string(300, '\x80') + ".pdf",
+       std::string(236, '\x80') + ".pdf"},
+      {"a long tail after the dot is no extension", repeat("a", 230) + "." + repeat("b", 20),
+       repeat("a", 230) + "." + repeat("b", 9)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(safe_download_name(c.suggested), c.expected) << c.meaning;
+    EXPECT_EQ(safe_download_name(c.expected), c.expected) << c.meaning << " (safe stays)";
+  }
 }
 
 TEST(DownloadName, NumberedNames) {

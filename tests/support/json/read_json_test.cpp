@@ -25,6 +25,7 @@ TEST(ReadJsonTest, ReadsValuesAndNotesTheFirstRepeatedKey) {
        nlohmann::json::parse(R"([{"a":1},{"a":2}])"), std::nullopt},
       {"first of two repeats", R"({"x":{"b":1,"b":1},"a":1,"a":1})",
        nlohmann::json::parse(R"({"x":{"b":1},"a":1})"), "b"},
+      {"escaped NUL in a string", R"("a\u0000b")", std::string("a\0b", 3), std::nullopt},
   };
   for (const Case& c : cases) {
     const auto read = read_json(c.text);
@@ -47,6 +48,10 @@ TEST(ReadJsonTest, RefusesMalformedTextAndDepthBeyondTheLimit) {
       {"trailing text", "{} {}", kNoLimit, ReadFailure::kMalformed},
       {"unterminated", R"({"a":)", kNoLimit, ReadFailure::kMalformed},
       {"invalid UTF-8 in a string", "\"\xff\"", kNoLimit, ReadFailure::kMalformed},
+      {"text after a raw NUL", std::string("{\"a\":1}\0garbage", 16), kNoLimit,
+       ReadFailure::kMalformed},
+      {"raw NUL after the value", std::string("[]\0", 3), kNoLimit, ReadFailure::kMalformed},
+      {"raw NUL inside a string", std::string("\"a\0b\"", 5), kNoLimit, ReadFailure::kMalformed},
       {"depth at the limit", nested(128), 128, std::nullopt},
       {"one level beyond", nested(129), 128, ReadFailure::kTooDeep},
       {"objects count as levels", R"({"a":{"b":{}}})", 2, ReadFailure::kTooDeep},
