@@ -1,6 +1,6 @@
 #include "shell/gtk/call_message.h"
 
-#include <nlohmann/json.hpp>
+#include <cstddef>
 
 namespace velmo::shell::gtk {
 namespace {
@@ -9,30 +9,43 @@ std::unexpected<Refusal> malformed() {
   return std::unexpected(Refusal{400, "malformed command call refused"});
 }
 
-}  // namespace
-
-std::expected<CallMessage, Refusal> CallMessage::read(JSCValue* message) {
-  if (!message || !jsc_value_is_string(message)) return malformed();
-  GBytesPtr bytes(jsc_value_to_string_as_bytes(message));
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-  const std::string_view text(data, size);
-  const std::size_t line_end = text.find('\n');
-  if (line_end == std::string_view::npos) return malformed();
-  return CallMessage(std::move(bytes), text.substr(0, line_end), text.substr(line_end + 1));
+std::unexpected<Refusal> oversized() {
+  return std::unexpected(Refusal{413, "oversized command call refused"});
 }
 
-std::expected<CallMessageHead, Refusal> CallMessage::head() const {
-  const auto head = nlohmann::json::parse(head_, nullptr, /*allow_exceptions=*/false);
-  if (!head.is_array() || head.size() != 3) return malformed();
-  for (const auto& part : head) {
-    if (!part.is_string()) return malformed();
+// A byte string child of the call, in place.
+std::string_view bytes_of(GVariant* parameters, gsize index) {
+  const GVariantPtr child(g_variant_get_child_value(parameters, index));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_variant_get_fixed_array(child.get(), &size, 1));
+  // The child's data lives in the parent's serialized form, which the message keeps.
+  return std::string_view(data ? data : "", data ? size : 0);
+}
+
+}  // namespace
+
+std::expected<CallMessage, Refusal> CallMessage::read(GVariant* parameters) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(call_protocol::kCallType))) {
+    return malformed();
   }
-  return CallMessageHead{
-      .key = head[0].get<std::string>(),
-      .identifier = head[1].get<std::string>(),
-      .origin = head[2].get<std::string>(),
+  if (g_variant_get_size(parameters) > call_protocol::kMaxCallBytes) return oversized();
+  GVariantPtr kept(g_variant_ref_sink(parameters));
+  // Serialized once, so that the views below stay into one buffer.
+  g_variant_get_data(kept.get());
+  const char* origin = nullptr;
+  {
+    const GVariantPtr child(g_variant_get_child_value(kept.get(), 0));
+    origin = g_variant_get_string(child.get(), nullptr);
+  }
+  const CallMessageHead head{
+      .key = bytes_of(kept.get(), 1),
+      .identifier = bytes_of(kept.get(), 2),
+      .origin = origin,
   };
+  const std::size_t head_bytes = head.key.size() + head.identifier.size() + head.origin.size();
+  if (head_bytes > call_protocol::kMaxHeadBytes) return oversized();
+  const std::string_view args = bytes_of(kept.get(), 3);
+  return CallMessage(std::move(kept), head, args);
 }
 
 std::expected<std::string, Refusal> CallMessage::arguments(std::string_view identifier) const {
