@@ -129,6 +129,9 @@ void install_frame_sender(WebKitScriptWorld* world, WebKitWebPage* page, WebKitF
   const auto context = adopt(webkit_frame_get_js_context_for_script_world(frame, world));
   if (!context) return;
   const auto global = adopt(jsc_context_get_global_object(context.get()));
+  // A window object kept for the frame's next document (from its first, empty one to a page of
+  // the same origin) keeps the function it was given first, before any script of this world ran.
+  if (jsc_value_object_has_property(global.get(), protocol::kSendFunction)) return;
   auto sender = std::make_unique<FrameSender>(world, page, frame);
   // The function owns its FrameSender; the engine frees it with the function.
   const auto function = adopt(jsc_value_new_function(
