@@ -52,24 +52,24 @@ class CallReceiver::Calls : public std::enable_shared_from_this<Calls> {
  public:
   Calls(CommandBridge& bridge, LabelLookup labels) : bridge_(bridge), labels_(std::move(labels)) {}
 
-  void handle(WebKitWebView* view, WebKitUserMessage* reply) {
-    const auto text = CallMessage::read(webkit_user_message_get_parameters(reply));
-    if (!text) return refuse(reply, text.error().text);
-    const auto& head = text->head();
+  void handle(WebKitWebView* view, WebKitUserMessage* message) {
+    const auto call_message = CallMessage::read(webkit_user_message_get_parameters(message));
+    if (!call_message) return refuse(message, call_message.error().text);
+    const auto& head = call_message->head();
     auto call = parse_message_head({head.key, head.identifier, head.origin});
-    if (!call) return refuse(reply, call.error().text);
+    if (!call) return refuse(message, call.error().text);
     auto labels = labels_(webkit_web_view_get_user_content_manager(view));
-    if (!labels) return refuse(reply, "command call from an unknown web view refused");
+    if (!labels) return refuse(message, "command call from an unknown web view refused");
     // The arguments are not looked at before every check has passed.
     CheckedCall checked = bridge_.check(*call, *labels);
-    if (std::holds_alternative<DroppedCall>(checked)) return let_go(reply);
-    if (auto* refusal = std::get_if<Refusal>(&checked)) return refuse(reply, refusal->text);
+    if (std::holds_alternative<DroppedCall>(checked)) return let_go(message);
+    if (auto* refusal = std::get_if<Refusal>(&checked)) return refuse(message, refusal->text);
     auto& admitted = std::get<AdmittedCall>(checked);
-    auto arguments = text->arguments(admitted.identifier);
-    if (!arguments) return refuse(reply, arguments.error().text);
+    auto arguments = call_message->arguments(admitted.identifier);
+    if (!arguments) return refuse(message, arguments.error().text);
 
     const std::uint64_t id = next_id_++;
-    waiting_.emplace(id, retain(reply));
+    waiting_.emplace(id, retain(message));
     // A refused hand-over is answered before run() returns.
     bridge_.run(std::move(admitted), std::move(*arguments), responder(id));
   }

@@ -29,7 +29,8 @@ class BoundedCallsTest(SessionTestCase, unittest.TestCase):
                 self.assertEqual(self.facts[key]["error"], error)
 
     def test_the_shell_itself_refuses_a_large_body(self):
-        # Short enough in UTF-16 units to pass the transport script's own count.
+        # 600 Ki UTF-16 units but 1.2 MiB of UTF-8: limits are counted in bytes (by the
+        # transport script now, as by the shell).
         wide = self.facts["wide"]
         self.assertEqual(wide["state"], "rejected", wide)
         self.assertEqual(wide["error"], f"Command {NOTIFY}: arguments larger than 1 MiB are refused")
