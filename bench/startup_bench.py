@@ -280,13 +280,15 @@ def main():
              f"{'a GPU render node' if has_render_node() else 'no GPU render node'}, "
              f"WebKitGTK {engine_version()}, {platform.machine()}; load average (1, 5, 15 min) "
              f"{load_before} before, {load_after} after.", ""]
-    lines += startup_table(names, results) + [""]
-    chromium_name = programs[2].name if args.chromium else None
-    pairs = [(velmo.name, floor.name), (velmo.name, floor_off.name)]
-    if chromium_name:
-        pairs.append((velmo.name, chromium_name))
-    pairs.append((velmo_on.name, floor.name))
-    lines += ratio_table(results, pairs) + [""]
+    # --rounds 0 measures the bridge only.
+    if args.rounds > 0:
+        lines += startup_table(names, results) + [""]
+        chromium_name = programs[2].name if args.chromium else None
+        pairs = [(velmo.name, floor.name), (velmo.name, floor_off.name)]
+        if chromium_name:
+            pairs.append((velmo.name, chromium_name))
+        pairs.append((velmo_on.name, floor.name))
+        lines += ratio_table(results, pairs) + [""]
     lines += ["Bridge round trip, page → native → page: 2000 sequential calls timed in batches "
               "of 50, then 2000 calls with 16 in flight.", ""]
     lines += bridge_table([p.name for p in bridge_programs], bridge)

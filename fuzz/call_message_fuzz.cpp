@@ -1,69 +1,73 @@
-// The command call message on any text: split at the first line feed, with the head read as
-// three strings. A head written as the transport writes it (the library's JSON writer stands
-// in for JSON.stringify; the parts come from the input's first three lines) gives its three
-// strings back, whatever they hold, followed by any arguments text.
-#include <nlohmann/json.hpp>
+// The command call message as it arrives from the web process: any bytes, taken as the call's
+// serialized form (untrusted, as another process's data is). A call is read only when its head
+// and its whole size keep their limits, its parts are views into the message, and the
+// arguments come out only within the argument limit. A call built from the input's parts gives
+// them back unchanged.
+#include <glib.h>
+
 #include <string>
+#include <string_view>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "shell/bridge/call_message_text.h"
+#include "shell/gtk/call_message.h"
 
 namespace {
 
 using velmo::fuzz::require;
 using namespace velmo::shell;
+using namespace velmo::shell::gtk;
 
-void check_any_text(std::string_view text) {
-  const auto split = split_call_message(text);
-  require(split.has_value() == (text.find('\n') != std::string_view::npos),
-          "a message without a line feed is refused");
-  if (!split) return;
-  require(split->head.find('\n') == std::string_view::npos, "the head is the first line");
-  require(split->head.size() + 1 + split->arguments.size() == text.size() &&
-              split->head.data() == text.data() &&
-              split->arguments.data() == text.data() + split->head.size() + 1,
-          "head, line feed and arguments make the whole text");
+constexpr char kIdentifier[] = "plugin:notification|notify";
 
-  const auto head = read_call_message_head(split->head);
-  const auto json = nlohmann::json::parse(split->head.begin(), split->head.end(), nullptr,
-                                          /*allow_exceptions=*/false);
-  const bool three_strings = json.is_array() && json.size() == 3 && json[0].is_string() &&
-                             json[1].is_string() && json[2].is_string();
-  const bool has_nul = split->head.find('\0') != std::string_view::npos;
-  require(head.has_value() == (three_strings && !has_nul),
-          "the head is read exactly when it is one array of three strings");
-  if (head) {
-    require(json == nlohmann::json{head->key, head->identifier, head->origin},
-            "the head's strings are the array's");
-  }
+GVariant* byte_string(std::string_view bytes) {
+  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
 }
 
-void check_written_head(std::string_view input) {
-  std::string_view rest = input;
-  const nlohmann::json parts = {std::string(velmo::fuzz::next_line(rest)),
-                                std::string(velmo::fuzz::next_line(rest)),
-                                std::string(velmo::fuzz::next_line(rest))};
-  // Text that is no UTF-8 becomes U+FFFD, as a script's string would hold it.
-  const std::string written =
-      parts.dump(-1, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
-  const auto expected = nlohmann::json::parse(written);
-  const std::string message = written + "\n" + std::string(rest);
-
-  const auto split = split_call_message(message);
-  require(split && split->head == written && split->arguments == rest,
-          "a written head ends at the first line feed");
-  const auto head = read_call_message_head(split->head);
-  require(head.has_value(), "a written head is read");
-  require(expected == nlohmann::json{head->key, head->identifier, head->origin},
-          "a written head gives its strings back");
+void check_read(GVariant* parameters) {
+  const auto message = CallMessage::read(parameters);
+  if (!message) {
+    require(message.error().status == 400 || message.error().status == 413,
+            "a refused call is malformed or oversized");
+    return;
+  }
+  const auto& head = message->head();
+  require(head.key.size() + head.identifier.size() + head.origin.size() <=
+              call_protocol::kMaxHeadBytes,
+          "a read call's head keeps its limit");
+  const auto arguments = message->arguments(kIdentifier);
+  require(!arguments || arguments->size() <= kMaxArgumentBytes,
+          "arguments come out only within their limit");
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text = velmo::fuzz::as_text(data, size);
-  check_any_text(text);
-  check_written_head(text);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Any bytes as a serialized call from another process.
+  GBytesPtr bytes(g_bytes_new(data, size));
+  const GVariantPtr untrusted(g_variant_ref_sink(
+      g_variant_new_from_bytes(G_VARIANT_TYPE(call_protocol::kCallType), bytes.get(), FALSE)));
+  check_read(untrusted.get());
+
+  // A call made of the input's first three lines and the rest, as the module builds one.
+  std::string_view rest = velmo::fuzz::as_text(data, size);
+  std::string parts[3];
+  for (auto& part : parts) part = std::string(velmo::fuzz::next_line(rest));
+  // The origin is a GVariant string: valid UTF-8 without NUL, as the engine's serializer gives.
+  if (!g_utf8_validate(parts[0].data(), static_cast<gssize>(parts[0].size()), nullptr)) return 0;
+  const GVariantPtr made(g_variant_ref_sink(g_variant_new("(s@ay@ay@ay)", parts[0].c_str(),
+                                                          byte_string(parts[1]),
+                                                          byte_string(parts[2]),
+                                                          byte_string(rest))));
+  const auto message = CallMessage::read(made.get());
+  const bool head_fits =
+      parts[0].size() + parts[1].size() + parts[2].size() <= call_protocol::kMaxHeadBytes;
+  require(message.has_value() == head_fits, "a call is read exactly when its head fits");
+  if (!message) return 0;
+  require(message->head().origin == parts[0] && message->head().key == parts[1] &&
+              message->head().identifier == parts[2],
+          "the head's parts come back unchanged");
+  require(message->arguments(kIdentifier) == std::string(rest),
+          "the arguments come back unchanged");
   return 0;
 }

@@ -1,37 +1,48 @@
-// A command call as the bridge's transport script posts it (shell/bridge/call_message_text.h),
-// read from the engine's string value. The head is read first; the arguments are copied out only
-// for a call that has passed its checks.
+// A command call as the bridge's module in the web process sends it: the calling document's
+// origin, named by the engine, and the key, the command and the arguments that the transport
+// script gave, each a part of its own. The call's whole size is checked before any part is
+// read; the parts are read in place, and the arguments copied out only for a call that has
+// passed its checks.
 #pragma once
 
-#include <jsc/jsc.h>
+#include <glib.h>
 
 #include <expected>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "shell/bridge/bridge_request.h"
-#include "shell/bridge/call_message_text.h"
+#include "shell/gtk/extension/call_protocol.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 
-// The message's text as UTF-8 (JavaScript strings may hold NUL), read once.
+static_assert(call_protocol::kMaxArgumentBytes == kMaxArgumentBytes);
+
+struct CallMessageHead {
+  std::string_view key;
+  std::string_view identifier;
+  std::string_view origin;
+};
+
 class CallMessage {
  public:
-  static std::expected<CallMessage, Refusal> read(JSCValue* message);
+  // `parameters` of type call_protocol::kCallType; anything else is refused as malformed, and
+  // a call larger than call_protocol::kMaxCallBytes as oversized, before it is read.
+  static std::expected<CallMessage, Refusal> read(GVariant* parameters);
 
-  std::expected<CallMessageHead, Refusal> head() const { return read_call_message_head(head_); }
+  // Views into the message, valid while it lives.
+  const CallMessageHead& head() const { return head_; }
   // The arguments' JSON text, at most kMaxArgumentBytes of UTF-8; a larger one is refused with
   // the same text as anywhere else.
   std::expected<std::string, Refusal> arguments(std::string_view identifier) const;
 
  private:
-  CallMessage(GBytesPtr bytes, std::string_view head, std::string_view args)
-      : bytes_(std::move(bytes)), head_(head), args_(args) {}
+  CallMessage(GVariantPtr parameters, CallMessageHead head, std::string_view args)
+      : parameters_(std::move(parameters)), head_(head), args_(args) {}
 
-  GBytesPtr bytes_;
-  std::string_view head_;  // both views are into bytes_
+  GVariantPtr parameters_;
+  CallMessageHead head_;  // the views are into parameters_
   std::string_view args_;
 };
 

@@ -25,6 +25,7 @@ using GObjectPtr = Owned<T, &g_object_unref>;
 using GErrorPtr = Owned<GError, &g_error_free>;
 using GCharPtr = Owned<gchar, &g_free>;
 using GBytesPtr = Owned<GBytes, &g_bytes_unref>;
+using GVariantPtr = Owned<GVariant, &g_variant_unref>;
 
 // Takes a reference the caller owns already (a "transfer full" return value).
 template <typename T>

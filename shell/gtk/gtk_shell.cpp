@@ -6,6 +6,7 @@
 #include "definition/app_folders.h"
 #include "definition/webview_attributes.h"
 #include "definition/window_attributes.h"
+#include "shell/gtk/bridge_module_folder.h"
 #include "shell/gtk/child_processes.h"
 #include "shell/gtk/log_sink.h"
 #include "shell/gtk/main_thread.h"
@@ -16,6 +17,7 @@
 #include "shell/gtk/permission_request.h"
 #include "shell/gtk/private_folder.h"
 #include "shell/gtk/test_start.h"
+#include "shell/gtk/test_world_script.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window_features.h"
 #include "shell/gtk/xdg_folders.h"
@@ -124,7 +126,7 @@ std::expected<void, std::string> GtkShell::build() {
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   plugin_scripts_ = std::move(*plugin_scripts);
 
-  message_bridge_ = std::make_unique<ScriptMessageBridge>(
+  call_receiver_ = std::make_unique<CallReceiver>(
       *bridge_, [this](WebKitUserContentManager* scripts) { return labels_of(scripts); });
   local_scheme_ = std::make_unique<LocalScheme>(
       context_.assets, page_security(context_.app_definition.app.security));
@@ -229,6 +231,9 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
                       definition.proxy_url);
   local_scheme_->register_on(context.get());
   downloads_->watch(context.get());
+  // The bridge's module, which sends each call with its frame's origin, runs in every web
+  // process of the context; without it no command call arrives.
+  webkit_web_context_set_web_extensions_directory(context.get(), bridge_module_folder().c_str());
   return web_contexts_.emplace(key, std::move(context)).first->second.get();
 }
 
@@ -246,9 +251,10 @@ std::expected<void, std::string> GtkShell::open_window(
   open->label = definition.label;
   open->window = create_native_window(definition, window_attributes, context_.default_window_icon);
   const auto scripts = create_page_scripts(page_script_settings_, plugin_scripts_);
-  message_bridge_->attach(scripts.get());
   open->view =
       create_web_view(web_context_for(definition), scripts.get(), definition, *webview_attributes);
+  call_receiver_->attach(open->view);
+  run_test_world_script(open->view);
   open->navigation = std::make_unique<WindowNavigation>(
       open->window, open->view, window_scope(),
       start_address(webview_attributes->first_address.href()), context_.product_info.name);

@@ -13,13 +13,13 @@
 
 #include "definition/window_definition.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/gtk/call_receiver.h"
 #include "shell/gtk/core_groups.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/instance_claim.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/page_scripts.h"
-#include "shell/gtk/script_message_bridge.h"
 #include "shell/shell.h"
 
 namespace velmo::shell::gtk {
@@ -64,7 +64,7 @@ class GtkShell final : public Application {
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<CoreGroups> core_groups_;  // outlives the bridge, whose handlers use it
   std::unique_ptr<CommandBridge> bridge_;
-  std::unique_ptr<ScriptMessageBridge> message_bridge_;
+  std::unique_ptr<CallReceiver> call_receiver_;
   std::unique_ptr<LocalScheme> local_scheme_;
   // Each web view gets a content manager of its own, by which the bridge knows the caller.
   PageScriptSettings page_script_settings_;

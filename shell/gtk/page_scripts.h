@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/gtk/extension/call_protocol.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 
 // The isolated script world in which the bridge's transport runs.
-inline constexpr const char* kBridgeWorld = "velmo-bridge";
+inline constexpr const char* kBridgeWorld = call_protocol::kBridgeWorld;
 
 struct PageScriptSettings {
   std::string invocation_key;

@@ -1,9 +1,10 @@
 """The page-side bridge and the access table, in the real engine."""
 
+import os
 import time
 import unittest
 
-from harness import SessionTestCase
+from harness import HERE, SessionTestCase
 
 ACL = "Command {} not allowed by ACL"
 
@@ -92,6 +93,35 @@ class BridgeTest(SessionTestCase, unittest.TestCase):
         self.assertEqual(self.csp["permission"], {"state": "resolved", "value": "granted"})
         self.assertEqual(self.csp["appName"],
                          {"state": "rejected", "error": ACL.format("plugin:app|name")})
+
+
+class ConsoleWorldTest(SessionTestCase, unittest.TestCase):
+    """Code run in the bridge's isolated world, as from the developer tools' console, still
+    calls as its own frame whatever it says or changes there."""
+    SCENARIO = "console_world"
+
+    @classmethod
+    def prepare(cls):
+        with open(os.path.join(HERE, "pages", "console_world.js"), encoding="utf-8") as script:
+            world_script = script.read()
+        cls.app = cls.session.launch(extra_env={"VELMO_TEST_WORLD_SCRIPT": world_script})
+        cls.facts = cls.session.standin.wait_report("console-world", timeout=90)
+
+    def test_the_world_believes_its_forged_origin(self):
+        # The forgery took hold in that world: only the engine's own record stayed right.
+        self.assertEqual(self.facts["origin"], "velmo://localhost", self.facts)
+        self.assertFalse(self.facts["sendReplaced"], self.facts)
+        self.assertFalse(self.facts["messageHandler"], self.facts)
+
+    def test_calls_still_come_from_the_frame_s_own_origin(self):
+        value, error = 0, 1
+        cases = (
+            ("appName", {"kind": error, "text": ACL.format("plugin:app|name")}),
+            ("granted", {"kind": value, "text": "true"}),
+        )
+        for key, expected in cases:
+            with self.subTest(call=key):
+                self.assertEqual(self.facts[key], expected)
 
 
 if __name__ == "__main__":

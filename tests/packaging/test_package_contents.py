@@ -14,6 +14,8 @@ from debian_package import (APP_ID, PACKAGE, THEME_SIZES, control_fields, deb_pa
 DESKTOP = f"usr/share/applications/{APP_ID}.desktop"
 METAINFO = f"usr/share/metainfo/{APP_ID}.metainfo.xml"
 EXECUTABLE = f"usr/bin/{PACKAGE}"
+# The bridge's module for the engine's web processes, where the executable looks for it.
+BRIDGE_MODULE = f"usr/lib/{PACKAGE}/velmo-bridge.so"
 
 
 def linked_libraries(executable):
@@ -72,7 +74,8 @@ class PackageContentsTest(unittest.TestCase):
 
     def test_depends_cover_every_linked_library(self):
         depends = depends_packages(self.control.get("Depends", ""))
-        sonames = linked_libraries(self.path(EXECUTABLE))
+        sonames = sorted(set(linked_libraries(self.path(EXECUTABLE)) +
+                             linked_libraries(self.path(BRIDGE_MODULE))))
         owners = owning_packages(set(sonames))
         for soname in sonames:
             with self.subTest(soname=soname):
@@ -81,7 +84,7 @@ class PackageContentsTest(unittest.TestCase):
 
     def test_files_lie_where_the_desktop_looks(self):
         self.assertTrue(os.access(self.path(EXECUTABLE), os.X_OK))
-        for relative in (DESKTOP, METAINFO, f"usr/share/man/man1/{PACKAGE}.1.gz",
+        for relative in (BRIDGE_MODULE, DESKTOP, METAINFO, f"usr/share/man/man1/{PACKAGE}.1.gz",
                          f"usr/share/doc/{PACKAGE}/copyright",
                          f"usr/share/doc/{PACKAGE}/changelog.gz"):
             with self.subTest(file=relative):

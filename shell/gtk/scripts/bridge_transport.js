@@ -1,12 +1,45 @@
 // The bridge's transport, run in the shell's isolated script world of every frame. Only this
-// world has the shell's message handler, and page script cannot reach this world's globals, so
-// the origin read here is the calling document's own; the page's Content-Security-Policy does
-// not apply to the handler.
+// world has the send function of the bridge's module, which page script cannot reach; the
+// module, not this script, names the calling frame's origin. The page's
+// Content-Security-Policy does not apply to it.
 (function () {
   'use strict';
-  // Looked up at the first call, not while the document starts: no page pays for it before it
-  // calls. Page script cannot reach this world's `window.webkit`.
-  let handler = null;
+  // The module's send function (call_protocol.h), looked up at the first call. Not writable,
+  // not configurable: it is the module's whatever ran in this world before.
+  const sendName = '__velmoSend';
+  let send = null;
+  // The kinds of the module's answers.
+  const kValue = 0;
+  const kError = 1;
+  // The shell's own limits (call_message.h, bridge_request.h).
+  const kMaxKeyLength = 64;
+  const kMaxCommandLength = 256;
+  const kMaxArgumentBytes = 1048576;
+
+  // Whether `text` takes at most `limit` bytes in UTF-8. A UTF-16 unit takes one to three
+  // bytes (a surrogate pair four for its two units, a lone surrogate three as U+FFFD), so only
+  // strings between limit / 3 and limit units are counted, and the count stops at the limit.
+  function withinUtf8Bytes(text, limit) {
+    const length = text.length;
+    if (length > limit) return false;
+    if (length * 3 <= limit) return true;
+    let bytes = 0;
+    for (let i = 0; i < length && bytes <= limit; i++) {
+      const unit = text.charCodeAt(i);
+      if (unit < 0x80) {
+        bytes += 1;
+      } else if (unit < 0x800) {
+        bytes += 2;
+      } else if (unit >= 0xd800 && unit < 0xdc00 && i + 1 < length &&
+                 (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+        bytes += 4;
+        i++;
+      } else {
+        bytes += 3;
+      }
+    }
+    return bytes <= limit;
+  }
 
   function reply(id, ok, payload) {
     const message = ok ? { id: id, ok: true, value: payload } : { id: id, ok: false, error: payload };
@@ -22,33 +55,37 @@
     }
     if (typeof call !== 'object' || call === null || typeof call.key !== 'string') return;
     const cmd = String(call.cmd);
+    // The head (key and command) is short; a longer one is refused before anything is copied,
+    // with a text that does not repeat the command.
+    if (call.key.length > kMaxKeyLength || cmd.length > kMaxCommandLength) {
+      reply(call.id, false, 'command call with an oversized head refused');
+      return;
+    }
     const args = String(call.args);
-    // The shell refuses arguments over 1 MiB (kMaxArgumentBytes) with this text. A string longer
-    // than that in UTF-16 units is longer in UTF-8 bytes too, so it is refused here, before the
-    // engine carries it to the shell's process; shorter ones are measured there.
-    if (args.length > 1048576) {
+    // The shell refuses arguments over 1 MiB (kMaxArgumentBytes) of UTF-8 with this text, and
+    // so does this script, before the engine carries them to the shell's process.
+    if (!withinUtf8Bytes(args, kMaxArgumentBytes)) {
       reply(call.id, false, 'Command ' + cmd + ': arguments larger than 1 MiB are refused');
       return;
     }
-    // The document's serialized origin, as the engine would send it in an Origin header: "null"
-    // for a sandboxed frame, the creator's for about:blank and srcdoc frames.
-    const origin = self.origin;
-    // One string is the cheapest message to carry: the head as JSON (this world's own
-    // JSON.stringify, which never writes a raw line feed), a line feed, the arguments' text.
-    const message = JSON.stringify([call.key, cmd, origin]) + '\n' + args;
-    // The reply's id is written by this world's JSON too, whatever the page put there.
+    // The reply's id is written by this world's JSON, whatever the page put there.
     const id = JSON.stringify(call.id === undefined ? null : call.id);
-    if (handler === null) handler = window.webkit.messageHandlers.velmo;
-    handler.postMessage(message).then(
-      function (answer) {
-        // Not a string: the shell dropped the call, which never settles.
-        if (typeof answer !== 'string') return;
+    if (send === null) send = self[sendName];
+    if (typeof send !== 'function') {
+      reply(call.id, false, 'the bridge is not available in this frame');
+      return;
+    }
+    // The bridge's module names the calling frame's origin itself, from the engine; nothing
+    // this script or any other could say about it is sent.
+    send(call.key, cmd, args, function (kind, text) {
+      if (kind === kValue) {
         // The answer is the shell's JSON text: it goes into the reply as it is.
         document.dispatchEvent(new CustomEvent('__velmo_reply', {
-          detail: '{"id":' + id + ',"ok":true,"value":' + answer + '}' }));
-      },
-      function (error) {
-        reply(call.id, false, error && typeof error.message === 'string' ? error.message : String(error));
-      });
+          detail: '{"id":' + id + ',"ok":true,"value":' + text + '}' }));
+      } else if (kind === kError) {
+        reply(call.id, false, text);
+      }
+      // Anything else: the shell dropped the call, which never settles.
+    });
   });
 })();

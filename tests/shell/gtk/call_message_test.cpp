@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "shell/gtk/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
@@ -9,65 +11,65 @@ namespace {
 
 constexpr char kIdentifier[] = "plugin:notification|notify";
 
-// Messages made by the engine's own script values, as the transport script writes them.
-class CallMessageTest : public ::testing::Test {
- protected:
-  GObjectPtr<JSCValue> evaluate(const std::string& script) {
-    return adopt(jsc_context_evaluate(context_.get(), script.c_str(), -1));
-  }
-  // The transport's message for a key, command and arguments text given as script.
-  std::expected<CallMessage, Refusal> post(const std::string& key, const std::string& cmd,
-                                           const std::string& args) {
-    return CallMessage::read(evaluate("JSON.stringify([" + key + ", " + cmd +
-                                      ", 'https://a.example']) + '\\n' + " + args)
-                                 .get());
-  }
-
-  GObjectPtr<JSCContext> context_ = adopt(jsc_context_new());
-};
-
-TEST_F(CallMessageTest, HeadIsThreeStringsWhateverThePageWroteIntoThem) {
-  // Line feeds, quotes and brackets in the page's parts cannot move the head's end.
-  const auto message =
-      post("'k\\u0000ey\\n\",\"x'", "'plugin:app|name]\\n'", "'{\"a\":\"\\\\n\"}\\n]'");
-  ASSERT_TRUE(message);
-  const auto head = message->head();
-  ASSERT_TRUE(head);
-  EXPECT_EQ(head->key, std::string("k\0ey\n\",\"x", 9));
-  EXPECT_EQ(head->identifier, "plugin:app|name]\n");
-  EXPECT_EQ(head->origin, "https://a.example");
-  EXPECT_EQ(message->arguments(kIdentifier), "{\"a\":\"\\n\"}\n]");
-
-  const Refusal malformed{400, "malformed command call refused"};
-  for (const char* script :
-       {"42", "null", "({key: 'k', cmd: 'c', origin: 'o', args: '{}'})", "'[\"k\",\"c\",\"o\"]'"}) {
-    EXPECT_EQ(CallMessage::read(evaluate(script).get()).error(), malformed) << script;
-  }
-  for (const char* script :
-       {"'[\"k\",\"c\"]\\n{}'", "'[\"k\",\"c\",\"o\",\"x\"]\\n{}'", "'[\"k\",1,\"o\"]\\n{}'",
-        "'{\"key\":\"k\"}\\n{}'", "'[\"k\",\"c\",\"o\"\\n{}'", "'\\n{}'"}) {
-    const auto message = CallMessage::read(evaluate(script).get());
-    ASSERT_TRUE(message) << script;
-    EXPECT_EQ(message->head().error(), malformed) << script;
-  }
+GVariant* byte_string(const std::string& bytes) {
+  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
 }
 
-TEST_F(CallMessageTest, ArgumentsAreMeasuredInUtf8Bytes) {
-  const auto read = [&](const std::string& args) {
-    auto message = post("'k'", "'c'", args);
-    EXPECT_TRUE(message);
-    return message->arguments(kIdentifier);
-  };
-  EXPECT_EQ(read("'{}'"), "{}");
-  EXPECT_EQ(read("''"), "");
-  EXPECT_EQ(read("'a\\u0000b'"), std::string("a\0b", 3));
-  EXPECT_EQ(read("'x'.repeat(1048576)")->size(), kMaxArgumentBytes);
+GVariantPtr sunk(GVariant* floating) { return GVariantPtr(g_variant_ref_sink(floating)); }
 
+// A call as the bridge's module sends it, serialized as it arrives from another process.
+GVariantPtr call(const std::string& origin, const std::string& key, const std::string& cmd,
+                 const std::string& args) {
+  const GVariantPtr made(g_variant_ref_sink(g_variant_new(
+      "(s@ay@ay@ay)", origin.c_str(), byte_string(key), byte_string(cmd), byte_string(args))));
+  GBytesPtr bytes(g_variant_get_data_as_bytes(made.get()));
+  return GVariantPtr(g_variant_ref_sink(
+      g_variant_new_from_bytes(G_VARIANT_TYPE(call_protocol::kCallType), bytes.get(), FALSE)));
+}
+
+TEST(CallMessageTest, PartsAreReadInPlaceWhateverThePageWroteIntoThem) {
+  const std::string key("k\0ey\n\",\"x", 9);
+  const auto parameters = call("https://a.example", key, "plugin:app|name]\n", "{\"a\":1}\n]");
+  const auto message = CallMessage::read(parameters.get());
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->head().key, key);
+  EXPECT_EQ(message->head().identifier, "plugin:app|name]\n");
+  EXPECT_EQ(message->head().origin, "https://a.example");
+  EXPECT_EQ(message->arguments(kIdentifier), "{\"a\":1}\n]");
+  const std::string largest(kMaxArgumentBytes, 'x');
+  EXPECT_EQ(CallMessage::read(call("https://a.example", "k", "c", largest).get())
+                ->arguments(kIdentifier)
+                ->size(),
+            kMaxArgumentBytes);
+}
+
+TEST(CallMessageTest, OtherShapesAndOversizedCallsAreRefusedBeforeTheyAreRead) {
+  const Refusal malformed{400, "malformed command call refused"};
+  const Refusal oversized{413, "oversized command call refused"};
   const Refusal too_large{
       413, std::string("Command ") + kIdentifier + ": arguments larger than 1 MiB are refused"};
-  // 600 Ki UTF-16 units, 1.2 MiB of UTF-8: what the transport script cannot see.
-  EXPECT_EQ(read("'\\u00e9'.repeat(600 * 1024)"), std::unexpected(too_large));
-  EXPECT_EQ(read("'x'.repeat(1048577)"), std::unexpected(too_large));
+  const std::string head_filler(call_protocol::kMaxHeadBytes, 'k');
+  struct Case {
+    const char* what;
+    GVariantPtr parameters;
+    Refusal refusal;
+  };
+  Case cases[] = {
+      {"no parameters", nullptr, malformed},
+      {"four strings", sunk(g_variant_new("(ssss)", "o", "k", "c", "{}")), malformed},
+      {"three parts", sunk(g_variant_new("(s@ay@ay)", "o", byte_string("k"), byte_string("c"))),
+       malformed},
+      {"a call over the whole limit",
+       call("https://a.example", "k", "c", std::string(call_protocol::kMaxCallBytes, 'x')),
+       oversized},
+      {"a head over its limit", call("https://a.example", head_filler, "c", "{}"), oversized},
+  };
+  for (auto& [what, parameters, refusal] : cases) {
+    EXPECT_EQ(CallMessage::read(parameters.get()).error(), refusal) << what;
+  }
+  // Within the call's limit, over the arguments': refused with the arguments' own text.
+  const auto wide = call("https://a.example", "k", "c", std::string(kMaxArgumentBytes + 1, 'x'));
+  EXPECT_EQ(CallMessage::read(wide.get())->arguments(kIdentifier), std::unexpected(too_large));
 }
 
 }  // namespace

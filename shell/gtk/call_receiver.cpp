@@ -1,0 +1,141 @@
+#include "shell/gtk/call_receiver.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "shell/bridge/answer_text.h"
+#include "shell/gtk/call_message.h"
+#include "shell/gtk/extension/call_protocol.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_thread.h"
+#include "support/log/log.h"
+
+namespace velmo::shell::gtk {
+namespace {
+
+namespace protocol = call_protocol;
+
+// How often the count of held-back key-mismatch lines is written.
+constexpr guint kLogFlushSeconds = 60;
+
+void send_answer(WebKitUserMessage* call, protocol::AnswerKind kind, const std::string& text) {
+  // The text travels as a GVariant string, which must be UTF-8.
+  const bool valid = g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+  webkit_user_message_send_reply(
+      call, webkit_user_message_new(
+                protocol::kAnswerMessage,
+                g_variant_new("(us)", static_cast<guint>(valid ? kind : protocol::kError),
+                              valid ? text.c_str() : "the answer is not valid UTF-8")));
+}
+
+// The transport rejects the call's promise with this text.
+void refuse(WebKitUserMessage* call, const std::string& text) {
+  send_answer(call, protocol::kError, text);
+}
+
+// A dropped call: the transport lets it go without a reply reaching the page.
+void let_go(WebKitUserMessage* call) { send_answer(call, protocol::kDropped, {}); }
+
+// The answer travels as JSON text; the transport puts it into the page's reply as it is.
+void answer(WebKitUserMessage* call, const CommandResult& result) {
+  if (!result) return refuse(call, result.error());
+  send_answer(call, protocol::kValue, answer_text(*result));
+}
+
+}  // namespace
+
+// The state that calls in flight refer to. Lives and is used on the main thread only, so every
+// engine object is released there; workers reach it through weak references.
+class CallReceiver::Calls : public std::enable_shared_from_this<Calls> {
+ public:
+  Calls(CommandBridge& bridge, LabelLookup labels) : bridge_(bridge), labels_(std::move(labels)) {}
+
+  void handle(WebKitWebView* view, WebKitUserMessage* message) {
+    const auto call_message = CallMessage::read(webkit_user_message_get_parameters(message));
+    if (!call_message) return refuse(message, call_message.error().text);
+    const auto& head = call_message->head();
+    auto call = parse_message_head({head.key, head.identifier, head.origin});
+    if (!call) return refuse(message, call.error().text);
+    auto labels = labels_(webkit_web_view_get_user_content_manager(view));
+    if (!labels) return refuse(message, "command call from an unknown web view refused");
+    // The arguments are not looked at before every check has passed.
+    CheckedCall checked = bridge_.check(*call, *labels);
+    if (std::holds_alternative<DroppedCall>(checked)) return let_go(message);
+    if (auto* refusal = std::get_if<Refusal>(&checked)) return refuse(message, refusal->text);
+    auto& admitted = std::get<AdmittedCall>(checked);
+    auto arguments = call_message->arguments(admitted.identifier);
+    if (!arguments) return refuse(message, arguments.error().text);
+
+    const std::uint64_t id = next_id_++;
+    waiting_.emplace(id, retain(message));
+    // A refused hand-over is answered before run() returns.
+    bridge_.run(std::move(admitted), std::move(*arguments), responder(id));
+  }
+
+ private:
+  Responder responder(std::uint64_t id) {
+    return [calls = weak_from_this(), id](CommandResult result) {
+      run_on_main_thread([calls, id, result = std::move(result)] {
+        if (auto alive = calls.lock()) alive->finish(id, result);
+      });
+    };
+  }
+
+  void finish(std::uint64_t id, const CommandResult& result) {
+    auto node = waiting_.extract(id);
+    if (node.empty()) return;
+    answer(node.mapped().get(), result);
+  }
+
+  CommandBridge& bridge_;
+  LabelLookup labels_;
+  std::map<std::uint64_t, GObjectPtr<WebKitUserMessage>> waiting_;
+  std::uint64_t next_id_ = 1;
+};
+
+namespace {
+
+using WeakCalls = std::weak_ptr<CallReceiver::Calls>;
+
+gboolean on_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
+  if (g_strcmp0(webkit_user_message_get_name(message), protocol::kCallMessage) != 0) return FALSE;
+  if (auto calls = static_cast<WeakCalls*>(data)->lock()) {
+    calls->handle(view, message);
+  } else {
+    refuse(message, "the shell is closing");
+  }
+  return TRUE;  // replied, or the message is kept for the answer
+}
+
+// Takes the weak reference back from GLib once the handler is disconnected.
+void release_weak_calls(gpointer data, GClosure*) {
+  const std::unique_ptr<WeakCalls> owned(static_cast<WeakCalls*>(data));
+}
+
+}  // namespace
+
+CallReceiver::CallReceiver(CommandBridge& bridge, LabelLookup labels)
+    : bridge_(bridge), calls_(std::make_shared<Calls>(bridge, std::move(labels))) {
+  log_flush_source_ = g_timeout_add_seconds(
+      kLogFlushSeconds,
+      [](gpointer data) -> gboolean {
+        static_cast<CommandBridge*>(data)->flush_log();
+        return G_SOURCE_CONTINUE;
+      },
+      &bridge_);
+}
+
+CallReceiver::~CallReceiver() {
+  if (log_flush_source_ != 0) g_source_remove(log_flush_source_);
+}
+
+void CallReceiver::attach(WebKitWebView* view) {
+  auto weak = std::make_unique<WeakCalls>(calls_);
+  // GLib owns the weak reference from here and frees it through release_weak_calls.
+  g_signal_connect_data(view, "user-message-received", G_CALLBACK(on_message), weak.release(),
+                        &release_weak_calls, GConnectFlags{});
+}
+
+}  // namespace velmo::shell::gtk
