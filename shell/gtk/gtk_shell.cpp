@@ -250,7 +250,7 @@ std::expected<void, std::string> GtkShell::open_window(
   open->view =
       create_web_view(web_context_for(definition), scripts.get(), definition, *webview_attributes);
   open->navigation = std::make_unique<WindowNavigation>(
-      open->window, open->view, window_scope(),
+      open->view, window_scope(),
       start_address(webview_attributes->first_address.href()), context_.product_info.name);
   gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
   open->features = std::make_unique<WindowFeatures>(

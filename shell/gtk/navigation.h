@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include "shell/bridge/log_throttle.h"
+#include "shell/gesture_gate.h"
+#include "shell/gtk/dialog_bar.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/origin_bar.h"
 #include "shell/navigation_scope.h"
@@ -20,13 +23,14 @@ WindowScope window_scope();
 class WindowNavigation {
  public:
   // `home` is the window's first address, where the way back leads.
-  WindowNavigation(GtkWindow* window, WebKitWebView* view, WindowScope scope, std::string home,
+  WindowNavigation(WebKitWebView* view, WindowScope scope, std::string home,
                    const std::string& product_name);
   ~WindowNavigation();
   WindowNavigation(const WindowNavigation&) = delete;
   WindowNavigation& operator=(const WindowNavigation&) = delete;
 
-  // The origin bar above the web view, in one box: what the window holds.
+  // The origin bar, the script dialogs' bar and the web view, in one box: what the window
+  // holds.
   GtkWidget* widget() const { return GTK_WIDGET(box_.get()); }
   // Loads the window's first address, as the shell (not a page) asking for it.
   void load_home();
@@ -41,17 +45,23 @@ class WindowNavigation {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
                                  GError* error, gpointer self);
+  static gboolean on_input(GtkWidget* view, GdkEvent* event, gpointer self);
 
   bool decide(WebKitNavigationAction* action);  // true: the navigation may go ahead
-  void open_new_window(const char* uri);
+  void open_new_window(WebKitNavigationAction* action);
   void committed();
+  void leave();  // the origin bar's way back
+  // A refusal a page can provoke at will: throttled.
+  void log_refusal(std::string line);
 
-  GtkWindow* window_;
   GObjectPtr<WebKitWebView> view_;
   WindowScope scope_;
   std::string home_;
   OriginBar bar_;
+  DialogBar dialogs_;
   GObjectPtr<GtkBox> box_;
+  GestureGate launches_;  // one browser launch per user gesture
+  LogThrottle refusals_{"refused navigations and new windows"};
   std::string committed_page_;
   std::string shell_load_;  // what the shell asked to load, until the engine asks about it
 };
