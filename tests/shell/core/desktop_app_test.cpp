@@ -189,6 +189,34 @@ TEST(PermissionPrompt, QuestionNamesTheOriginAndEveryKind) {
        "example.com wants to share your screen, use your microphone and know your location"},
   };
   for (const auto& c : cases) EXPECT_EQ(permission_question("example.com", c.kinds), c.expected);
+  EXPECT_EQ(permission_question("example.com", std::vector{kCamera}, Asker::kPageOrEmbedded),
+            "example.com or a page it embeds wants to use your camera");
+}
+
+TEST(PermissionPrompt, TakesAnswersOnlyAfterASecondInView) {
+  using std::chrono::milliseconds;
+  const std::pair<milliseconds, bool> cases[] = {
+      {milliseconds(0), false}, {milliseconds(32), false}, {milliseconds(999), false},
+      {milliseconds(1000), true}, {milliseconds(5000), true}};
+  for (const auto& [visible, takes] : cases) {
+    EXPECT_EQ(prompt_takes_answers(visible), takes) << visible.count() << " ms";
+  }
+}
+
+TEST(PermissionPrompt, NeverAppearsUnderThePointer) {
+  // A prompt 40 px high covers the page's top 40 px above it; 88 px are kept clear.
+  struct Case {
+    std::optional<double> pointer_y;
+    PromptPlace place;
+  };
+  const Case cases[] = {
+      {std::nullopt, PromptPlace::kAbove}, {0.0, PromptPlace::kBelow},
+      {20.0, PromptPlace::kBelow},         {87.9, PromptPlace::kBelow},
+      {88.0, PromptPlace::kAbove},         {600.0, PromptPlace::kAbove},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(prompt_place(c.pointer_y, 40), c.place) << c.pointer_y.value_or(-1);
+  }
 }
 
 }  // namespace
