@@ -130,15 +130,24 @@ std::expected<void, std::string> GtkShell::build() {
       context_.assets, page_security(context_.app_definition.app.security));
   const auto& security = context_.app_definition.app.security;
   downloads_ = std::make_unique<Downloads>(
-      [this](WebKitWebView* view) -> DownloadBar* {
-        for (const auto& [label, window] : windows_) {
-          if (window->view == view) return &window->features->downloads();
-        }
-        return nullptr;
-      },
-      std::make_unique<BackgroundNotifier>(make_notification_presenter(
-          context_.product_info.name, context_.app_definition.identifier,
-          context_.default_window_icon.value_or(content::RgbaImage{}))));
+      Downloads::Window{
+          .bar_of = [this](WebKitWebView* view) -> DownloadBar* {
+            for (const auto& [label, window] : windows_) {
+              if (window->view == view) return &window->features->downloads();
+            }
+            return nullptr;
+          },
+          .page_of = [this](WebKitWebView* view) -> std::string {
+            for (const auto& [label, window] : windows_) {
+              if (window->view == view) return window->navigation->committed_page();
+            }
+            return {};
+          },
+          .scope = window_scope()},
+      make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
+                                  context_.default_window_icon.value_or(content::RgbaImage{})),
+      notify::ProductIdentity{.product_name = context_.product_info.name,
+                              .application_id = context_.app_definition.identifier});
   page_script_settings_ = {.invocation_key = settings_.invocation_key,
                            .pattern_json = bridge_pattern_json(security.pattern),
                            .prototype_script = prototype_script(security)};

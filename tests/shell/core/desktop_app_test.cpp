@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "shell/download_gate.h"
 #include "shell/download_name.h"
 #include "shell/permission_prompt.h"
 #include "shell/shortcuts.h"
@@ -169,6 +170,41 @@ TEST(DownloadName, FirstFreeNameNeverAnExistingOne) {
   EXPECT_EQ(free_download_path("/d", "b.txt", taken), std::filesystem::path("/d/b.txt"));
   EXPECT_EQ(free_download_path("/d", "a.txt", taken), std::filesystem::path("/d/a (2).txt"));
   EXPECT_EQ(free_download_path("/d", "a.txt", taken, 2), std::nullopt);
+}
+
+TEST(DownloadName, ShownNamesAreShortAndHideNothing) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"invoice\u202Efdp.exe", "invoice_fdp.exe"},          // right-to-left override
+      {"a\u200Bb\u2066c\xEF\xBB\xBF.txt", "a_b_c_.txt"},  // zero-width, isolate, BOM
+      {"bad\xC3(\xFF\xC0\x80.bin", "bad_(___.bin"},       // invalid, overlong UTF-8
+      {"Überweisung.pdf", "Überweisung.pdf"},
+      {"a-very-long-name-that-a-hostile-page-chose-to-fill-the-toast.pdf",
+       "a-very-long-name-that-a-ho…the-toast.pdf"},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(shown_download_name(name), shown) << name;
+  EXPECT_EQ(shown_download_name(std::string(1000, 'x') + ".exe").size(),
+            39 + std::string_view("…").size());
+}
+
+TEST(DownloadGate, APageOfAnotherOriginNeedsAClickAndAsksForMore) {
+  struct Case {
+    DownloadRequest request;
+    DownloadVerdict verdict;
+  };
+  using enum DownloadVerdict;
+  const Case cases[] = {
+      {{.in_scope = true}, kAllow},
+      {{.in_scope = true, .earlier = 300}, kAllow},
+      {{.in_scope = false, .gesture = false}, kRefuse},
+      {{.in_scope = false, .gesture = true}, kAllow},
+      {{.in_scope = false, .gesture = true, .earlier = 1}, kAsk},
+      {{.in_scope = false, .gesture = false, .earlier = 1}, kRefuse},
+      {{.in_scope = false, .gesture = true, .earlier = 1, .question_open = true}, kRefuse},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(decide_download(cases[i].request), cases[i].verdict) << "case " << i;
+  }
 }
 
 TEST(PermissionPrompt, QuestionNamesTheOriginAndEveryKind) {
