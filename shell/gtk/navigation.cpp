@@ -72,8 +72,13 @@ WindowNavigation::~WindowNavigation() {
 }
 
 void WindowNavigation::leave() {
-  // A page in a loop of dialogs would keep the way back waiting: it shows no more.
-  dialogs_.leave();
+  // A page in a loop of dialogs would keep the way back waiting: it shows no more. One that was
+  // waiting on a dialog may be spinning in such a loop, which never lets its process take the
+  // next load: that process is ended, and the way back starts in a new one.
+  if (dialogs_.leave()) {
+    log::info("leaving a page that was waiting on a dialog: its web process is ended");
+    webkit_web_view_terminate_web_process(view_.get());
+  }
   load_home();
 }
 

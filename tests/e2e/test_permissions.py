@@ -129,7 +129,6 @@ class PromptClickjackTest(SessionTestCase, unittest.TestCase):
         for _ in range(2):
             cls.session.click(window, geometry.width - 60, origin_bar + 20)
         cls.session.key("alt+a")
-        cls.session.key("Return")
         time.sleep(2)
         cls.early = [r for r in standin.reports() if r.get("type") == "answer"]
         cls.session.key("alt+l")
