@@ -103,9 +103,10 @@ class DownloadFloodTest(SessionTestCase, unittest.TestCase):
     def test_no_download_without_a_click_and_one_per_click_then_a_question(self):
         self.assertEqual(self.before_click, [])
         self.assertEqual(len(self.after_one_click), 1, self.after_one_click)
-        self.assertTrue(self.after_one_click[0].startswith("invoice-100"), self.after_one_click)
+        # One of each click's twenty (invoice-1xx, then invoice-2xx), whichever started first.
+        self.assertTrue(self.after_one_click[0].startswith("invoice-1"), self.after_one_click)
         self.assertEqual(len(self.after), 2, self.after)
-        self.assertTrue(self.after[1].startswith("invoice-200"), self.after)
+        self.assertTrue(self.after[1].startswith("invoice-2"), self.after)
         self.assertIn("download from https://127.0.0.1:8443 refused: no click or key press",
                       self.stderr)
         self.assertIn("127.0.0.1:8443 wants to save another file", self.log)

@@ -128,6 +128,9 @@ class PromptClickjackTest(SessionTestCase, unittest.TestCase):
         cls.session.focus(window)
         for _ in range(2):
             cls.session.click(window, geometry.width - 60, origin_bar + 20)
+        # Alt+A as soon as the prompt stands (the page's viewport shrinks): too early to count.
+        standin.wait_report("resize", timeout=30, since=standin.after(bait),
+                            predicate=lambda r: r["height"] < bait["height"])
         cls.session.key("alt+a")
         time.sleep(2)
         cls.early = [r for r in standin.reports() if r.get("type") == "answer"]
