@@ -51,6 +51,10 @@ std::string permission_question(std::string_view origin, std::span<const Permiss
 
 namespace velmo::shell {
 
+bool grant_outlives_page(std::string_view page, const WindowScope& scope) {
+  return page_scope(scope, page) == PageScope::kInScope;
+}
+
 bool prompt_takes_answers(std::chrono::steady_clock::duration visible_for) {
   return visible_for >= kPromptArmDelay;
 }

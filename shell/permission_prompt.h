@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/navigation_scope.h"
 #include "shell/permission.h"
 
 namespace velmo::shell {
@@ -33,5 +34,9 @@ enum class PromptPlace { kAbove, kBelow };
 PromptPlace prompt_place(std::optional<double> pointer_y, int prompt_height);
 // Kept clear of the pointer beyond the prompt's own height, in pixels.
 inline constexpr int kPromptPointerMargin = 48;
+
+// Whether the user's grant to a page may outlive it (the engine keeps grants for the rest of a
+// web view's process): only the window's own pages'. Another origin's grant ends with its page.
+bool grant_outlives_page(std::string_view page, const WindowScope& scope);
 
 }  // namespace velmo::shell

@@ -266,6 +266,8 @@ std::expected<void, std::string> GtkShell::open_window(
       open->window, open->view, GTK_BOX(open->navigation->widget()),
       ShortcutSettings{.devtools = webview_attributes->devtools,
                        .zoom_hotkeys = webview_attributes->zoom_hotkeys});
+  open->navigation->set_grant_check(
+      [features = open->features.get()] { return features->permissions().take_page_grant(); });
   downloads_->watch(open->view);
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());

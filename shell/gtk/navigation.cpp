@@ -169,7 +169,21 @@ void WindowNavigation::committed() {
   bar_.show(origin, origin.secure_scheme && verified);
 }
 
+void WindowNavigation::restart_if_granted() {
+  if (!page_holds_grant_ || !page_holds_grant_()) return;
+  // The engine keeps a grant for as long as the web process lives: the page's grant ends with
+  // it, and the main frame's load, already allowed, starts again in a new process.
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  const std::string destination = uri ? uri : "";
+  if (destination.empty()) return;
+  log::info("leaving a page that holds a grant: its web process is ended");
+  webkit_web_view_terminate_web_process(view_.get());
+  webkit_web_view_load_uri(view_.get(), destination.c_str());
+}
+
 void WindowNavigation::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  // Only the main frame's loads are reported here.
+  if (event == WEBKIT_LOAD_STARTED) static_cast<WindowNavigation*>(self)->restart_if_granted();
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<WindowNavigation*>(self)->committed();
   if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
 #include "shell/bridge/log_throttle.h"
@@ -34,6 +35,11 @@ class WindowNavigation {
   GtkWidget* widget() const { return GTK_WIDGET(box_.get()); }
   // Loads the window's first address, as the shell (not a page) asking for it.
   void load_home();
+  // Asked when the main frame starts a load: true (once) when the page being left holds a grant
+  // that must end with it. Such a load goes on in a new web process.
+  void set_grant_check(std::function<bool()> page_holds_grant) {
+    page_holds_grant_ = std::move(page_holds_grant);
+  }
   // The main frame's last committed address; empty before the first commit. Unlike the web
   // view's current address it does not move to a destination that is still loading.
   const std::string& committed_page() const { return committed_page_; }
@@ -51,6 +57,7 @@ class WindowNavigation {
   void open_new_window(WebKitNavigationAction* action);
   void committed();
   void leave();  // the origin bar's way back
+  void restart_if_granted();
   // A refusal a page can provoke at will: throttled.
   void log_refusal(std::string line);
 
@@ -62,6 +69,7 @@ class WindowNavigation {
   GObjectPtr<GtkBox> box_;
   GestureGate launches_;  // one browser launch per user gesture
   LogThrottle refusals_{"refused navigations and new windows"};
+  std::function<bool()> page_holds_grant_;
   std::string committed_page_;
   std::string shell_load_;  // what the shell asked to load, until the engine asks about it
 };

@@ -1,5 +1,6 @@
 #include "shell/gtk/permission_bar.h"
 
+#include "shell/gtk/navigation.h"
 #include "shell/gtk/permission_request.h"
 #include "shell/log_address.h"
 #include "shell/navigation_scope.h"
@@ -50,7 +51,8 @@ bool PermissionBar::ask(WebKitPermissionRequest* request, const std::string& pag
   // The engine does not say which frame asked: the page on screen or one in its frames.
   pending_.push_back({.request = retain(request),
                       .question = permission_question(shown_origin(page_uri).text, kinds,
-                                                      Asker::kPageOrEmbedded)});
+                                                      Asker::kPageOrEmbedded),
+                      .ends_with_page = !grant_outlives_page(page_uri, window_scope())});
   log::info("asking the user: " + pending_.back().question);
   if (pending_.size() == 1) show_next();
   return true;
@@ -133,6 +135,7 @@ void PermissionBar::on_response(GtkInfoBar*, gint response, gpointer self) {
   bar.pending_.pop_front();
   // Allow only on the Allow button: Block, the close button and Escape all deny.
   if (response == kAllowResponse) {
+    if (answered.ends_with_page) bar.page_grant_ = true;
     webkit_permission_request_allow(answered.request.get());
   } else {
     webkit_permission_request_deny(answered.request.get());
@@ -144,7 +147,10 @@ void PermissionBar::on_response(GtkInfoBar*, gint response, gpointer self) {
 
 void PermissionBar::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   // The asking page is gone once another one commits.
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<PermissionBar*>(self)->deny_all();
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& bar = *static_cast<PermissionBar*>(self);
+  bar.deny_all();
+  bar.page_grant_ = false;
 }
 
 }  // namespace velmo::shell::gtk

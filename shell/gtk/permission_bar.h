@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "shell/gtk/gobject_ptr.h"
 
@@ -29,11 +30,16 @@ class PermissionBar {
   // Puts `request` to the user; false when it is not a kind the user is asked about, which
   // leaves it to the engine. `page_uri` is the page on screen.
   bool ask(WebKitPermissionRequest* request, const std::string& page_uri);
+  // Whether the user allowed a page outside the window's scope something since it committed
+  // (the engine would keep that grant past the page, so leaving it must start a new web
+  // process); asking forgets it.
+  bool take_page_grant() { return std::exchange(page_grant_, false); }
 
  private:
   struct Pending {
     GObjectPtr<WebKitPermissionRequest> request;
     std::string question;
+    bool ends_with_page = false;  // a grant must not outlive the asking page
   };
 
   static void on_response(GtkInfoBar* bar, gint response, gpointer self);
@@ -53,7 +59,8 @@ class PermissionBar {
   std::deque<Pending> pending_;
   std::optional<double> pointer_y_;  // the pointer's last position in the page
   std::chrono::steady_clock::time_point shown_at_;
-  GSourcePtr arming_;  // makes the buttons sensitive once the bar has been seen
+  GSourcePtr arming_;
+  bool page_grant_ = false;  // makes the buttons sensitive once the bar has been seen
 };
 
 }  // namespace velmo::shell::gtk

@@ -239,6 +239,19 @@ TEST(PermissionPrompt, TakesAnswersOnlyAfterASecondInView) {
   }
 }
 
+TEST(PermissionPrompt, OnlyTheWindowsOwnPagesKeepAGrant) {
+  const WindowScope scope{.service_origin = "https://work.example",
+                          .local_origin = "velmo://localhost"};
+  const std::pair<const char*, bool> cases[] = {
+      {"https://work.example/app", true},  {"velmo://localhost/index.html", true},
+      {"https://127.0.0.1:8443/x", false}, {"https://sso.example/login", false},
+      {"", false},
+  };
+  for (const auto& [page, outlives] : cases) {
+    EXPECT_EQ(grant_outlives_page(page, scope), outlives) << page;
+  }
+}
+
 TEST(PermissionPrompt, NeverAppearsUnderThePointer) {
   // A prompt 40 px high covers the page's top 40 px above it; 88 px are kept clear.
   struct Case {
