@@ -142,7 +142,11 @@ gboolean WindowNavigation::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (navigation.decide(action)) return FALSE;
+  if (navigation.decide(action)) {
+    // At the load's start the web view still names the page it leaves.
+    navigation.last_allowed_ = request_uri(action);
+    return FALSE;
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -173,8 +177,7 @@ void WindowNavigation::restart_if_granted() {
   if (!page_holds_grant_ || !page_holds_grant_()) return;
   // The engine keeps a grant for as long as the web process lives: the page's grant ends with
   // it, and the main frame's load, already allowed, starts again in a new process.
-  const char* uri = webkit_web_view_get_uri(view_.get());
-  const std::string destination = uri ? uri : "";
+  const std::string destination = last_allowed_;
   if (destination.empty()) return;
   log::info("leaving a page that holds a grant: its web process is ended");
   webkit_web_view_terminate_web_process(view_.get());

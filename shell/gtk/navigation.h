@@ -70,6 +70,7 @@ class WindowNavigation {
   GestureGate launches_;  // one browser launch per user gesture
   LogThrottle refusals_{"refused navigations and new windows"};
   std::function<bool()> page_holds_grant_;
+  std::string last_allowed_;  // the address of the last navigation decide() let go ahead
   std::string committed_page_;
   std::string shell_load_;  // what the shell asked to load, until the engine asks about it
 };
