@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,16 +23,20 @@ class ChannelTable {
  public:
   // Bounds against a page that opens channels without end, or listens in a frame that never
   // fetches (one that navigated away while its page stays): the oldest queued message goes
-  // first, with a warning in the log.
+  // first, with a warning in the log. The bytes bound holds for all of a web view's channels
+  // together, so that many unread channels cannot add up.
   static constexpr std::size_t kMaxChannelsPerWebView = 256;
   static constexpr std::size_t kMaxQueuedMessages = 1024;
+  static constexpr std::size_t kMaxQueuedBytesPerWebView = 8 * 1024 * 1024;
 
   // Opens the channel when it is not open yet; an error when the web view has too many.
   std::optional<std::string> open(std::string_view webview, std::string_view channel);
   bool is_open(std::string_view webview, std::string_view channel) const;
 
-  // Queues `message`; false when the channel is not open (the page went away).
-  bool push(std::string_view webview, std::string_view channel, Json message);
+  // Queues `message`, whose serialized size is `bytes`; false when the channel is not open
+  // (the page went away). A message that does not fit in the web view's bytes bound even
+  // after this channel's older messages went is dropped, with a warning.
+  bool push(std::string_view webview, std::string_view channel, Json message, std::size_t bytes);
 
   // Answers at once with every queued message (a JSON array, oldest first), or holds
   // `respond` until the next push. A fetch arriving while another is held answers the older one
@@ -42,17 +47,28 @@ class ChannelTable {
   // Closes every channel of `webview`; held fetches are answered with an empty array.
   void forget(std::string_view webview);
   std::size_t queued(std::string_view webview, std::string_view channel) const;
+  std::size_t queued_bytes(std::string_view webview) const;
 
  private:
+  struct Queued {
+    Json message;
+    std::size_t bytes;
+  };
   struct Channel {
-    std::deque<Json> queue;
+    std::deque<Queued> queue;
     Responder held;           // empty: no fetch waiting
     std::size_t dropped = 0;  // since the last fetch
   };
   using Key = std::pair<std::string, std::string>;
 
+  // With the lock held.
+  Json drain(std::string_view webview, Channel& channel);
+  void release(std::string_view webview, std::size_t bytes);
+  void drop_oldest(std::string_view webview, std::string_view name, Channel& channel);
+
   mutable std::mutex mutex_;
   std::map<Key, Channel> channels_;
+  std::map<std::string, std::size_t, std::less<>> queued_bytes_;  // by web view
 };
 
 }  // namespace velmo::shell

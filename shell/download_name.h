@@ -15,6 +15,13 @@ namespace velmo::shell {
 // kept when it is at most 16 bytes), never inside a UTF-8 character. A safe name stays as it is.
 std::string safe_download_name(std::string_view suggested);
 
+// A saved name as a notification or bar quotes it: characters that reorder or hide text (bidi
+// controls, zero-width marks) and invalid UTF-8 replaced by "_", and a name longer than
+// `max_characters` shortened in the middle with "…", keeping its end (the extension) in view.
+inline constexpr std::size_t kShownNameCharacters = 40;
+std::string shown_download_name(std::string_view name,
+                                std::size_t max_characters = kShownNameCharacters);
+
 // "<stem> (<n>)<extension>" for n >= 1, the name itself for n == 0. The extension is the
 // part from the last dot ("report.pdf" -> "report (2).pdf"), except after a leading dot.
 std::string numbered_name(std::string_view name, unsigned n);

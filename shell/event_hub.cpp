@@ -58,8 +58,14 @@ bool is_event_name(std::string_view name) {
   });
 }
 
-ListenerId EventHub::listen(Listener listener) {
+std::expected<ListenerId, std::string> EventHub::listen(Listener listener) {
   const std::scoped_lock lock(mutex_);
+  const auto held = std::ranges::count_if(
+      listeners_, [&](const auto& entry) { return entry.second.webview == listener.webview; });
+  if (static_cast<std::size_t>(held) >= kMaxListenersPerWebView) {
+    return std::unexpected("a page may have at most " + std::to_string(kMaxListenersPerWebView) +
+                           " listeners");
+  }
   const ListenerId id = next_id_++;
   listeners_.emplace(id, std::move(listener));
   return id;
@@ -76,15 +82,25 @@ bool EventHub::unlisten(std::string_view webview, std::string_view event, Listen
   return true;
 }
 
-std::size_t EventHub::emit(const EmittedEvent& event) {
+std::expected<std::size_t, std::string> EventHub::emit(const EmittedEvent& event) {
   struct Delivery {
     std::string webview;
     std::string channel;
     Json message;
   };
+  // What one delivery costs the receiving page's queue: the payload and the message around it.
+  const std::size_t bytes = event.payload.dump().size() + event.event.size() + 64;
   std::vector<Delivery> deliveries;
   {
     const std::scoped_lock lock(mutex_);
+    const auto reached = std::ranges::count_if(listeners_, [&](const auto& entry) {
+      return entry.second.event == event.event && (!event.to || reaches(*event.to, entry.second));
+    });
+    if (static_cast<std::size_t>(reached) > kMaxEmittedBytes / bytes) {
+      return std::unexpected("the event's " + std::to_string(bytes) + " bytes to " +
+                             std::to_string(reached) + " listeners exceed the bound of " +
+                             std::to_string(kMaxEmittedBytes) + " bytes per emit");
+    }
     for (const auto& [id, listener] : listeners_) {
       if (listener.event != event.event) continue;
       if (event.to && !reaches(*event.to, listener)) continue;
@@ -98,7 +114,7 @@ std::size_t EventHub::emit(const EmittedEvent& event) {
   // Pushed outside the lock: a push may answer a held fetch.
   std::size_t reached = 0;
   for (auto& delivery : deliveries) {
-    if (channels_.push(delivery.webview, delivery.channel, std::move(delivery.message))) {
+    if (channels_.push(delivery.webview, delivery.channel, std::move(delivery.message), bytes)) {
       ++reached;
     }
   }

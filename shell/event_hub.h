@@ -51,13 +51,20 @@ bool is_event_name(std::string_view name);
 
 class EventHub {
  public:
+  // Bounds against a page that listens without end, or emits one large payload to many
+  // listeners: every delivery is a copy.
+  static constexpr std::size_t kMaxListenersPerWebView = 1024;
+  static constexpr std::size_t kMaxEmittedBytes = 8 * 1024 * 1024;
+
   explicit EventHub(ChannelTable& channels) : channels_(channels) {}
 
-  ListenerId listen(Listener listener);
+  // The new listener's id; an error when its web view has too many.
+  std::expected<ListenerId, std::string> listen(Listener listener);
   // Removes the listener `id` of `event` that lives in `webview`; false when there is none.
   bool unlisten(std::string_view webview, std::string_view event, ListenerId id);
-  // Queues the event on the channel of every listener it reaches; returns how many.
-  std::size_t emit(const EmittedEvent& event);
+  // Queues the event on the channel of every listener it reaches; returns how many. An error,
+  // and nothing queued, when the payload times the listeners reached exceeds kMaxEmittedBytes.
+  std::expected<std::size_t, std::string> emit(const EmittedEvent& event);
   void forget(std::string_view webview);
   std::size_t count(std::string_view webview) const;
 

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace velmo::shell {
@@ -16,12 +16,31 @@ Json image_answer(PageState& state, const CommandRequest& request, RgbaImage ima
                                   std::make_shared<ImageResource>(std::move(image))));
 }
 
+// Only a regular file, and no more than kMaxImageFileBytes of it: a device (/dev/zero), a pipe
+// or a file that grows while it is read would otherwise be read without end.
 std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error) return std::unexpected("cannot read \"" + path + "\": " + error.message());
+  if (!std::filesystem::is_regular_file(status)) {
+    return std::unexpected("cannot read \"" + path + "\": not a regular file");
+  }
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return std::unexpected("cannot read \"" + path + "\": " + error.message());
+  if (size > kMaxImageFileBytes) {
+    return std::unexpected("cannot read \"" + path + "\": larger than " +
+                           std::to_string(kMaxImageFileBytes) + " bytes");
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::unexpected("cannot read \"" + path + "\": " + std::strerror(errno));
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                  std::istreambuf_iterator<char>()};
+  // One byte more than the size shows a file that grew since.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (file.bad()) return std::unexpected("cannot read \"" + path + "\"");
+  if (static_cast<std::uintmax_t>(file.gcount()) > size) {
+    return std::unexpected("cannot read \"" + path + "\": it changed while it was read");
+  }
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
   return bytes;
 }
 

@@ -39,6 +39,8 @@ class ImageDecoder {
 
 // The largest image side accepted, in pixels.
 inline constexpr std::int64_t kMaxImageSide = 16384;
+// The largest image file "from_path" reads.
+inline constexpr std::size_t kMaxImageFileBytes = 64 * 1024 * 1024;
 
 class ImageGroup final : public TableGroup {
  public:

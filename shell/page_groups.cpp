@@ -44,11 +44,13 @@ CommandResult register_listener(PageState& state, const CommandRequest& request,
   if (auto refused = state.channels.open(request.webview_label, *channel)) {
     return std::unexpected(args.error(*refused));
   }
-  return Json(state.events.listen({.event = std::move(*event),
-                                   .target = std::move(target),
-                                   .webview = request.webview_label,
-                                   .channel = std::move(*channel),
-                                   .handler = *handler}));
+  auto id = state.events.listen({.event = std::move(*event),
+                                 .target = std::move(target),
+                                 .webview = request.webview_label,
+                                 .channel = std::move(*channel),
+                                 .handler = *handler});
+  if (!id) return std::unexpected(args.error(id.error()));
+  return Json(*id);
 }
 
 CommandResult remove_listener(PageState& state, const CommandRequest& request,
@@ -87,7 +89,9 @@ EventGroup::EventGroup(PageState& state) : TableGroup("event") {
   add("emit", [&state](const CommandRequest&, const CommandArgs& args) -> CommandResult {
     auto event = event_name(args);
     if (!event) return std::unexpected(event.error());
-    state.events.emit({.event = std::move(*event), .payload = args.value("payload"), .to = {}});
+    auto sent =
+        state.events.emit({.event = std::move(*event), .payload = args.value("payload"), .to = {}});
+    if (!sent) return std::unexpected(args.error(sent.error()));
     return Json(nullptr);
   });
   add("emit_to", [&state](const CommandRequest&, const CommandArgs& args) -> CommandResult {
@@ -96,8 +100,9 @@ EventGroup::EventGroup(PageState& state) : TableGroup("event") {
     if (!args.has("target")) return std::unexpected(args.error("argument \"target\" is missing"));
     auto target = read_event_target(args.value("target"));
     if (!target) return std::unexpected(args.error(target.error()));
-    state.events.emit(
+    auto sent = state.events.emit(
         {.event = std::move(*event), .payload = args.value("payload"), .to = std::move(*target)});
+    if (!sent) return std::unexpected(args.error(sent.error()));
     return Json(nullptr);
   });
   // Listener tables and channel queues in memory, both bounded.

@@ -101,7 +101,14 @@ PathGroup::PathGroup(UserFolders folders) : TableGroup("path"), folders_(std::mo
     if (fs::path(**sub).has_root_path()) {
       return std::unexpected(args.error("argument \"path\" must be relative to the folder"));
     }
-    return Json(path_normalize((*base / **sub).string()));
+    // Lexically, as the rest of this group: ".." may step within the folder, never out of it.
+    const fs::path folder(path_normalize(base->string()));
+    const fs::path resolved(path_normalize((folder / **sub).string()));
+    const fs::path inside = resolved.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == "..") {
+      return std::unexpected(args.error("argument \"path\" must stay inside the folder"));
+    }
+    return Json(resolved.string());
   });
 }
 

@@ -1,8 +1,17 @@
 #include "shell/gtk/download_bar.h"
 
 #include <cmath>
+#include <utility>
+
+#include "shell/permission_prompt.h"
 
 namespace velmo::shell::gtk {
+namespace {
+
+constexpr gint kSaveResponse = 1;
+constexpr gint kDiscardResponse = 2;
+
+}  // namespace
 
 DownloadBar::DownloadBar() {
   bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
@@ -19,13 +28,56 @@ DownloadBar::DownloadBar() {
   gtk_widget_show_all(box);
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar_.get())), box);
   gtk_info_bar_set_show_close_button(bar_.get(), TRUE);
+  discard_ = gtk_info_bar_add_button(bar_.get(), "Do_n't save", kDiscardResponse);
+  save_ = gtk_info_bar_add_button(bar_.get(), "_Save", kSaveResponse);
+  gtk_widget_set_no_show_all(discard_, TRUE);
+  gtk_widget_set_no_show_all(save_, TRUE);
+  gtk_widget_hide(discard_);
+  gtk_widget_hide(save_);
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&DownloadBar::on_response), this);
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 }
 
-DownloadBar::~DownloadBar() { g_signal_handlers_disconnect_by_data(bar_.get(), this); }
+DownloadBar::~DownloadBar() {
+  g_signal_handlers_disconnect_by_data(bar_.get(), this);
+  if (answer_) std::exchange(answer_, nullptr)(false);
+}
+
+void DownloadBar::ask(const std::string& question, std::function<void(bool)> answer) {
+  if (answer_) std::exchange(answer_, nullptr)(false);
+  answer_ = std::move(answer);
+  gtk_label_set_text(label_, question.c_str());
+  gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_QUESTION);
+  gtk_widget_hide(GTK_WIDGET(progress_));
+  gtk_widget_show(discard_);
+  gtk_widget_show(save_);
+  gtk_info_bar_set_response_sensitive(bar_.get(), kSaveResponse, FALSE);
+  gtk_info_bar_set_response_sensitive(bar_.get(), kDiscardResponse, FALSE);
+  gtk_widget_show(widget());
+  asked_at_ = std::chrono::steady_clock::now();
+  arming_.reset(g_timeout_source_new(static_cast<guint>(kPromptArmDelay.count())));
+  g_source_set_callback(arming_.get(), &DownloadBar::on_armed, this, nullptr);
+  g_source_attach(arming_.get(), nullptr);
+}
+
+gboolean DownloadBar::on_armed(gpointer self) {
+  auto& bar = *static_cast<DownloadBar*>(self);
+  gtk_info_bar_set_response_sensitive(bar.bar_.get(), kSaveResponse, TRUE);
+  gtk_info_bar_set_response_sensitive(bar.bar_.get(), kDiscardResponse, TRUE);
+  bar.arming_.reset();
+  return G_SOURCE_REMOVE;
+}
+
+void DownloadBar::end_question(bool save) {
+  arming_.reset();
+  gtk_widget_hide(discard_);
+  gtk_widget_hide(save_);
+  gtk_widget_hide(widget());
+  if (answer_) std::exchange(answer_, nullptr)(save);
+}
 
 void DownloadBar::progress(const std::string& name, double fraction) {
+  if (answer_) return;
   const std::string text = "Downloading " + name;
   gtk_label_set_text(label_, text.c_str());
   gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_INFO);
@@ -39,6 +91,7 @@ void DownloadBar::progress(const std::string& name, double fraction) {
 }
 
 void DownloadBar::done(const std::string& text, bool failed) {
+  if (answer_) return;
   gtk_label_set_text(label_, text.c_str());
   gtk_info_bar_set_message_type(bar_.get(), failed ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO);
   gtk_widget_hide(GTK_WIDGET(progress_));
@@ -46,7 +99,14 @@ void DownloadBar::done(const std::string& text, bool failed) {
 }
 
 void DownloadBar::on_response(GtkInfoBar*, gint response, gpointer self) {
-  if (response == GTK_RESPONSE_CLOSE) gtk_widget_hide(static_cast<DownloadBar*>(self)->widget());
+  auto& bar = *static_cast<DownloadBar*>(self);
+  if (!bar.answer_) {
+    if (response == GTK_RESPONSE_CLOSE) gtk_widget_hide(bar.widget());
+    return;
+  }
+  const bool button = response == kSaveResponse || response == kDiscardResponse;
+  if (button && !prompt_takes_answers(std::chrono::steady_clock::now() - bar.asked_at_)) return;
+  bar.end_question(response == kSaveResponse);
 }
 
 }  // namespace velmo::shell::gtk

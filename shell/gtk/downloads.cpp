@@ -4,7 +4,9 @@
 
 #include <system_error>
 
+#include "shell/download_gate.h"
 #include "shell/download_name.h"
+#include "shell/log_address.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {
@@ -38,15 +40,26 @@ std::filesystem::path download_folder() {
   return home / "Downloads";
 }
 
-Downloads::Downloads(std::function<DownloadBar*(WebKitWebView*)> bar_of,
-                     std::unique_ptr<BackgroundNotifier> notifier)
-    : bar_of_(std::move(bar_of)), notifier_(std::move(notifier)) {}
+// The notices wait in a short queue: a page that starts downloads in bulk gets a summary.
+constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .queue_capacity = 8};
+
+Downloads::Downloads(Window window, std::shared_ptr<notify::ToastPresenter> presenter,
+                     const notify::ProductIdentity& identity)
+    : window_(std::move(window)),
+      notices_(
+          std::move(presenter),
+          [identity](std::size_t count, const notify::ToastRequest& newest) {
+            return notify::make_summary_request(count, identity, newest);
+          },
+          kNoticeLimits) {}
 
 Downloads::~Downloads() {
   for (auto& [download, transfer] : transfers_) {
     g_signal_handlers_disconnect_by_data(download, transfer.get());
     webkit_download_cancel(download);
   }
+  for (auto& [view, page] : pages_) g_signal_handlers_disconnect_by_data(view, this);
+  if (auto count = refusals_.flush(std::nullopt)) log::warning(*count);
 }
 
 void Downloads::watch(WebKitWebContext* context) {
@@ -54,7 +67,84 @@ void Downloads::watch(WebKitWebContext* context) {
 }
 
 void Downloads::watch(WebKitWebView* view) {
+  pages_.try_emplace(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(&Downloads::on_response_policy), this);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(&Downloads::on_input), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(&Downloads::on_input), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&Downloads::on_load_changed), this);
+  g_signal_connect(view, "destroy", G_CALLBACK(&Downloads::on_view_destroyed), this);
+}
+
+gboolean Downloads::on_input(GtkWidget* view, GdkEvent*, gpointer self) {
+  auto& pages = static_cast<Downloads*>(self)->pages_;
+  if (auto page = pages.find(WEBKIT_WEB_VIEW(view)); page != pages.end()) {
+    page->second.gestures.input();
+  }
+  return FALSE;
+}
+
+void Downloads::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& pages = static_cast<Downloads*>(self)->pages_;
+  if (auto page = pages.find(view); page != pages.end()) page->second.started = 0;
+}
+
+void Downloads::on_view_destroyed(GtkWidget* view, gpointer self) {
+  auto& downloads = *static_cast<Downloads*>(self);
+  g_signal_handlers_disconnect_by_data(view, self);
+  downloads.pages_.erase(WEBKIT_WEB_VIEW(view));
+}
+
+void Downloads::refuse(const std::string& page, const std::string& why) {
+  for (std::string& line :
+       refusals_.note("download from " + address_for_log(page) + " refused: " + why,
+                      LogThrottle::Clock::now())) {
+    log::warning(line);
+  }
+}
+
+bool Downloads::admit(WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  const auto page = view ? pages_.find(view) : pages_.end();
+  if (page == pages_.end()) return true;  // not a page's: the shell's own
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* raw_uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  const std::string uri = raw_uri ? raw_uri : "";
+  Page& state = page->second;
+  if (const auto approved = approved_.find(uri); approved != approved_.end()) {
+    approved_.erase(approved);
+    ++state.started;
+    return true;
+  }
+  const std::string committed = window_.page_of(view);
+  const auto verdict = decide_download(
+      {.in_scope = page_scope(window_.scope, committed) == PageScope::kInScope,
+       .gesture = state.gestures.take(true),
+       .earlier = state.started,
+       .question_open = state.asking});
+  if (verdict == DownloadVerdict::kAllow) {
+    ++state.started;
+    return true;
+  }
+  DownloadBar* bar = bar_of_view(view);
+  if (verdict == DownloadVerdict::kRefuse || bar == nullptr) {
+    refuse(committed, state.asking ? "the user is being asked about another"
+                                   : "no click or key press of the user came first");
+    return false;
+  }
+  state.asking = true;
+  const std::string question =
+      shown_origin(committed).text + " wants to save another file in your download folder";
+  log::info("asking the user: " + question);
+  bar->ask(question, [this, view, uri](bool save) {
+    const auto asked = pages_.find(view);
+    if (asked == pages_.end()) return;
+    asked->second.asking = false;
+    if (!save) return;
+    approved_.insert(uri);
+    webkit_web_view_download_uri(view, uri.c_str());
+  });
+  return false;
 }
 
 gboolean Downloads::on_response_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -75,12 +165,19 @@ gboolean Downloads::on_response_policy(WebKitWebView*, WebKitPolicyDecision* dec
 }
 
 DownloadBar* Downloads::bar_of(WebKitDownload* download) const {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  return view ? bar_of_(view) : nullptr;
+  return bar_of_view(webkit_download_get_web_view(download));
+}
+
+DownloadBar* Downloads::bar_of_view(WebKitWebView* view) const {
+  return view ? window_.bar_of(view) : nullptr;
 }
 
 void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   auto& downloads = *static_cast<Downloads*>(self);
+  if (!downloads.admit(download)) {
+    webkit_download_cancel(download);
+    return;
+  }
   auto transfer = std::make_unique<Transfer>();
   transfer->owner = &downloads;
   transfer->download = retain(download);
@@ -128,7 +225,9 @@ gboolean Downloads::on_decide_destination(WebKitDownload* download, gchar* sugge
   }
   webkit_download_set_destination(download, uri.get());
   log::info("downloading to " + path->string());
-  if (DownloadBar* bar = downloads.bar_of(download)) bar->progress(transfer.name, 0.0);
+  if (DownloadBar* bar = downloads.bar_of(download)) {
+    bar->progress(shown_download_name(transfer.name), 0.0);
+  }
   return TRUE;
 }
 
@@ -140,7 +239,8 @@ void Downloads::on_progress(GObject* object, GParamSpec*, gpointer data) {
   if (bar == nullptr) return;
   WebKitURIResponse* response = webkit_download_get_response(download);
   const bool sized = response && webkit_uri_response_get_content_length(response) > 0;
-  bar->progress(transfer.name, sized ? webkit_download_get_estimated_progress(download) : -1.0);
+  bar->progress(shown_download_name(transfer.name),
+                sized ? webkit_download_get_estimated_progress(download) : -1.0);
 }
 
 void Downloads::on_failed(WebKitDownload* download, GError* error, gpointer data) {
@@ -148,11 +248,13 @@ void Downloads::on_failed(WebKitDownload* download, GError* error, gpointer data
   transfer.failed = true;
   const std::string reason = error ? error->message : "unknown error";
   const std::string name = transfer.name.empty() ? "A download" : transfer.name;
+  const std::string shown =
+      transfer.name.empty() ? "A download" : shown_download_name(transfer.name);
   log::warning("download " + name + " failed: " + reason);
   if (DownloadBar* bar = transfer.owner->bar_of(download)) {
-    bar->done(name + " could not be downloaded: " + reason, true);
+    bar->done(shown + " could not be downloaded: " + reason, true);
   }
-  transfer.owner->notifier_->send(notice("Download failed", name + ": " + reason));
+  transfer.owner->notices_.submit(notice("Download failed", shown + ": " + reason));
 }
 
 void Downloads::on_finished(WebKitDownload* download, gpointer data) {
@@ -162,11 +264,9 @@ void Downloads::on_finished(WebKitDownload* download, gpointer data) {
   if (!transfer.failed) {
     const std::string where = transfer.path.parent_path().filename().string();
     log::info("download saved: " + transfer.path.string());
-    if (DownloadBar* bar = downloads.bar_of(download)) {
-      bar->done(transfer.name + " saved in " + where, false);
-    }
-    downloads.notifier_->send(
-        notice("Download complete", transfer.name + " was saved in " + where));
+    const std::string shown = shown_download_name(transfer.name);
+    if (DownloadBar* bar = downloads.bar_of(download)) bar->done(shown + " saved in " + where, false);
+    downloads.notices_.submit(notice("Download complete", shown + " was saved in " + where));
   }
   g_signal_handlers_disconnect_by_data(download, data);
   downloads.transfers_.erase(download);  // frees `transfer`

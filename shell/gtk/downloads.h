@@ -1,6 +1,9 @@
 // Downloads of every window: saved in the user's download folder under a name that no file
 // there has yet, shown in the window that started them, and announced by a notification when
-// done or failed. A download never takes the window away from its page.
+// done or failed. A download never takes the window away from its page. A page outside the
+// window's scope downloads only after a click or key press of the user, and is asked about
+// before each further file (download_gate.h); the notifications go through a bounded queue
+// whose overflow one summary stands for.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -12,9 +15,13 @@
 #include <set>
 #include <string>
 
-#include "shell/gtk/background_notifier.h"
+#include "notify/presenter_pool.h"
+#include "notify/toast_request.h"
+#include "shell/bridge/log_throttle.h"
+#include "shell/gesture_gate.h"
 #include "shell/gtk/download_bar.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/navigation_scope.h"
 
 namespace velmo::shell::gtk {
 
@@ -23,16 +30,23 @@ std::filesystem::path download_folder();
 
 class Downloads {
  public:
-  // `bar_of` finds the bar of the window that shows a web view (none once it closed).
-  Downloads(std::function<DownloadBar*(WebKitWebView*)> bar_of,
-            std::unique_ptr<BackgroundNotifier> notifier);
+  struct Window {
+    // The bar of the window that shows a web view (none once it closed).
+    std::function<DownloadBar*(WebKitWebView*)> bar_of;
+    // The last committed address of a web view's page.
+    std::function<std::string(WebKitWebView*)> page_of;
+    WindowScope scope;
+  };
+  Downloads(Window window, std::shared_ptr<notify::ToastPresenter> presenter,
+            const notify::ProductIdentity& identity);
   ~Downloads();
   Downloads(const Downloads&) = delete;
   Downloads& operator=(const Downloads&) = delete;
 
   // Takes the downloads of an engine context. Contexts and web views must not outlive this.
   void watch(WebKitWebContext* context);
-  // A main-frame response the engine cannot show becomes a download instead of nothing.
+  // A main-frame response the engine cannot show becomes a download instead of nothing; the
+  // user's key and button presses in the view are the gestures its downloads need.
   void watch(WebKitWebView* view);
 
  private:
@@ -52,11 +66,28 @@ class Downloads {
   static void on_finished(WebKitDownload* download, gpointer transfer);
   static gboolean on_response_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
+  static gboolean on_input(GtkWidget* view, GdkEvent* event, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_view_destroyed(GtkWidget* view, gpointer self);
 
   DownloadBar* bar_of(WebKitDownload* download) const;
+  DownloadBar* bar_of_view(WebKitWebView* view) const;
+  // Whether a download that started may go on (download_gate.h); may ask the user first.
+  bool admit(WebKitDownload* download);
+  void refuse(const std::string& page, const std::string& why);
 
-  std::function<DownloadBar*(WebKitWebView*)> bar_of_;
-  std::unique_ptr<BackgroundNotifier> notifier_;
+  // What the shell knows of one web view's page for its downloads.
+  struct Page {
+    GestureGate gestures;
+    std::size_t started = 0;  // since its page committed
+    bool asking = false;
+  };
+
+  Window window_;
+  notify::PresenterPool notices_;
+  std::map<WebKitWebView*, Page> pages_;
+  std::multiset<std::string> approved_;  // addresses the user said to save, not yet started
+  LogThrottle refusals_{"refused downloads"};
   std::map<WebKitDownload*, std::unique_ptr<Transfer>> transfers_;
   std::set<std::filesystem::path> reserved_;  // chosen, not yet created by the engine
 };

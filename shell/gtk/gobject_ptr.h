@@ -27,6 +27,13 @@ using GCharPtr = Owned<gchar, &g_free>;
 using GBytesPtr = Owned<GBytes, &g_bytes_unref>;
 using GVariantPtr = Owned<GVariant, &g_variant_unref>;
 
+// A main-loop source (a timeout, say) that is taken off its loop when its owner goes.
+inline void destroy_source(GSource* source) {
+  g_source_destroy(source);
+  g_source_unref(source);
+}
+using GSourcePtr = Owned<GSource, &destroy_source>;
+
 // Takes a reference the caller owns already (a "transfer full" return value).
 template <typename T>
 GObjectPtr<T> adopt(T* object) {

@@ -132,15 +132,24 @@ std::expected<void, std::string> GtkShell::build() {
       context_.assets, page_security(context_.app_definition.app.security));
   const auto& security = context_.app_definition.app.security;
   downloads_ = std::make_unique<Downloads>(
-      [this](WebKitWebView* view) -> DownloadBar* {
-        for (const auto& [label, window] : windows_) {
-          if (window->view == view) return &window->features->downloads();
-        }
-        return nullptr;
-      },
-      std::make_unique<BackgroundNotifier>(make_notification_presenter(
-          context_.product_info.name, context_.app_definition.identifier,
-          context_.default_window_icon.value_or(content::RgbaImage{}))));
+      Downloads::Window{
+          .bar_of = [this](WebKitWebView* view) -> DownloadBar* {
+            for (const auto& [label, window] : windows_) {
+              if (window->view == view) return &window->features->downloads();
+            }
+            return nullptr;
+          },
+          .page_of = [this](WebKitWebView* view) -> std::string {
+            for (const auto& [label, window] : windows_) {
+              if (window->view == view) return window->navigation->committed_page();
+            }
+            return {};
+          },
+          .scope = window_scope()},
+      make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
+                                  context_.default_window_icon.value_or(content::RgbaImage{})),
+      notify::ProductIdentity{.product_name = context_.product_info.name,
+                              .application_id = context_.app_definition.identifier});
   page_script_settings_ = {.invocation_key = settings_.invocation_key,
                            .pattern_json = bridge_pattern_json(security.pattern),
                            .prototype_script = prototype_script(security)};
@@ -256,13 +265,15 @@ std::expected<void, std::string> GtkShell::open_window(
   call_receiver_->attach(open->view);
   run_test_world_script(open->view);
   open->navigation = std::make_unique<WindowNavigation>(
-      open->window, open->view, window_scope(),
+      open->view, window_scope(),
       start_address(webview_attributes->first_address.href()), context_.product_info.name);
   gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
   open->features = std::make_unique<WindowFeatures>(
       open->window, open->view, GTK_BOX(open->navigation->widget()),
       ShortcutSettings{.devtools = webview_attributes->devtools,
                        .zoom_hotkeys = webview_attributes->zoom_hotkeys});
+  open->navigation->set_grant_check(
+      [features = open->features.get()] { return features->permissions().take_page_grant(); });
   downloads_->watch(open->view);
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());

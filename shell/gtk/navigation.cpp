@@ -20,6 +20,24 @@ const char* request_uri(WebKitNavigationAction* action) {
   return uri ? uri : "";
 }
 
+// Starting the browser can take tens of milliseconds (finding the handler, spawning it): done
+// on a worker thread so the window never waits for it.
+void launch_in_browser(std::string uri) {
+  GObjectPtr<GTask> task = adopt(g_task_new(nullptr, nullptr, nullptr, nullptr));
+  g_task_set_task_data(task.get(), g_strdup(uri.c_str()), g_free);
+  g_task_run_in_thread(task.get(), [](GTask* running, gpointer, gpointer data, GCancellable*) {
+    const auto* address = static_cast<const char*>(data);
+    GError* raw_error = nullptr;
+    const bool launched = g_app_info_launch_default_for_uri(address, nullptr, &raw_error);
+    if (!launched) {
+      const GErrorPtr error(raw_error);
+      log::warning("cannot open " + address_for_log(address) +
+                   " in the default browser: " + (error ? error->message : "unknown error"));
+    }
+    g_task_return_boolean(running, launched);
+  });
+}
+
 }  // namespace
 
 WindowScope window_scope() {
@@ -27,24 +45,53 @@ WindowScope window_scope() {
                      .local_origin = kLocalOrigin};
 }
 
-WindowNavigation::WindowNavigation(GtkWindow* window, WebKitWebView* view, WindowScope scope,
-                                   std::string home, const std::string& product_name)
-    : window_(window),
-      view_(retain(view)),
+WindowNavigation::WindowNavigation(WebKitWebView* view, WindowScope scope, std::string home,
+                                   const std::string& product_name)
+    : view_(retain(view)),
       scope_(std::move(scope)),
       home_(std::move(home)),
-      bar_(product_name, [this] { load_home(); }),
+      bar_(product_name, [this] { leave(); }),
+      dialogs_(view),
       box_(retain(GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)))) {
   gtk_box_pack_start(box_.get(), bar_.widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(box_.get(), dialogs_.widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(box_.get(), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(box_.get()));
   g_signal_connect(view, "decide-policy", G_CALLBACK(&WindowNavigation::on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(&WindowNavigation::on_create), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&WindowNavigation::on_load_changed), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(&WindowNavigation::on_load_failed), this);
+  // Before the page sees them: each press is one gesture the page may use once.
+  g_signal_connect(view, "button-press-event", G_CALLBACK(&WindowNavigation::on_input), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(&WindowNavigation::on_input), this);
 }
 
-WindowNavigation::~WindowNavigation() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+WindowNavigation::~WindowNavigation() {
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  if (auto count = refusals_.flush(std::nullopt)) log::warning(*count);
+}
+
+void WindowNavigation::leave() {
+  // A page in a loop of dialogs would keep the way back waiting: it shows no more. One that was
+  // waiting on a dialog may be spinning in such a loop, which never lets its process take the
+  // next load: that process is ended, and the way back starts in a new one.
+  if (dialogs_.leave()) {
+    log::info("leaving a page that was waiting on a dialog: its web process is ended");
+    webkit_web_view_terminate_web_process(view_.get());
+  }
+  load_home();
+}
+
+void WindowNavigation::log_refusal(std::string line) {
+  for (std::string& out : refusals_.note(std::move(line), LogThrottle::Clock::now())) {
+    log::warning(out);
+  }
+}
+
+gboolean WindowNavigation::on_input(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<WindowNavigation*>(self)->launches_.input();
+  return FALSE;
+}
 
 void WindowNavigation::load_home() {
   shell_load_ = home_;
@@ -62,25 +109,25 @@ bool WindowNavigation::decide(WebKitNavigationAction* action) {
                                                    .by_shell = by_shell,
                                                    .is_redirect = redirect});
   if (decision.verdict == NavigationVerdict::kAllow) return true;
-  log::warning("navigation to " + address_for_log(uri) +
-               " refused: " + std::string(decision.reason));
+  log_refusal("navigation to " + address_for_log(uri) +
+              " refused: " + std::string(decision.reason));
   log::debug("refused navigation to " + uri);
   return false;
 }
 
-void WindowNavigation::open_new_window(const char* uri) {
+void WindowNavigation::open_new_window(WebKitNavigationAction* action) {
+  const std::string uri = request_uri(action);
   const std::string logged = address_for_log(uri);
-  log::debug(std::string("new window requested for ") + uri);
+  log::debug("new window requested for " + uri);
   if (decide_new_window(uri) != NewWindowVerdict::kOpenInBrowser) {
-    log::warning("new window for " + logged + " refused: only web addresses open in the browser");
+    log_refusal("new window for " + logged + " refused: only web addresses open in the browser");
     return;
   }
-  GError* raw_error = nullptr;
-  if (!gtk_show_uri_on_window(window_, uri, GDK_CURRENT_TIME, &raw_error)) {
-    const GErrorPtr error(raw_error);
-    log::warning("cannot open " + logged +
-                 " in the default browser: " + (error ? error->message : "unknown error"));
+  if (!launches_.take(webkit_navigation_action_is_user_gesture(action))) {
+    log_refusal("new window for " + logged + " refused: one per click or key press of the user");
+    return;
   }
+  launch_in_browser(uri);
 }
 
 gboolean WindowNavigation::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -91,11 +138,15 @@ gboolean WindowNavigation::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // The window never gets a second web view: the request leaves for the browser or ends here.
-    navigation.open_new_window(request_uri(action));
+    navigation.open_new_window(action);
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (navigation.decide(action)) return FALSE;
+  if (navigation.decide(action)) {
+    // At the load's start the web view still names the page it leaves.
+    navigation.last_allowed_ = request_uri(action);
+    return FALSE;
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -103,7 +154,7 @@ gboolean WindowNavigation::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
 GtkWidget* WindowNavigation::on_create(WebKitWebView*, WebKitNavigationAction* action,
                                        gpointer self) {
   // window.open reaches here without a new-window decision first.
-  static_cast<WindowNavigation*>(self)->open_new_window(request_uri(action));
+  static_cast<WindowNavigation*>(self)->open_new_window(action);
   return nullptr;
 }
 
@@ -122,7 +173,20 @@ void WindowNavigation::committed() {
   bar_.show(origin, origin.secure_scheme && verified);
 }
 
+void WindowNavigation::restart_if_granted() {
+  if (!page_holds_grant_ || !page_holds_grant_()) return;
+  // The engine keeps a grant for as long as the web process lives: the page's grant ends with
+  // it, and the main frame's load, already allowed, starts again in a new process.
+  const std::string destination = last_allowed_;
+  if (destination.empty()) return;
+  log::info("leaving a page that holds a grant: its web process is ended");
+  webkit_web_view_terminate_web_process(view_.get());
+  webkit_web_view_load_uri(view_.get(), destination.c_str());
+}
+
 void WindowNavigation::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  // Only the main frame's loads are reported here.
+  if (event == WEBKIT_LOAD_STARTED) static_cast<WindowNavigation*>(self)->restart_if_granted();
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<WindowNavigation*>(self)->committed();
   if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);

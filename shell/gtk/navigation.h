@@ -6,8 +6,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
+#include "shell/bridge/log_throttle.h"
+#include "shell/gesture_gate.h"
+#include "shell/gtk/dialog_bar.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/origin_bar.h"
 #include "shell/navigation_scope.h"
@@ -20,16 +24,22 @@ WindowScope window_scope();
 class WindowNavigation {
  public:
   // `home` is the window's first address, where the way back leads.
-  WindowNavigation(GtkWindow* window, WebKitWebView* view, WindowScope scope, std::string home,
+  WindowNavigation(WebKitWebView* view, WindowScope scope, std::string home,
                    const std::string& product_name);
   ~WindowNavigation();
   WindowNavigation(const WindowNavigation&) = delete;
   WindowNavigation& operator=(const WindowNavigation&) = delete;
 
-  // The origin bar above the web view, in one box: what the window holds.
+  // The origin bar, the script dialogs' bar and the web view, in one box: what the window
+  // holds.
   GtkWidget* widget() const { return GTK_WIDGET(box_.get()); }
   // Loads the window's first address, as the shell (not a page) asking for it.
   void load_home();
+  // Asked when the main frame starts a load: true (once) when the page being left holds a grant
+  // that must end with it. Such a load goes on in a new web process.
+  void set_grant_check(std::function<bool()> page_holds_grant) {
+    page_holds_grant_ = std::move(page_holds_grant);
+  }
   // The main frame's last committed address; empty before the first commit. Unlike the web
   // view's current address it does not move to a destination that is still loading.
   const std::string& committed_page() const { return committed_page_; }
@@ -41,17 +51,26 @@ class WindowNavigation {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
                                  GError* error, gpointer self);
+  static gboolean on_input(GtkWidget* view, GdkEvent* event, gpointer self);
 
   bool decide(WebKitNavigationAction* action);  // true: the navigation may go ahead
-  void open_new_window(const char* uri);
+  void open_new_window(WebKitNavigationAction* action);
   void committed();
+  void leave();  // the origin bar's way back
+  void restart_if_granted();
+  // A refusal a page can provoke at will: throttled.
+  void log_refusal(std::string line);
 
-  GtkWindow* window_;
   GObjectPtr<WebKitWebView> view_;
   WindowScope scope_;
   std::string home_;
   OriginBar bar_;
+  DialogBar dialogs_;
   GObjectPtr<GtkBox> box_;
+  GestureGate launches_;  // one browser launch per user gesture
+  LogThrottle refusals_{"refused navigations and new windows"};
+  std::function<bool()> page_holds_grant_;
+  std::string last_allowed_;  // the address of the last navigation decide() let go ahead
   std::string committed_page_;
   std::string shell_load_;  // what the shell asked to load, until the engine asks about it
 };

@@ -1,5 +1,6 @@
 #include "shell/gtk/permission_bar.h"
 
+#include "shell/gtk/navigation.h"
 #include "shell/gtk/permission_request.h"
 #include "shell/log_address.h"
 #include "shell/navigation_scope.h"
@@ -14,7 +15,8 @@ constexpr gint kBlockResponse = 2;
 
 }  // namespace
 
-PermissionBar::PermissionBar(WebKitWebView* view) : view_(retain(view)) {
+PermissionBar::PermissionBar(WebKitWebView* view, GtkBox* column)
+    : view_(retain(view)), column_(column) {
   // The origin bar's look: an info bar over the page, here with a question.
   bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
   gtk_widget_set_name(GTK_WIDGET(bar_.get()), "permission-bar");
@@ -30,7 +32,11 @@ PermissionBar::PermissionBar(WebKitWebView* view) : view_(retain(view)) {
   gtk_info_bar_set_show_close_button(bar_.get(), TRUE);
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&PermissionBar::on_response), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&PermissionBar::on_load_changed), this);
+  g_signal_connect(view, "motion-notify-event", G_CALLBACK(&PermissionBar::on_pointer), this);
+  g_signal_connect(view, "enter-notify-event", G_CALLBACK(&PermissionBar::on_pointer), this);
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
+  gtk_box_pack_start(column_, widget(), FALSE, FALSE, 0);
+  gtk_box_reorder_child(column_, widget(), 1);
 }
 
 PermissionBar::~PermissionBar() {
@@ -42,8 +48,11 @@ PermissionBar::~PermissionBar() {
 bool PermissionBar::ask(WebKitPermissionRequest* request, const std::string& page_uri) {
   if (!is_asked_of_user(request)) return false;
   const auto kinds = permission_kinds(request);
+  // The engine does not say which frame asked: the page on screen or one in its frames.
   pending_.push_back({.request = retain(request),
-                      .question = permission_question(shown_origin(page_uri).text, kinds)});
+                      .question = permission_question(shown_origin(page_uri).text, kinds,
+                                                      Asker::kPageOrEmbedded),
+                      .ends_with_page = !grant_outlives_page(page_uri, window_scope())});
   log::info("asking the user: " + pending_.back().question);
   if (pending_.size() == 1) show_next();
   return true;
@@ -51,26 +60,82 @@ bool PermissionBar::ask(WebKitPermissionRequest* request, const std::string& pag
 
 void PermissionBar::show_next() {
   if (pending_.empty()) {
+    arm(false);
     gtk_widget_hide(widget());
     return;
   }
   gtk_label_set_text(label_, pending_.front().question.c_str());
+  place();
+  // Each question waits its second in view before its buttons take effect.
+  arm(false);
   gtk_widget_show(widget());
+  shown_at_ = std::chrono::steady_clock::now();
+  arming_.reset(g_timeout_source_new(static_cast<guint>(kPromptArmDelay.count())));
+  g_source_set_callback(arming_.get(), &PermissionBar::on_armed, this, nullptr);
+  g_source_attach(arming_.get(), nullptr);
+}
+
+void PermissionBar::place() {
+  int height = 0;
+  gtk_widget_get_preferred_height(widget(), nullptr, &height);
+  const bool below = prompt_place(pointer_y_, height) == PromptPlace::kBelow;
+  // Above: right under the origin bar. Below: right under the page, above the downloads.
+  int view_position = 0;
+  gtk_container_child_get(GTK_CONTAINER(column_), GTK_WIDGET(view_.get()), "position",
+                          &view_position, nullptr);
+  int own_position = 0;
+  gtk_container_child_get(GTK_CONTAINER(column_), widget(), "position", &own_position, nullptr);
+  if (below) {
+    gtk_box_reorder_child(column_, widget(), own_position < view_position ? view_position
+                                                                           : view_position + 1);
+  } else {
+    gtk_box_reorder_child(column_, widget(), 1);
+  }
+  log::info(std::string("the prompt stands ") + (below ? "below" : "above") +
+            " the page, away from the pointer");
+}
+
+void PermissionBar::arm(bool armed) {
+  if (!armed) arming_.reset();
+  gtk_info_bar_set_response_sensitive(bar_.get(), kAllowResponse, armed);
+  gtk_info_bar_set_response_sensitive(bar_.get(), kBlockResponse, armed);
+}
+
+gboolean PermissionBar::on_armed(gpointer self) {
+  auto& bar = *static_cast<PermissionBar*>(self);
+  bar.arm(true);
+  bar.arming_.reset();
+  return G_SOURCE_REMOVE;
+}
+
+gboolean PermissionBar::on_pointer(GtkWidget*, GdkEvent* event, gpointer self) {
+  double x = 0;
+  double y = 0;
+  if (gdk_event_get_coords(event, &x, &y)) static_cast<PermissionBar*>(self)->pointer_y_ = y;
+  return FALSE;
 }
 
 void PermissionBar::deny_all() {
   for (auto& open : pending_) webkit_permission_request_deny(open.request.get());
   pending_.clear();
+  arm(false);
   gtk_widget_hide(widget());
 }
 
 void PermissionBar::on_response(GtkInfoBar*, gint response, gpointer self) {
   auto& bar = *static_cast<PermissionBar*>(self);
   if (bar.pending_.empty()) return;
+  // Allow and Block only once the bar has been seen; closing it (a denial) at any time.
+  const bool button = response == kAllowResponse || response == kBlockResponse;
+  if (button && !prompt_takes_answers(std::chrono::steady_clock::now() - bar.shown_at_)) {
+    log::info("an answer to the prompt before it could be seen is ignored");
+    return;
+  }
   auto answered = std::move(bar.pending_.front());
   bar.pending_.pop_front();
   // Allow only on the Allow button: Block, the close button and Escape all deny.
   if (response == kAllowResponse) {
+    if (answered.ends_with_page) bar.page_grant_ = true;
     webkit_permission_request_allow(answered.request.get());
   } else {
     webkit_permission_request_deny(answered.request.get());
@@ -82,7 +147,10 @@ void PermissionBar::on_response(GtkInfoBar*, gint response, gpointer self) {
 
 void PermissionBar::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   // The asking page is gone once another one commits.
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<PermissionBar*>(self)->deny_all();
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& bar = *static_cast<PermissionBar*>(self);
+  bar.deny_all();
+  bar.page_grant_ = false;
 }
 
 }  // namespace velmo::shell::gtk

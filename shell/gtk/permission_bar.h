@@ -1,13 +1,18 @@
 // Permission prompts: a bar above the page naming the origin and what it asks for, with Allow
 // and Block. Requests wait in turn; every request left open is denied when the page goes
-// (navigation) or the bar is dismissed, so none is left hanging.
+// (navigation) or the bar is dismissed, so none is left hanging. The bar's buttons and keys take
+// effect only after it has been visible for a second, and it goes below the page when the
+// pointer was where it would appear above (see permission_prompt.h).
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "shell/gtk/gobject_ptr.h"
 
@@ -15,7 +20,8 @@ namespace velmo::shell::gtk {
 
 class PermissionBar {
  public:
-  explicit PermissionBar(WebKitWebView* view);
+  // Packs itself into `column` (origin bar, page, download bar, in that order) beside the view.
+  PermissionBar(WebKitWebView* view, GtkBox* column);
   ~PermissionBar();  // denies what is still open
   PermissionBar(const PermissionBar&) = delete;
   PermissionBar& operator=(const PermissionBar&) = delete;
@@ -24,23 +30,37 @@ class PermissionBar {
   // Puts `request` to the user; false when it is not a kind the user is asked about, which
   // leaves it to the engine. `page_uri` is the page on screen.
   bool ask(WebKitPermissionRequest* request, const std::string& page_uri);
+  // Whether the user allowed a page outside the window's scope something since it committed
+  // (the engine would keep that grant past the page, so leaving it must start a new web
+  // process); asking forgets it.
+  bool take_page_grant() { return std::exchange(page_grant_, false); }
 
  private:
   struct Pending {
     GObjectPtr<WebKitPermissionRequest> request;
     std::string question;
+    bool ends_with_page = false;  // a grant must not outlive the asking page
   };
 
   static void on_response(GtkInfoBar* bar, gint response, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_pointer(GtkWidget* view, GdkEvent* event, gpointer self);
+  static gboolean on_armed(gpointer self);
 
   void show_next();
+  void place();
+  void arm(bool armed);
   void deny_all();
 
   GObjectPtr<WebKitWebView> view_;
+  GtkBox* column_;  // holds the bar and the view
   GObjectPtr<GtkInfoBar> bar_;
   GtkLabel* label_ = nullptr;  // owned by the bar
   std::deque<Pending> pending_;
+  std::optional<double> pointer_y_;  // the pointer's last position in the page
+  std::chrono::steady_clock::time_point shown_at_;
+  GSourcePtr arming_;
+  bool page_grant_ = false;  // makes the buttons sensitive once the bar has been seen
 };
 
 }  // namespace velmo::shell::gtk

@@ -4,10 +4,10 @@ namespace velmo::shell::gtk {
 
 WindowFeatures::WindowFeatures(GtkWindow* window, WebKitWebView* view, GtkBox* column,
                                ShortcutSettings shortcuts)
-    : permissions_(view), find_bar_(view), shortcuts_(window, view, find_bar_, shortcuts) {
-  // Below the origin bar (position 0), above the page.
-  gtk_box_pack_start(column, permissions_.widget(), FALSE, FALSE, 0);
-  gtk_box_reorder_child(column, permissions_.widget(), 1);
+    : permissions_(view, column),
+      find_bar_(view),
+      shortcuts_(window, view, find_bar_, shortcuts) {
+  // The prompt places itself; the find bar below the origin bar and the prompt, above the page.
   gtk_box_pack_start(column, find_bar_.widget(), FALSE, FALSE, 0);
   gtk_box_reorder_child(column, find_bar_.widget(), 2);
   gtk_box_pack_start(column, downloads_.widget(), FALSE, FALSE, 0);

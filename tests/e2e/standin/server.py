@@ -91,8 +91,11 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             return
         if path.startswith("/download/"):
             name = urllib.parse.unquote(path[len("/download/"):])
+            # A name beyond ASCII in the header's extended form (RFC 6266), as servers send it.
+            disposition = (f'attachment; filename="{name}"' if name.isascii() else
+                           "attachment; filename*=UTF-8''" + urllib.parse.quote(name))
             self._send(200, DOWNLOAD_BODY, "application/octet-stream",
-                       [("Content-Disposition", f'attachment; filename="{name}"')])
+                       [("Content-Disposition", disposition)])
             return
         if path.startswith("/download-broken/"):
             name = urllib.parse.unquote(path[len("/download-broken/"):])

@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "shell/download_gate.h"
 #include "shell/download_name.h"
 #include "shell/permission_prompt.h"
 #include "shell/shortcuts.h"
@@ -194,6 +195,41 @@ TEST(DownloadName, FirstFreeNameNeverAnExistingOne) {
   EXPECT_EQ(free_download_path("/d", "a.txt", taken, 2), std::nullopt);
 }
 
+TEST(DownloadName, ShownNamesAreShortAndHideNothing) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"invoice\u202Efdp.exe", "invoice_fdp.exe"},          // right-to-left override
+      {"a\u200Bb\u2066c\xEF\xBB\xBF.txt", "a_b_c_.txt"},  // zero-width, isolate, BOM
+      {"bad\xC3(\xFF\xC0\x80.bin", "bad_(___.bin"},       // invalid, overlong UTF-8
+      {"Überweisung.pdf", "Überweisung.pdf"},
+      {"a-very-long-name-that-a-hostile-page-chose-to-fill-the-toast.pdf",
+       "a-very-long-name-that-a-ho…the-toast.pdf"},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(shown_download_name(name), shown) << name;
+  EXPECT_EQ(shown_download_name(std::string(1000, 'x') + ".exe").size(),
+            39 + std::string_view("…").size());
+}
+
+TEST(DownloadGate, APageOfAnotherOriginNeedsAClickAndAsksForMore) {
+  struct Case {
+    DownloadRequest request;
+    DownloadVerdict verdict;
+  };
+  using enum DownloadVerdict;
+  const Case cases[] = {
+      {{.in_scope = true}, kAllow},
+      {{.in_scope = true, .earlier = 300}, kAllow},
+      {{.in_scope = false, .gesture = false}, kRefuse},
+      {{.in_scope = false, .gesture = true}, kAllow},
+      {{.in_scope = false, .gesture = true, .earlier = 1}, kAsk},
+      {{.in_scope = false, .gesture = false, .earlier = 1}, kRefuse},
+      {{.in_scope = false, .gesture = true, .earlier = 1, .question_open = true}, kRefuse},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(decide_download(cases[i].request), cases[i].verdict) << "case " << i;
+  }
+}
+
 TEST(PermissionPrompt, QuestionNamesTheOriginAndEveryKind) {
   struct Case {
     std::vector<PermissionKind> kinds;
@@ -212,6 +248,47 @@ TEST(PermissionPrompt, QuestionNamesTheOriginAndEveryKind) {
        "example.com wants to share your screen, use your microphone and know your location"},
   };
   for (const auto& c : cases) EXPECT_EQ(permission_question("example.com", c.kinds), c.expected);
+  EXPECT_EQ(permission_question("example.com", std::vector{kCamera}, Asker::kPageOrEmbedded),
+            "example.com or a page it embeds wants to use your camera");
+}
+
+TEST(PermissionPrompt, TakesAnswersOnlyAfterASecondInView) {
+  using std::chrono::milliseconds;
+  const std::pair<milliseconds, bool> cases[] = {
+      {milliseconds(0), false}, {milliseconds(32), false}, {milliseconds(999), false},
+      {milliseconds(1000), true}, {milliseconds(5000), true}};
+  for (const auto& [visible, takes] : cases) {
+    EXPECT_EQ(prompt_takes_answers(visible), takes) << visible.count() << " ms";
+  }
+}
+
+TEST(PermissionPrompt, OnlyTheWindowsOwnPagesKeepAGrant) {
+  const WindowScope scope{.service_origin = "https://work.example",
+                          .local_origin = "velmo://localhost"};
+  const std::pair<const char*, bool> cases[] = {
+      {"https://work.example/app", true},  {"velmo://localhost/index.html", true},
+      {"https://127.0.0.1:8443/x", false}, {"https://sso.example/login", false},
+      {"", false},
+  };
+  for (const auto& [page, outlives] : cases) {
+    EXPECT_EQ(grant_outlives_page(page, scope), outlives) << page;
+  }
+}
+
+TEST(PermissionPrompt, NeverAppearsUnderThePointer) {
+  // A prompt 40 px high covers the page's top 40 px above it; 88 px are kept clear.
+  struct Case {
+    std::optional<double> pointer_y;
+    PromptPlace place;
+  };
+  const Case cases[] = {
+      {std::nullopt, PromptPlace::kAbove}, {0.0, PromptPlace::kBelow},
+      {20.0, PromptPlace::kBelow},         {87.9, PromptPlace::kBelow},
+      {88.0, PromptPlace::kAbove},         {600.0, PromptPlace::kAbove},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(prompt_place(c.pointer_y, 40), c.place) << c.pointer_y.value_or(-1);
+  }
 }
 
 }  // namespace

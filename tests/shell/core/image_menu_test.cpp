@@ -1,6 +1,12 @@
 // The image and menu groups over the page state, with a decoder and a presenter of their own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
+
 #include "shell/image_group.h"
 #include "shell/menu_group.h"
 #include "tests/shell/core/group_call.h"
@@ -61,6 +67,30 @@ TEST(ImageGroup, MakesReadsAndRefusesImages) {
   EXPECT_EQ(missing.error(),
             "Command plugin:image|from_path: cannot read \"/nonexistent/icon.png\": No such file "
             "or directory");
+#ifndef _WIN32
+  // Only regular files, and none larger than the bound (a sparse file takes no disk).
+  char folder_template[] = "/tmp/velmo-image-XXXXXX";
+  ASSERT_NE(mkdtemp(folder_template), nullptr);
+  const std::filesystem::path folder(folder_template);
+  const auto large = folder / "large.png";
+  std::ofstream(large).put('I');
+  std::filesystem::resize_file(large, kMaxImageFileBytes + 1);
+  const std::pair<std::string, std::string> refused[] = {
+      {"/dev/zero", "not a regular file"},
+      {folder.string(), "not a regular file"},
+      {large.string(), "larger than 67108864 bytes"},
+  };
+  for (const auto& [path, why] : refused) {
+    EXPECT_EQ(call(images, "from_path", {{"path", path}}).error(),
+              "Command plugin:image|from_path: cannot read \"" + path + "\": " + why);
+  }
+  const auto image = folder / "image.bin";
+  std::ofstream(image, std::ios::binary) << "IMG\x01\x02\x03\x04";
+  const auto read = call(images, "from_path", {{"path", image.string()}});
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(call(images, "rgba", {{"rid", *read}}), Json({1, 2, 3, 4}));
+  std::filesystem::remove_all(folder);
+#endif
   // Another web view's image is not this page's.
   EXPECT_FALSE(call(images, "size", {{"rid", *made}}, "other").has_value());
 }

@@ -61,8 +61,8 @@ struct Fetched {
 TEST(ChannelTable, DeliversInOrderAndHoldsAnEmptyFetch) {
   ChannelTable channels;
   channels.open("main", "c1");
-  EXPECT_TRUE(channels.push("main", "c1", 1));
-  EXPECT_TRUE(channels.push("main", "c1", 2));
+  EXPECT_TRUE(channels.push("main", "c1", 1, 8));
+  EXPECT_TRUE(channels.push("main", "c1", 2, 8));
   Fetched now;
   EXPECT_FALSE(channels.fetch("main", "c1", now.responder()).has_value());
   EXPECT_EQ(now.answers, 1);
@@ -71,7 +71,7 @@ TEST(ChannelTable, DeliversInOrderAndHoldsAnEmptyFetch) {
   Fetched held;
   EXPECT_FALSE(channels.fetch("main", "c1", held.responder()).has_value());
   EXPECT_EQ(held.answers, 0);
-  channels.push("main", "c1", 3);
+  channels.push("main", "c1", 3, 8);
   EXPECT_EQ(held.answers, 1);
   EXPECT_EQ(held.last, Json::array({3}));
   EXPECT_EQ(channels.queued("main", "c1"), 0u);
@@ -86,7 +86,7 @@ TEST(ChannelTable, DeliversInOrderAndHoldsAnEmptyFetch) {
   // The page goes: the held fetch is answered, the channel is unknown from then on.
   channels.forget("main");
   EXPECT_EQ(second.last, Json::array());
-  EXPECT_FALSE(channels.push("main", "c1", 4));
+  EXPECT_FALSE(channels.push("main", "c1", 4, 8));
   Fetched late;
   EXPECT_EQ(channels.fetch("main", "c1", late.responder()), "unknown channel \"c1\"");
   EXPECT_EQ(late.answers, 0);
@@ -97,14 +97,14 @@ TEST(ChannelTable, AChannelBelongsToTheWebViewThatOpenedIt) {
   channels.open("main", "c1");
   Fetched other;
   EXPECT_TRUE(channels.fetch("other", "c1", other.responder()).has_value());
-  EXPECT_FALSE(channels.push("other", "c1", 1));
+  EXPECT_FALSE(channels.push("other", "c1", 1, 8));
 }
 
 TEST(ChannelTable, StaysBoundedWhenAPageNeverReads) {
   ChannelTable channels;
   channels.open("main", "unread");
   for (int i = 0; i < static_cast<int>(ChannelTable::kMaxQueuedMessages) + 10; ++i) {
-    EXPECT_TRUE(channels.push("main", "unread", i));
+    EXPECT_TRUE(channels.push("main", "unread", i, 8));
   }
   EXPECT_EQ(channels.queued("main", "unread"), ChannelTable::kMaxQueuedMessages);
   Fetched late;
@@ -119,6 +119,59 @@ TEST(ChannelTable, StaysBoundedWhenAPageNeverReads) {
   EXPECT_EQ(channels.open("main", "one-too-many"), "a page may open at most 256 channels");
   EXPECT_FALSE(channels.open("main", "unread").has_value()) << "an open channel opens again";
   EXPECT_FALSE(channels.open("other", "c1").has_value()) << "each web view has its own bound";
+}
+
+TEST(ChannelTable, UnreadBytesAreBoundedPerWebViewAcrossItsChannels) {
+  ChannelTable channels;
+  const std::size_t quarter = ChannelTable::kMaxQueuedBytesPerWebView / 4;
+  for (const char* name : {"a", "b", "c"}) channels.open("main", name);
+  channels.open("other", "a");
+  // Two channels fill three quarters; the third takes the last quarter.
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(channels.push("main", "a", i, quarter));
+  EXPECT_TRUE(channels.push("main", "b", 2, quarter));
+  EXPECT_TRUE(channels.push("main", "c", 3, quarter));
+  EXPECT_EQ(channels.queued_bytes("main"), 4 * quarter);
+  // Full: "c" makes room from its own oldest message, "b" cannot take "a"'s and drops its own.
+  EXPECT_TRUE(channels.push("main", "c", 4, quarter));
+  EXPECT_EQ(channels.queued("main", "c"), 1u);
+  EXPECT_TRUE(channels.push("main", "b", 5, quarter + quarter));
+  EXPECT_EQ(channels.queued("main", "b"), 0u);
+  EXPECT_EQ(channels.queued("main", "a"), 2u);
+  EXPECT_LE(channels.queued_bytes("main"), ChannelTable::kMaxQueuedBytesPerWebView);
+  // Another web view has a bound of its own; a fetch gives the bytes back.
+  EXPECT_TRUE(channels.push("other", "a", 6, 4 * quarter));
+  EXPECT_EQ(channels.queued("other", "a"), 1u);
+  Fetched fetched;
+  channels.fetch("main", "a", fetched.responder());
+  EXPECT_EQ(*fetched.last, Json({0, 1}));
+  EXPECT_EQ(channels.queued_bytes("main"), quarter);
+  channels.forget("main");
+  EXPECT_EQ(channels.queued_bytes("main"), 0u);
+}
+
+TEST(EventHub, BoundsListenersPerPageAndTheBytesOfOneEmit) {
+  PageState state;
+  state.channels.open("main", "cm");
+  state.channels.open("other", "co");
+  for (std::size_t i = 0; i < EventHub::kMaxListenersPerWebView; ++i) {
+    ASSERT_TRUE(state.events.listen({"ev", {}, "main", "cm", 1}));
+  }
+  EXPECT_EQ(state.events.listen({"ev", {}, "main", "cm", 1}).error(),
+            "a page may have at most 1024 listeners");
+  ASSERT_TRUE(state.events.listen({"ev", {}, "other", "co", 2})) << "each page has its own bound";
+
+  // 1025 listeners: a payload of 4 KiB reaches all, one of 16 KiB none.
+  const Json small(std::string(4 * 1024, 'x'));
+  const Json large(std::string(16 * 1024, 'x'));
+  EXPECT_EQ(state.events.emit({"ev", small, std::nullopt}).value(), 1025u);
+  const auto refused = state.events.emit({"ev", large, std::nullopt});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_TRUE(refused.error().ends_with("listeners exceed the bound of 8388608 bytes per emit"))
+      << refused.error();
+  EXPECT_EQ(state.events.emit({"ev", large, EventTarget{EventTarget::Kind::kWebview, "other"}})
+                .value(),
+            1u);
+  EXPECT_LE(state.channels.queued_bytes("main"), ChannelTable::kMaxQueuedBytesPerWebView);
 }
 
 struct RouteCase {
@@ -142,7 +195,7 @@ TEST(EventHub, RoutesByEventAndTarget) {
   };
   state.channels.open("main", "cm");
   state.channels.open("other", "co");
-  for (const auto& named : listeners) state.events.listen(named.listener);
+  for (const auto& named : listeners) ASSERT_TRUE(state.events.listen(named.listener));
 
   const RouteCase cases[] = {
       {"emit", std::nullopt, {"main-any", "other-any", "other-wants-main"}},
@@ -152,7 +205,7 @@ TEST(EventHub, RoutesByEventAndTarget) {
       {"to any", EventTarget{}, {"main-any", "other-any", "other-wants-main"}},
   };
   for (const auto& c : cases) {
-    const std::size_t reached = state.events.emit({"ev", Json{{"n", 1}}, c.to});
+    const std::size_t reached = state.events.emit({"ev", Json{{"n", 1}}, c.to}).value();
     EXPECT_EQ(reached, c.reached.size()) << c.name;
     std::vector<std::int64_t> handlers;
     for (const auto& [view, channel] : {std::pair{"main", "cm"}, std::pair{"other", "co"}}) {
@@ -176,12 +229,12 @@ TEST(EventHub, RoutesByEventAndTarget) {
 TEST(EventHub, APageThatGoesTakesItsListenersAlong) {
   PageState state;
   state.channels.open("main", "cm");
-  const ListenerId id = state.events.listen({"ev", {}, "main", "cm", 7});
+  const ListenerId id = state.events.listen({"ev", {}, "main", "cm", 7}).value();
   EXPECT_FALSE(state.events.unlisten("other", "ev", id));  // not the other page's
   EXPECT_FALSE(state.events.unlisten("main", "ev2", id));  // not that event's
   state.forget("main");
   EXPECT_EQ(state.events.count("main"), 0u);
-  EXPECT_EQ(state.events.emit({"ev", nullptr, std::nullopt}), 0u);
+  EXPECT_EQ(state.events.emit({"ev", nullptr, std::nullopt}).value(), 0u);
 }
 
 TEST(EventTarget, ReadsLabelsAndKinds) {

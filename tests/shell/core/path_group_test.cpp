@@ -93,6 +93,19 @@ TEST(PathGroup, ResolvesTheUsualFolders) {
   EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}, {"path", "/etc"}}).error(),
             "Command plugin:path|resolve_directory: argument \"path\" must be relative to the "
             "folder");
+  // ".." may step within the folder, never out of it.
+  const std::pair<const char*, const char*> inside[] = {
+      {"a/../b", "/h/b"}, {".", "/h"}, {"a/./b/..", "/h/a"}, {"..h/x", "/h/..h/x"}};
+  for (const auto& [sub, path] : inside) {
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}, {"path", sub}}), Json(path))
+        << sub;
+  }
+  for (const char* outside : {"../../etc", "..", "a/../../h2", "a/../..", "./../h/../etc"}) {
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}, {"path", outside}}).error(),
+              "Command plugin:path|resolve_directory: argument \"path\" must stay inside the "
+              "folder")
+        << outside;
+  }
   EXPECT_EQ(call(group, "join", {{"paths", {"/a", "b"}}}), Json("/a/b"));
   EXPECT_EQ(call(group, "basename", {{"path", "/a/b.txt"}, {"ext", ".txt"}}), Json("b"));
   EXPECT_EQ(call(group, "is_absolute", {{"path", "rel"}}), Json(false));

@@ -1,0 +1,49 @@
+// A page's script dialogs (alert, confirm, prompt), shown in a bar above the page rather than
+// over it, so that the rest of the window (the origin bar's way back) stays usable while a page
+// opens one dialog after another. From the third in a row the bar offers to stop the page's
+// dialogs (see dialog_streak.h); leaving the page through the origin bar stops them too.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/dialog_streak.h"
+#include "shell/gtk/gobject_ptr.h"
+
+namespace velmo::shell::gtk {
+
+using ScriptDialogPtr = Owned<WebKitScriptDialog, &webkit_script_dialog_unref>;
+
+class DialogBar {
+ public:
+  explicit DialogBar(WebKitWebView* view);
+  ~DialogBar();  // dismisses the open dialog
+  DialogBar(const DialogBar&) = delete;
+  DialogBar& operator=(const DialogBar&) = delete;
+
+  GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
+  // The user leaves the page: the open dialog is dismissed and the page shows no more.
+  // True when a dialog was open (the page was waiting on it).
+  bool leave();
+
+ private:
+  static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
+  static void on_response(GtkInfoBar* bar, gint response, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+
+  void show(WebKitScriptDialog* dialog, bool offer_stop);
+  // Answers the open dialog: `accepted` is OK (with the entry's text for a prompt).
+  void finish(bool accepted);
+
+  GObjectPtr<WebKitWebView> view_;
+  GObjectPtr<GtkInfoBar> bar_;
+  GtkLabel* label_ = nullptr;        // owned by the bar
+  GtkEntry* entry_ = nullptr;        // owned by the bar
+  GtkWidget* stop_ = nullptr;        // the offer's check button, owned by the bar
+  GtkWidget* cancel_ = nullptr;      // owned by the bar
+  GtkWidget* ok_ = nullptr;          // owned by the bar
+  ScriptDialogPtr open_;
+  DialogStreak streak_;
+};
+
+}  // namespace velmo::shell::gtk
