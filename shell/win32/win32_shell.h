@@ -40,6 +40,8 @@ class Win32Shell final : public Application {
   std::expected<void, std::string> start();
   std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
   void window_destroyed(const std::string& label);
+  // Ends the run with `failure`: the loop stops, and run_event_loop() returns it.
+  void fail_start(StartFailure failure);
 
   AssemblySettings settings_;
   LaunchContext context_;
@@ -48,6 +50,7 @@ class Win32Shell final : public Application {
   std::wstring document_scripts_;
   std::optional<WebView2Loader> loader_;
   std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;
+  std::optional<std::string> start_failure_;
 };
 
 }  // namespace velmo::shell::win32
