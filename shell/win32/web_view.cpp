@@ -259,13 +259,14 @@ void WebView::watch_process_failures(ICoreWebView2* view) {
                  break;
                case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
                case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-                 log::warning("the page's renderer failed (kind " + std::to_string(kind) +
-                              "); reloading the page");
+                 log::warning("the page's renderer failed (kind " +
+                              std::to_string(static_cast<int>(kind)) + "); reloading the page");
                  sender->Reload();
                  break;
                default:
                  // Frames' renderers and helper processes: the engine shows or restarts them.
-                 log::warning("a web view process failed (kind " + std::to_string(kind) + ")");
+                 log::warning("a web view process failed (kind " +
+                              std::to_string(static_cast<int>(kind)) + ")");
                  break;
              }
              return S_OK;
