@@ -96,6 +96,10 @@ Win32Shell::~Win32Shell() = default;
 
 std::expected<void, std::string> Win32Shell::build() {
   install_log_sink();
+  // The thread that builds is the thread that runs the loop and calls the engine.
+  auto apartment = ComApartment::join_single_threaded();
+  if (!apartment) return std::unexpected(apartment.error());
+  apartment_.emplace(std::move(*apartment));
   if (!bind_main_thread()) return std::unexpected("cannot create the main thread's message window");
   if (auto applied = apply_fixed_runtime_rule(context_.app_definition.bundle.webview_install_mode);
       !applied) {

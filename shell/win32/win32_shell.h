@@ -12,6 +12,7 @@
 
 #include "shell/bridge/command_bridge.h"
 #include "shell/shell.h"
+#include "shell/win32/com_apartment.h"
 #include "shell/win32/native_window.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/webview2_loader.h"
@@ -41,6 +42,8 @@ class Win32Shell final : public Application {
   std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
   void window_destroyed(const std::string& label);
 
+  // First member, so it is left last: after every window and engine object is released.
+  std::optional<ComApartment> apartment_;
   AssemblySettings settings_;
   LaunchContext context_;
   std::string local_origin_;
