@@ -1,8 +1,8 @@
 #!/bin/sh
 # startup_test.sh <wine-run> <build dir> <executable> dialog|no-display
 # Starts the real executable under Wine, which has no WebView2 runtime.
-#   dialog:     on a private X display (xvfb-run); the "Error" task dialog must appear, Return
-#               closes it, and the process must end with status 101.
+#   dialog:     on the test run's Wine session display (tests/windows/wine-session); the "Error"
+#               task dialog must appear, Return closes it, and the process must end with 101.
 #   no-display: without a display no dialog can be shown; start-up fails fatally all the same,
 #               with a report on standard error and status 101.
 set -u
@@ -11,7 +11,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 if [ "$mode" = no-display ]; then
-  env -u DISPLAY -u WAYLAND_DISPLAY "$wine_run" "$build" "$exe" 2>"$work/stderr"
+  VELMO_WINE_NO_DISPLAY=1 "$wine_run" "$build" "$exe" 2>"$work/stderr"
   status=$?
   echo "exit status $status"
   cat "$work/stderr"
@@ -21,10 +21,10 @@ if [ "$mode" = no-display ]; then
   exit 0
 fi
 
-# The prefix's server of earlier Wine processes (without a display) ends first.
-WINEPREFIX="$build/wine" wineserver --wait 2>/dev/null || true
-
-for tool in xvfb-run xdotool; do
+[ -f "$build/wine-session/display" ] || { echo "startup_test: no Wine session display" >&2; exit 1; }
+DISPLAY="$(cat "$build/wine-session/display")"
+export DISPLAY
+for tool in xdotool; do
   command -v "$tool" >/dev/null || { echo "startup_test: $tool is not installed" >&2; exit 1; }
 done
 cat >"$work/session" <<SESSION
@@ -52,7 +52,7 @@ wait \$app
 echo \$? >"$work/status"
 SESSION
 chmod +x "$work/session"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/session"
+"$work/session"
 session=$?
 cat "$work/stderr"
 [ "$session" -eq 0 ] || exit 1
