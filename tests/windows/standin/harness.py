@@ -1,8 +1,8 @@
 """Runs the real velmo-workspace.exe under Wine against the stand-in engine.
 
 Each run copies the executable and the stand-in WebView2Loader.dll into a private temporary
-folder, writes the scenario, starts the executable through tests/windows/wine-run on the
-display the test session provides (else a private xvfb-run display), and returns the
+folder, writes the scenario, starts the executable through tests/windows/wine-run, which uses the private display and
+the Wine server of the test session (the wine_session fixture), and returns the
 transcript (one JSON object a line) and the exit status.
 """
 
@@ -45,7 +45,7 @@ def run(scenario, timeout=180):
     dll = required("VELMO_STANDIN_DLL")
     wine_run = required("VELMO_WINE_RUN")
     build = required("VELMO_WINDOWS_BUILD")
-    for tool in ("wine", "xvfb-run"):
+    for tool in ("wine",):
         if shutil.which(tool) is None:
             raise RuntimeError(f"{tool} is not installed")
     work = tempfile.mkdtemp(prefix="velmo-standin-")
@@ -59,9 +59,8 @@ def run(scenario, timeout=180):
         env = dict(os.environ,
                    VELMO_STANDIN_SCENARIO=windows_path(scenario_path),
                    VELMO_STANDIN_TRANSCRIPT=windows_path(transcript_path))
+        # wine-run puts the program on the test session's private display.
         command = [wine_run, build, os.path.join(work, "velmo-workspace.exe")]
-        if not env.get("DISPLAY"):
-            command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
         done = subprocess.run(command, env=env, capture_output=True, text=True,
                               timeout=timeout, check=False)
         events = []
