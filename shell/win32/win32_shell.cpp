@@ -102,6 +102,10 @@ Win32Shell::~Win32Shell() = default;
 
 std::expected<void, std::string> Win32Shell::build() {
   install_log_sink();
+  // The thread that builds is the thread that runs the loop and calls the engine.
+  auto apartment = ComApartment::join_single_threaded();
+  if (!apartment) return std::unexpected(apartment.error());
+  apartment_.emplace(std::move(*apartment));
   // Before the first window: a window keeps the awareness it was created with.
   use_per_monitor_dpi();
   if (!bind_main_thread()) return std::unexpected("cannot create the main thread's message window");

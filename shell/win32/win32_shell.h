@@ -12,6 +12,7 @@
 
 #include "shell/bridge/command_bridge.h"
 #include "shell/shell.h"
+#include "shell/win32/com_apartment.h"
 #include "shell/win32/native_window.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/webview2_loader.h"
@@ -43,6 +44,8 @@ class Win32Shell final : public Application {
   // Ends the run with `failure`: the loop stops, and run_event_loop() returns it.
   void fail_start(StartFailure failure);
 
+  // First member, so it is left last: after every window and engine object is released.
+  std::optional<ComApartment> apartment_;
   AssemblySettings settings_;
   LaunchContext context_;
   std::string local_origin_;
