@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "shell/win32/com_ptr.h"
+#include "tests/windows/standin/engine.h"
 
 namespace velmo::standin {
 
@@ -26,8 +27,12 @@ class ComObject : public First, public Rest... {
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    note_reference_thread();
+    return ++references_;
+  }
   ULONG STDMETHODCALLTYPE Release() override {
+    note_reference_thread();
     const ULONG left = --references_;
     if (left == 0) delete this;  // COM: the last reference owns the object
     return left;

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,10 @@
 
 namespace velmo::standin {
 namespace {
+
+// Read from any thread by note_reference_thread().
+std::atomic<DWORD> engine_thread{0};
+std::atomic<int> off_thread_references{0};
 
 constexpr UINT kDrain = WM_APP + 1;
 constexpr UINT_PTR kScenarioTimer = 1;
@@ -69,6 +74,7 @@ HRESULT Engine::bind(const char* method) {
     return refusal;
   }
   thread_ = GetCurrentThreadId();
+  engine_thread = thread_;
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = &Engine::procedure;
@@ -130,8 +136,21 @@ LRESULT CALLBACK Engine::procedure(HWND window, UINT message, WPARAM wparam, LPA
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
+void note_reference_thread() {
+  const DWORD thread = engine_thread.load();
+  if (thread != 0 && GetCurrentThreadId() != thread) ++off_thread_references;
+}
+
 void Engine::record(std::string_view event, Json fields) {
+  // Only the engine's thread writes: references counted elsewhere are written here.
+  if (const int count = off_thread_references.exchange(0); count > 0) {
+    append({{"event", "off_thread_references"}, {"count", count}});
+  }
   fields["event"] = std::string(event);
+  append(std::move(fields));
+}
+
+void Engine::append(Json fields) {
   fields["seq"] = events_.size();
   fields["ms"] = GetTickCount64() - started_;
   if (!transcript_path_.empty()) {

@@ -44,6 +44,7 @@ class Engine {
   Engine();
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void drain();
+  void append(Json fields);
 
   Json scenario_ = Json::object();
   std::string transcript_path_;
@@ -53,6 +54,10 @@ class Engine {
   std::uint64_t started_ = 0;
   std::vector<std::function<void()>> queue_;
 };
+
+// Counts an AddRef or Release made off the engine's thread: its objects belong to that
+// thread's apartment. The count is written as off_thread_references before the next line.
+void note_reference_thread();
 
 // Copies text into the COM task memory an out-parameter of the engine hands over.
 HRESULT copy_out(std::wstring_view text, LPWSTR* out);

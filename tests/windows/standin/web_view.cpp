@@ -53,6 +53,16 @@ HRESULT Frame::remove_NavigationStarting(EventRegistrationToken token) {
   STANDIN_ENTER("ICoreWebView2Frame2::remove_NavigationStarting");
   return navigation_starting_.remove(token);
 }
+HRESULT Frame::add_ContentLoading(ICoreWebView2FrameContentLoadingEventHandler* handler,
+                                  EventRegistrationToken* token) {
+  STANDIN_ENTER("ICoreWebView2Frame2::add_ContentLoading");
+  return content_loading_.add(handler, token);
+}
+HRESULT Frame::remove_ContentLoading(EventRegistrationToken token) {
+  STANDIN_ENTER("ICoreWebView2Frame2::remove_ContentLoading");
+  return content_loading_.remove(token);
+}
+Frame::~Frame() { Engine::get().record("frame_released", {{"frame", to_utf8(name_)}}); }
 HRESULT Frame::PostWebMessageAsJson(LPCWSTR json) {
   STANDIN_ENTER("ICoreWebView2Frame2::PostWebMessageAsJson");
   if (destroyed_) return kClosed;
@@ -270,8 +280,10 @@ void View::play_frame(const std::wstring& name, std::wstring uri, bool user) {
                                                      {"cancelled", args->cancelled()}});
   if (args->cancelled()) return;
   auto kept = ComPtr<Frame>::share(existing);
-  play_request(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, [kept, uri] {
+  play_request(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, [kept, uri, id] {
     kept->source_ = uri;
+    auto loading = make_object<ContentLoadingArgs>(id);
+    kept->content_loading_.raise(static_cast<ICoreWebView2Frame*>(kept.get()), loading.get());
     Engine::get().record("frame_document_created", {{"frame", to_utf8(kept->name())},
                                                     {"uri", to_utf8(uri)}});
   });

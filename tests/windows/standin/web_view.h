@@ -53,6 +53,8 @@ class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
  public:
   Frame(std::wstring name, std::wstring source)
       : source_(std::move(source)), name_(std::move(name)) {}
+  // The shell let go of the frame: written as frame_released.
+  ~Frame() override;
   HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* handler,
                                           EventRegistrationToken* token) override;
@@ -62,6 +64,10 @@ class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
       ICoreWebView2FrameNavigationStartingEventHandler* handler,
       EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(
+      ICoreWebView2FrameContentLoadingEventHandler* handler,
+      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(
@@ -75,6 +81,7 @@ class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
   EventList<ICoreWebView2FrameDestroyedEventHandler> destroyed_handlers_;
   EventList<ICoreWebView2FrameNavigationStartingEventHandler> navigation_starting_;
   EventList<ICoreWebView2FrameWebMessageReceivedEventHandler> message_received_;
+  EventList<ICoreWebView2FrameContentLoadingEventHandler> content_loading_;
 
  private:
   void* find(REFIID iid) override;
