@@ -22,9 +22,6 @@ BRIDGE_CASES = [
     ("another port of the local host is not local", "http://velmo.localhost:8080/", "",
      "plugin:app|name", ("error", ACL.format("plugin:app|name"))),
 ]
-# Fault 3 of the shell (any port of velmo.localhost counts as local): this case fails until
-# the shell compares the whole origin.
-KNOWN_FAULTS = {"another port of the local host is not local"}
 
 # (kind, uri, expected state: 0 default, 1 allow, 2 deny)
 PERMISSION_CASES = [
@@ -83,8 +80,6 @@ class StandInSession(unittest.TestCase):
     def test_bridge_answers_by_source(self):
         answers = {m["json"]["id"]: m for m in self.run.of("post_message")}
         for index, (name, _, frame, _, (kind, value)) in enumerate(BRIDGE_CASES):
-            if name in KNOWN_FAULTS:
-                continue
             with self.subTest(name):
                 answer = answers.get(1000 + index)
                 self.assertIsNotNone(answer, "no answer")
@@ -92,13 +87,6 @@ class StandInSession(unittest.TestCase):
                 self.assertEqual(answer["json"]["ok"], kind == "ok", answer)
                 if kind == "error":
                     self.assertEqual(answer["json"]["error"], value)
-
-    @unittest.expectedFailure
-    def test_bridge_refuses_another_port_of_the_local_host(self):
-        # Fault 3: the shell counts every port of velmo.localhost as its own origin.
-        index = next(i for i, case in enumerate(BRIDGE_CASES) if case[0] in KNOWN_FAULTS)
-        answer = {m["json"]["id"]: m for m in self.run.of("post_message")}[1000 + index]
-        self.assertFalse(answer["json"]["ok"], answer)
 
     def test_permission_states_by_kind_and_origin(self):
         states = [(p["kind"], p["uri"], p["state"]) for p in self.run.of("permission")]
