@@ -110,6 +110,9 @@ bool ScenarioRunner::play(const Json& step) {
     const std::string source = step.value("source", to_utf8(view.source()));
     engine.record("message_sent", {{"frame", frame}, {"source", source}, {"text", text}});
     view.play_message(to_wide(frame), to_wide(source), to_wide(Json(text).dump()));
+    // The page goes on to a new document before the shell's loop turns again: whatever the
+    // shell answers later is late.
+    if (frame.empty() && step.value("then_new_document", false)) view.replace_document();
   } else if (step.contains("frame")) {
     view.play_frame(to_wide(step["frame"].get<std::string>()),
                     to_wide(step.value("uri", "about:blank")), user);

@@ -310,6 +310,15 @@ void View::play_message(const std::wstring& frame_name, std::wstring source, std
   }
 }
 
+void View::replace_document() {
+  if (closed_) return;
+  const UINT64 id = next_navigation_++;
+  frames_.clear();
+  auto loading = make_object<ContentLoadingArgs>(id);
+  content_loading_.raise(static_cast<ICoreWebView2*>(this), loading.get());
+  Engine::get().record("document_replaced", {{"id", id}, {"uri", to_utf8(source_)}});
+}
+
 void View::play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user) {
   if (closed_) return;
   auto args = make_object<PermissionArgs>(uri, kind, user);

@@ -138,6 +138,8 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   void play_frame(const std::wstring& name, std::wstring uri, bool user);
   void play_frame_destroyed(const std::wstring& name);
   void play_message(const std::wstring& frame, std::wstring source, std::wstring json);
+  // A new top document at the same address, its ContentLoading raised at once.
+  void replace_document();
   void play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user);
   void play_new_window(std::wstring uri, bool user);
   void play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
