@@ -106,6 +106,11 @@ def behaviour_scenario():
         # A call answered on a worker thread.
         app_name_call(2, WORKER_PAD),
         {"wait": "post_message", "count": 2},
+        # A call on a worker thread, its document replaced before the answer: the answer is
+        # dropped, and the next document's call (ids start again there) gets only its own.
+        dict(app_name_call(4, WORKER_PAD), then_new_document=True),
+        app_name_call(5),
+        {"wait": "post_message", "count": 3},
         # The renderer dies, then the browser process.
         {"process_failed": "render_process_exited"},
         {"wait": "reload"},
@@ -115,7 +120,7 @@ def behaviour_scenario():
         {"wait": "navigation_completed", "count": 3, "where": {"success": True}},
         # The new web view serves calls as the first did.
         app_name_call(3),
-        {"wait": "post_message", "count": 3},
+        {"wait": "post_message", "count": 4},
         {"close": True},
     ]
     return {"timeout_ms": 30000, "steps": steps}
@@ -152,6 +157,11 @@ class Behaviour(unittest.TestCase):
         answered = {m["json"]["id"] for m in self.run.of("post_message")}
         self.assertIn(2, answered)
         self.assertEqual(self.run.of("off_thread_references"), [])
+
+    def test_an_answer_goes_only_to_the_document_that_asked(self):
+        answered = [m["json"]["id"] for m in self.run.of("post_message")]
+        self.assertIn(5, answered)
+        self.assertNotIn(4, answered)
 
     def test_the_page_gets_the_focus_when_each_web_view_is_made(self):
         navigations = [e["seq"] for e in self.run.of("navigate")]
