@@ -47,6 +47,32 @@ class DialogCloser(threading.Thread):
             time.sleep(0.3)
 
 
+class WindowMover(threading.Thread):
+    """Moves and activates the main window on the session's display, over and over, until
+    stopped: the window moves only after the web view exists, whenever that is."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        if shutil.which("xdotool") is None:
+            raise RuntimeError("xdotool is not installed")
+        self.env = dict(os.environ, DISPLAY=session_display())
+        self.stop = threading.Event()
+
+    def run(self):
+        step = 0
+        while not self.stop.is_set():
+            found = subprocess.run(["xdotool", "search", "--name", "^Velmo Workspace$"],
+                                   env=self.env, capture_output=True, text=True,
+                                   check=False).stdout.split()
+            if found:
+                step += 1
+                subprocess.run(["xdotool", "windowmove", found[0], str(20 + step % 2 * 40), "30"],
+                               env=self.env, check=False)
+                subprocess.run(["xdotool", "windowactivate", found[0]], env=self.env,
+                               capture_output=True, check=False)
+            time.sleep(0.5)
+
+
 def run_closing_dialogs(scenario):
     closer = DialogCloser()
     closer.start()
@@ -121,6 +147,8 @@ def behaviour_scenario():
         # The new web view serves calls as the first did.
         app_name_call(3),
         {"wait": "post_message", "count": 4},
+        # The window is moved on the display (WindowMover).
+        {"wait": "parent_moved"},
         {"close": True},
     ]
     return {"timeout_ms": 30000, "steps": steps}
@@ -129,7 +157,13 @@ def behaviour_scenario():
 class Behaviour(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.run = harness.run(behaviour_scenario())
+        mover = WindowMover()
+        mover.start()
+        try:
+            cls.run = harness.run(behaviour_scenario())
+        finally:
+            mover.stop.set()
+            mover.join()
 
     def test_the_scenario_ran_to_its_end_and_closing_ends_with_zero(self):
         self.assertIsNone(self.run.first("scenario_timeout"), self.run.first("scenario_timeout"))
@@ -170,6 +204,9 @@ class Behaviour(unittest.TestCase):
         # Programmatic focus before each first navigation.
         self.assertTrue(any(f < navigations[0] for f in focus), focus)
         self.assertTrue(any(navigations[0] < f < navigations[1] for f in focus), focus)
+
+    def test_moving_the_window_tells_the_engine(self):
+        self.assertIsNotNone(self.run.first("parent_moved"))
 
     def test_a_dead_renderer_reloads_and_a_dead_browser_gets_a_new_engine(self):
         failures = [e["seq"] for e in self.run.of("process_failed")]
