@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
