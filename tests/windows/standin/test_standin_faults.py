@@ -96,11 +96,12 @@ class StartupFailures(unittest.TestCase):
     def test_each_failure_ends_fatally_with_the_dialog_where_the_runtime_is_missing(self):
         for name, fields, dialog in STARTUP_FAILURES:
             with self.subTest(name):
-                scenario = {"timeout_ms": 20000, "steps": [{"close": True}]}
+                # Nothing to play: a shell that stays up is closed when the wait times out.
+                scenario = {"timeout_ms": 20000, "steps": [{"wait": "never_written"}]}
                 scenario.update(fields)
                 run, dialog_seen = run_closing_dialogs(scenario)
-                self.assertIsNone(run.first("scenario_timeout"), run.stderr)
                 self.assertEqual(run.status, 101, run.stderr)
+                self.assertIsNone(run.first("scenario_timeout"), run.stderr)
                 self.assertIn("fatal error", run.stderr)
                 self.assertEqual(dialog_seen, dialog, run.stderr)
                 self.assertIsNone(run.first("navigate"))
