@@ -161,69 +161,69 @@ class Behaviour(unittest.TestCase):
         mover = WindowMover()
         mover.start()
         try:
-            cls.run = harness.run(behaviour_scenario())
+            cls.played = harness.run(behaviour_scenario())
         finally:
             mover.stop.set()
             mover.join()
 
     def test_the_scenario_ran_to_its_end_and_closing_ends_with_zero(self):
-        self.assertIsNone(self.run.first("scenario_timeout"), self.run.first("scenario_timeout"))
-        self.assertEqual(self.run.status, 0, self.run.stderr)
-        self.assertEqual(self.run.of("refused"), [])
+        self.assertIsNone(self.played.first("scenario_timeout"), self.played.first("scenario_timeout"))
+        self.assertEqual(self.played.status, 0, self.played.stderr)
+        self.assertEqual(self.played.of("refused"), [])
 
     def test_a_service_page_cannot_frame_the_local_origin(self):
-        starts = {e["frame"]: e["cancelled"] for e in self.run.of("frame_navigation_starting")}
+        starts = {e["frame"]: e["cancelled"] for e in self.played.of("frame_navigation_starting")}
         self.assertTrue(starts["local"])
         self.assertFalse(starts["service"])
-        self.assertIsNone(self.run.first("frame_document_created", frame="local"))
+        self.assertIsNone(self.played.first("frame_document_created", frame="local"))
 
     def test_a_new_window_without_the_user_is_refused_and_logged(self):
-        request = self.run.first("new_window")
+        request = self.played.first("new_window")
         self.assertTrue(request["handled"], request)
         self.assertFalse(request["new_window_set"], request)
-        self.assertIn("refused: not asked for by the user", self.run.stderr)
+        self.assertIn("refused: not asked for by the user", self.played.stderr)
 
     def test_a_destroyed_frame_is_let_go_of_before_the_window_closes(self):
-        released = self.run.first("frame_released", frame="gone")
+        released = self.played.first("frame_released", frame="gone")
         self.assertIsNotNone(released)
-        self.assertLess(released["seq"], self.run.first("close_requested")["seq"])
+        self.assertLess(released["seq"], self.played.first("close_requested")["seq"])
 
     def test_no_engine_object_is_referenced_from_another_thread(self):
-        answered = {m["json"]["id"] for m in self.run.of("post_message")}
+        answered = {m["json"]["id"] for m in self.played.of("post_message")}
         self.assertIn(2, answered)
-        self.assertEqual(self.run.of("off_thread_references"), [])
+        self.assertEqual(self.played.of("off_thread_references"), [])
 
     def test_an_answer_goes_only_to_the_document_that_asked(self):
-        answered = [m["json"]["id"] for m in self.run.of("post_message")]
+        answered = [m["json"]["id"] for m in self.played.of("post_message")]
         self.assertIn(5, answered)
         self.assertNotIn(4, answered)
 
     def test_the_page_gets_the_focus_when_each_web_view_is_made(self):
-        navigations = [e["seq"] for e in self.run.of("navigate")]
-        focus = [e["seq"] for e in self.run.of("move_focus", reason=OK)]
+        navigations = [e["seq"] for e in self.played.of("navigate")]
+        focus = [e["seq"] for e in self.played.of("move_focus", reason=OK)]
         self.assertEqual(len(navigations), 2)
         # Programmatic focus before each first navigation.
         self.assertTrue(any(f < navigations[0] for f in focus), focus)
         self.assertTrue(any(navigations[0] < f < navigations[1] for f in focus), focus)
 
     def test_moving_the_window_tells_the_engine(self):
-        self.assertIsNotNone(self.run.first("parent_moved"))
+        self.assertIsNotNone(self.played.first("parent_moved"))
 
     def test_a_dead_renderer_reloads_and_a_dead_browser_gets_a_new_engine(self):
-        failures = [e["seq"] for e in self.run.of("process_failed")]
+        failures = [e["seq"] for e in self.played.of("process_failed")]
         self.assertEqual(len(failures), 2)
-        self.assertGreater(self.run.first("reload")["seq"], failures[0])
-        environments = self.run.of("environment")
+        self.assertGreater(self.played.first("reload")["seq"], failures[0])
+        environments = self.played.of("environment")
         self.assertEqual(len(environments), 2)
         self.assertGreater(environments[1]["seq"], failures[1])
         self.assertEqual(environments[0]["user_data_folder"], environments[1]["user_data_folder"])
         # The new web view is set up as the first: scripts and the local filter, then the page.
-        later = [e for e in self.run.events if e["seq"] > environments[1]["seq"]]
+        later = [e for e in self.played.events if e["seq"] > environments[1]["seq"]]
         kinds = [e["event"] for e in later]
         self.assertIn("script", kinds)
         self.assertLess(kinds.index("filter"), kinds.index("navigate"))
         self.assertLess(kinds.index("script"), kinds.index("navigate"))
-        answered = {m["json"]["id"]: m for m in self.run.of("post_message")}
+        answered = {m["json"]["id"]: m for m in self.played.of("post_message")}
         self.assertTrue(answered[3]["json"]["ok"], answered[3])
 
 

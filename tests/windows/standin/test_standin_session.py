@@ -54,31 +54,31 @@ def scenario():
 class StandInSession(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.run = harness.run(scenario())
+        cls.played = harness.run(scenario())
 
     def test_closing_the_window_ends_with_zero(self):
-        self.assertIsNone(self.run.first("scenario_timeout"))
-        self.assertEqual(self.run.status, 0, self.run.stderr)
+        self.assertIsNone(self.played.first("scenario_timeout"))
+        self.assertEqual(self.played.status, 0, self.played.stderr)
 
     def test_engine_calls_come_from_its_thread_in_a_single_threaded_apartment(self):
-        self.assertEqual(self.run.of("refused"), [])
+        self.assertEqual(self.played.of("refused"), [])
 
     def test_environment_gets_a_profile_folder_and_arguments(self):
-        environment = self.run.first("environment")
+        environment = self.played.first("environment")
         self.assertIsNotNone(environment)
         self.assertTrue(environment["user_data_folder"], environment)
         self.assertIn("com.dorvane.velmo", environment["user_data_folder"])
         self.assertEqual(environment["target_version"], "131.0.2903.40")
 
     def test_scripts_and_the_local_filter_come_before_the_first_navigation(self):
-        seq = {e["event"]: e["seq"] for e in reversed(self.run.events)}
+        seq = {e["event"]: e["seq"] for e in reversed(self.played.events)}
         self.assertLess(seq["script"], seq["navigate"])
         self.assertLess(seq["filter"], seq["navigate"])
-        self.assertTrue(self.run.first("script")["has_key"])
-        self.assertEqual([f["uri"] for f in self.run.of("filter")], [LOCAL + "/*"])
+        self.assertTrue(self.played.first("script")["has_key"])
+        self.assertEqual([f["uri"] for f in self.played.of("filter")], [LOCAL + "/*"])
 
     def test_bridge_answers_by_source(self):
-        answers = {m["json"]["id"]: m for m in self.run.of("post_message")}
+        answers = {m["json"]["id"]: m for m in self.played.of("post_message")}
         for index, (name, _, frame, _, (kind, value)) in enumerate(BRIDGE_CASES):
             with self.subTest(name):
                 answer = answers.get(1000 + index)
@@ -89,12 +89,12 @@ class StandInSession(unittest.TestCase):
                     self.assertEqual(answer["json"]["error"], value)
 
     def test_permission_states_by_kind_and_origin(self):
-        states = [(p["kind"], p["uri"], p["state"]) for p in self.run.of("permission")]
+        states = [(p["kind"], p["uri"], p["state"]) for p in self.played.of("permission")]
         kinds = {"microphone": 2, "camera": 3, "geolocation": 4}  # COREWEBVIEW2_PERMISSION_KIND
         self.assertEqual(states, [(kinds[k], uri, state) for k, uri, state in PERMISSION_CASES])
 
     def test_local_responses(self):
-        responses = {r["uri"]: r["response"] for r in self.run.of("request", filtered=True)}
+        responses = {r["uri"]: r["response"] for r in self.played.of("request", filtered=True)}
         page = responses[LOCAL + "/"]
         self.assertEqual(page["status"], 200)
         headers = dict((name.lower(), value) for name, value in page["headers"])
