@@ -140,10 +140,9 @@ def behaviour_scenario():
         {"wait": "post_message", "count": 3},
         # The renderer dies, then the browser process.
         {"process_failed": "render_process_exited"},
-        {"wait": "reload"},
+        {"wait": "navigation_completed", "count": 2, "where": {"success": True}},
         {"process_failed": "browser_process_exited"},
         {"wait": "environment", "count": 2},
-        {"wait": "navigate", "count": 2},
         {"wait": "navigation_completed", "count": 3, "where": {"success": True}},
         # The new web view serves calls as the first did.
         app_name_call(3),
@@ -212,7 +211,11 @@ class Behaviour(unittest.TestCase):
     def test_a_dead_renderer_reloads_and_a_dead_browser_gets_a_new_engine(self):
         failures = [e["seq"] for e in self.played.of("process_failed")]
         self.assertEqual(len(failures), 2)
-        self.assertGreater(self.played.first("reload")["seq"], failures[0])
+        # The handler reloads inside the event, before the stand-in writes the failure.
+        reloads = [e["seq"] for e in self.played.of("reload")]
+        self.assertEqual(len(reloads), 1)
+        self.assertLess(failures[0] - 2, reloads[0])
+        self.assertLess(reloads[0], failures[1])
         environments = self.played.of("environment")
         self.assertEqual(len(environments), 2)
         self.assertGreater(environments[1]["seq"], failures[1])
