@@ -15,16 +15,6 @@ bool contains(const std::vector<std::string>& names, std::string_view name) {
   return std::ranges::find(names, name) != names.end();
 }
 
-bool is_localhost_form(const url::Url& page, const LocalOriginRules& rules) {
-  const std::string scheme = page.scheme();
-  if (scheme != "http" && scheme != "https") return false;
-  const std::string hostname = page.hostname();
-  std::string_view host = hostname;
-  if (!host.ends_with(kLocalhostSuffix)) return false;
-  host.remove_suffix(kLocalhostSuffix.size());
-  return contains(rules.localhost_schemes, host);
-}
-
 // "<scheme>://localhost" exactly: no other host, no port, no user name or password.
 bool is_custom_scheme_form(const url::Url& page, const LocalOriginRules& rules) {
   return contains(rules.custom_schemes, page.scheme()) && page.hostname() == kCustomSchemeHost &&
@@ -33,11 +23,16 @@ bool is_custom_scheme_form(const url::Url& page, const LocalOriginRules& rules) 
 
 }  // namespace
 
-LocalOriginRules LocalOriginRules::localhost_form(std::string asset_scheme,
-                                                  std::vector<std::string> other_schemes) {
+LocalOriginRules LocalOriginRules::localhost_form(std::string_view web_scheme,
+                                                  std::string_view asset_scheme,
+                                                  const std::vector<std::string>& other_schemes) {
   LocalOriginRules rules;
-  rules.localhost_schemes.push_back(std::move(asset_scheme));
-  for (std::string& scheme : other_schemes) rules.localhost_schemes.push_back(std::move(scheme));
+  const auto served = [&rules, web_scheme](std::string_view name) {
+    rules.served_origins.push_back(std::string(web_scheme) + "://" + std::string(name) +
+                                   std::string(kLocalhostSuffix));
+  };
+  served(asset_scheme);
+  for (const std::string& scheme : other_schemes) served(scheme);
   return rules;
 }
 
@@ -54,8 +49,9 @@ std::expected<CallOrigin, std::string> classify_origin(std::string_view page_url
   }
   const auto page = url::parse(page_url);
   if (!page) return std::unexpected("the call's origin is no URL: " + page.error());
-  if (is_localhost_form(*page, rules) || is_custom_scheme_form(*page, rules) ||
-      contains(rules.application_origins, page->origin())) {
+  const std::string origin = page->origin();
+  if (contains(rules.served_origins, origin) || is_custom_scheme_form(*page, rules) ||
+      contains(rules.application_origins, origin)) {
     return LocalOrigin{};
   }
   return RemoteOrigin{std::string(page_url)};

@@ -15,9 +15,12 @@ namespace velmo::access {
 // platform really serves may be switched on: on an engine where "http://<name>.localhost" is
 // an ordinary network address, any local web server there would otherwise count as the shell.
 struct LocalOriginRules {
-  // Engines that serve the shell's pages at "http(s)://<scheme>.localhost" (any port): the
-  // asset scheme, plus every other custom scheme the shell serves.
-  std::vector<std::string> localhost_schemes;
+  // Engines that serve the shell's pages at "<http or https>://<scheme>.localhost": the
+  // serialised origins the shell serves, for the asset scheme and every other custom scheme
+  // it serves. Matched exactly (scheme, host and port): the engine resolves every
+  // "*.localhost" name to this machine, so a server on another port or under the other web
+  // scheme is some other program, not the shell.
+  std::vector<std::string> served_origins;
   // Engines that serve the shell's pages under a custom scheme: "<scheme>://localhost" and no
   // other host of it ("velmo://other" is an ordinary remote page).
   std::vector<std::string> custom_schemes;
@@ -25,8 +28,9 @@ struct LocalOriginRules {
   // frontend, when the definition gives it as an address): same scheme, host and port.
   std::vector<std::string> application_origins;
 
-  static LocalOriginRules localhost_form(std::string asset_scheme,
-                                         std::vector<std::string> other_schemes = {});
+  // `web_scheme` is the one the shell serves its pages under: "http" or "https".
+  static LocalOriginRules localhost_form(std::string_view web_scheme, std::string_view asset_scheme,
+                                         const std::vector<std::string>& other_schemes = {});
   static LocalOriginRules custom_scheme_form(std::string scheme);
 };
 

@@ -1,5 +1,7 @@
 #include "definition/window_attributes.h"
 
+#include <cmath>
+
 namespace velmo::definition {
 namespace {
 
@@ -12,6 +14,12 @@ std::optional<OverflowMargin> overflow_margin(const std::optional<PreventOverflo
 }
 
 }  // namespace
+
+long device_pixels(double logical, double scale) { return std::lround(logical * scale); }
+
+DeviceSize device_size(const LogicalSize& size, double scale) {
+  return {device_pixels(size.width, scale), device_pixels(size.height, scale)};
+}
 
 WindowAttributes window_attributes(const WindowDefinition& d) {
   WindowAttributes a;

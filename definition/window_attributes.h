@@ -14,6 +14,18 @@ struct LogicalSize {
   friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
 };
 
+// A size in a monitor's own pixels.
+struct DeviceSize {
+  long width = 0;
+  long height = 0;
+  friend bool operator==(const DeviceSize&, const DeviceSize&) = default;
+};
+
+// Device pixels of one logical length at `scale` (device pixels per logical pixel; 1.0 at 96
+// DPI), rounded to the nearest pixel, halves away from zero.
+long device_pixels(double logical, double scale);
+DeviceSize device_size(const LogicalSize& size, double scale);
+
 // What the shell derives from a window's definition. Settings that pass through unchanged
 // (the flags, the size constraints, the class name, ...) are read from the definition itself.
 struct WindowAttributes {

@@ -3,11 +3,10 @@
 #include <atomic>
 #include <cstring>
 
+#include "shell/win32/runtime_version.h"
+
 namespace velmo::shell::win32 {
 namespace {
-
-// The lowest runtime version whose interfaces the SDK we compile against declares.
-constexpr wchar_t kTargetRuntimeVersion[] = L"131.0.2903.40";
 
 HRESULT copy_out(const std::wstring& value, LPWSTR* out) {
   if (out == nullptr) return E_POINTER;
@@ -73,7 +72,7 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
  private:
   std::wstring arguments_;
   std::wstring language_;
-  std::wstring target_version_ = kTargetRuntimeVersion;
+  std::wstring target_version_{kMinimumRuntimeVersion};
   BOOL single_sign_on_ = FALSE;
   std::atomic<ULONG> references_{1};
 };

@@ -1,6 +1,5 @@
 #include "shell/win32/native_window.h"
 
-#include <cmath>
 #include <vector>
 
 #include "content/icon_bgra.h"
@@ -21,13 +20,12 @@ DWORD window_style(const definition::WindowDefinition& definition) {
   return style;
 }
 
-int scaled(double logical, UINT dpi) {
-  return static_cast<int>(std::lround(logical * dpi / USER_DEFAULT_SCREEN_DPI));
-}
+double scale_of(UINT dpi) { return static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI; }
 
 // Outer size of a window whose client area is `width` by `height` logical pixels.
 SIZE outer_size(double width, double height, DWORD style, UINT dpi) {
-  RECT rect{0, 0, scaled(width, dpi), scaled(height, dpi)};
+  const auto client = definition::device_size({width, height}, scale_of(dpi));
+  RECT rect{0, 0, static_cast<LONG>(client.width), static_cast<LONG>(client.height)};
   AdjustWindowRectExForDpi(&rect, style, FALSE, kExtendedStyle, dpi);
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
@@ -84,27 +82,34 @@ std::expected<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
   }
   SetWindowLongPtrW(native->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native.get()));
 
-  // Size in logical pixels, scaled by the DPI of the window's monitor; centred on its work area.
+  // Size in logical pixels, scaled by the DPI of the window's monitor. Windows has chosen the
+  // position (CW_USEDEFAULT) unless the definition asks for the middle of the monitor or gives
+  // both coordinates.
   const UINT dpi = GetDpiForWindow(native->window_);
   const SIZE size =
       outer_size(attributes.client_size.width, attributes.client_size.height, style, dpi);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  GetMonitorInfoW(MonitorFromWindow(native->window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& work = monitor.rcWork;
-  int x = work.left + ((work.right - work.left) - size.cx) / 2;
-  int y = work.top + ((work.bottom - work.top) - size.cy) / 2;
-  if (!definition.center && attributes.position) {
-    x = scaled(attributes.position->x, dpi);
-    y = scaled(attributes.position->y, dpi);
+  UINT placement = SWP_NOZORDER | SWP_NOACTIVATE;
+  int x = 0;
+  int y = 0;
+  if (definition.center) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(native->window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    x = work.left + ((work.right - work.left) - size.cx) / 2;
+    y = work.top + ((work.bottom - work.top) - size.cy) / 2;
+  } else if (attributes.position) {
+    x = static_cast<int>(definition::device_pixels(attributes.position->x, scale_of(dpi)));
+    y = static_cast<int>(definition::device_pixels(attributes.position->y, scale_of(dpi)));
+  } else {
+    placement |= SWP_NOMOVE;
   }
-  SetWindowPos(native->window_, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(native->window_, nullptr, x, y, size.cx, size.cy, placement);
 
+  // The title bar's small icon only; the large slot stays the class's (none).
   if (icon) {
     native->icon_ = create_icon(*icon);
     if (native->icon_) {
-      SendMessageW(native->window_, WM_SETICON, ICON_BIG,
-                   reinterpret_cast<LPARAM>(native->icon_.get()));
       SendMessageW(native->window_, WM_SETICON, ICON_SMALL,
                    reinterpret_cast<LPARAM>(native->icon_.get()));
     }
@@ -152,6 +157,20 @@ LRESULT NativeWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SIZE:
       if (events_.resized) events_.resized(client_rect());
       return 0;
+    case WM_MOVE:
+    case WM_MOVING:
+      if (events_.moved) events_.moved();
+      return DefWindowProcW(window_, message, wparam, lparam);
+    case WM_SETFOCUS:
+      if (events_.focused) events_.focused();
+      return 0;
+    case WM_ACTIVATE: {
+      // The default handling gives the window the focus; the page is where the keys belong.
+      const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
+      const bool minimized = HIWORD(wparam) != 0;
+      if (LOWORD(wparam) != WA_INACTIVE && !minimized && events_.focused) events_.focused();
+      return result;
+    }
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top,

@@ -17,6 +17,10 @@ namespace velmo::shell::win32 {
 
 struct WindowEvents {
   std::function<void(const RECT& client)> resized;
+  // The window took the keyboard focus or was activated: the web view should have it.
+  std::function<void()> focused;
+  // The window moved on the screen (the engine places its pop-ups by it).
+  std::function<void()> moved;
   // The window is gone; the callee may destroy the NativeWindow from here.
   std::function<void()> destroyed;
 };

@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "shell/bridge/answer_text.h"
@@ -40,6 +42,12 @@ std::string origin_of(std::wstring_view address) {
   return parsed ? parsed->origin() : std::string("null");
 }
 
+std::string hresult_text(HRESULT result) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(result));
+  return text;
+}
+
 std::wstring take(LPWSTR text) {
   const CoTaskMemPtr<wchar_t> owned(text);
   return text ? std::wstring(text) : std::wstring();
@@ -58,6 +66,11 @@ WebView::~WebView() {
 }
 
 HRESULT WebView::start(const WebView2Loader& loader) {
+  loader_ = loader;
+  return create_environment();
+}
+
+HRESULT WebView::create_environment() {
   std::weak_ptr<WebView*> weak = self_;
   auto done = ComCallback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
                           ICoreWebView2Environment*>::
@@ -67,16 +80,18 @@ HRESULT WebView::start(const WebView2Loader& loader) {
              return self && *self ? (*self)->on_environment(result, environment) : S_OK;
            });
   auto options = make_environment_options(setup_.browser_arguments);
-  return loader.create_environment(
+  return loader_->create_environment(
       setup_.user_data_folder.empty() ? nullptr : setup_.user_data_folder.c_str(), options.get(),
       done.get());
 }
 
 HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* environment) {
   if (FAILED(result) || environment == nullptr) {
-    log::error("the web view's environment could not be created (HRESULT " +
-               std::to_string(result) + ")");
-    return result;
+    // The loader's answer when it finds no runtime it can use.
+    fail({.message = "the web view's environment could not be created (HRESULT " +
+                     hresult_text(result) + ")",
+          .runtime_missing = result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)});
+    return S_OK;
   }
   environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
   std::weak_ptr<WebView*> weak = self_;
@@ -89,29 +104,54 @@ HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* enviro
                                                    ? (*self)->on_controller(result, controller)
                                                    : S_OK;
                                       });
-  return environment->CreateCoreWebView2Controller(setup_.parent, done.get());
+  if (const HRESULT created = environment->CreateCoreWebView2Controller(setup_.parent, done.get());
+      FAILED(created)) {
+    fail({.message = "the web view could not be created (HRESULT " + hresult_text(created) + ")"});
+  }
+  return S_OK;
 }
 
 HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
   if (FAILED(result) || controller == nullptr) {
-    log::error("the web view could not be created (HRESULT " + std::to_string(result) + ")");
-    return result;
+    fail({.message = "the web view could not be created (HRESULT " + hresult_text(result) + ")"});
+    return S_OK;
   }
   controller_ = ComPtr<ICoreWebView2Controller>::share(controller);
-  if (FAILED(controller->get_CoreWebView2(view_.put())) || !view_) return E_FAIL;
+  if (FAILED(controller->get_CoreWebView2(view_.put())) || !view_) {
+    fail({.message = "the web view's controller holds no web view"});
+    return S_OK;
+  }
   configure(view_.get());
   RECT client{};
   GetClientRect(setup_.parent, &client);
   controller->put_Bounds(bounds_.value_or(client));
   controller->put_IsVisible(TRUE);
+  // Without this the page takes no keys until it is clicked.
+  if (setup_.focus) controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   const std::string address = setup_.attributes.first_address.href();
   navigation_->expect_shell_load(address);
-  return view_->Navigate(to_wide(address).c_str());
+  if (const HRESULT navigated = view_->Navigate(to_wide(address).c_str()); FAILED(navigated)) {
+    log::error("the first page could not be loaded (HRESULT " + hresult_text(navigated) + ")");
+  }
+  return S_OK;
+}
+
+void WebView::fail(StartFailure failure) {
+  log::error(failure.message);
+  if (setup_.failed) setup_.failed(std::move(failure));
 }
 
 void WebView::resize(const RECT& client) {
   bounds_ = client;
   if (controller_) controller_->put_Bounds(client);
+}
+
+void WebView::focus() {
+  if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebView::window_moved() {
+  if (controller_) controller_->NotifyParentWindowPositionChanged();
 }
 
 void WebView::configure(ICoreWebView2* view) {
@@ -140,22 +180,24 @@ void WebView::configure(ICoreWebView2* view) {
            });
   view->add_WebResourceRequested(serve.get(), &token);
 
+  // A new top document: answers to calls of the one before go nowhere.
+  auto content = ComCallback<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
+                             ICoreWebView2ContentLoadingEventArgs*>::
+      make(IID_ICoreWebView2ContentLoadingEventHandler,
+           [weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+             if (auto self = weak.lock(); self && *self) ++(*self)->top_document_;
+             return S_OK;
+           });
+  view->add_ContentLoading(content.get(), &token);
+
   // Command calls of the top document; its address comes from the engine.
   auto top_message = ComCallback<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
                                  ICoreWebView2WebMessageReceivedEventArgs*>::
       make(IID_ICoreWebView2WebMessageReceivedEventHandler,
-           [weak](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
-             auto self = weak.lock();
-             if (!self || !*self || !args || !sender) return S_OK;
-             LPWSTR message = nullptr;
-             LPWSTR source = nullptr;
-             if (FAILED(args->TryGetWebMessageAsString(&message))) return S_OK;
-             const std::wstring text = take(message);
-             args->get_Source(&source);
-             auto target = ComPtr<ICoreWebView2>::share(sender);
-             (*self)->receive_call(text, take(source), [target](std::wstring reply) {
-               target->PostWebMessageAsJson(reply.c_str());
-             });
+           [weak](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+             if (auto self = weak.lock(); self && *self && args) {
+               (*self)->receive_call(args, {.frame = 0, .document = (*self)->top_document_});
+             }
              return S_OK;
            });
   view->add_WebMessageReceived(top_message.get(), &token);
@@ -194,35 +236,134 @@ void WebView::configure(ICoreWebView2* view) {
              return S_OK;  // the engine's own prompt
            });
   view->add_PermissionRequested(permission.get(), &token);
+
+  watch_process_failures(view);
+}
+
+void WebView::watch_process_failures(ICoreWebView2* view) {
+  std::weak_ptr<WebView*> weak = self_;
+  auto failed = ComCallback<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                            ICoreWebView2ProcessFailedEventArgs*>::
+      make(IID_ICoreWebView2ProcessFailedEventHandler,
+           [weak](ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) {
+             COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+             if (!sender || !args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+             switch (kind) {
+               case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+                 // The web view is closed for good; a new engine replaces it once this
+                 // event has returned.
+                 log::error("the web view's browser process ended; starting a new one");
+                 post_to_main_thread([weak] {
+                   if (auto self = weak.lock(); self && *self) (*self)->recreate();
+                 });
+                 break;
+               case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+               case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+                 log::warning("the page's renderer failed (kind " +
+                              std::to_string(static_cast<int>(kind)) + "); reloading the page");
+                 sender->Reload();
+                 break;
+               default:
+                 // Frames' renderers and helper processes: the engine shows or restarts them.
+                 log::warning("a web view process failed (kind " +
+                              std::to_string(static_cast<int>(kind)) + ")");
+                 break;
+             }
+             return S_OK;
+           });
+  EventRegistrationToken token{};
+  view->add_ProcessFailed(failed.get(), &token);
+}
+
+void WebView::recreate() {
+  constexpr int kMaxRecreations = 3;
+  if (++recreations_ > kMaxRecreations) {
+    fail({.message = "the web view's browser process ended " + std::to_string(recreations_) +
+                     " times"});
+    return;
+  }
+  // Everything of the old engine goes; the old document's calls are not answered.
+  frames_.clear();
+  ++top_document_;
+  if (controller_) controller_->Close();
+  controller_.reset();
+  view_.reset();
+  environment_.reset();
+  if (const HRESULT started = create_environment(); FAILED(started)) {
+    fail({.message = "the web view's environment could not be created again (HRESULT " +
+                     hresult_text(started) + ")",
+          .runtime_missing = started == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)});
+  }
 }
 
 void WebView::watch_frame(ICoreWebView2Frame* frame) {
   auto frame2 =
       ComPtr<ICoreWebView2Frame>::share(frame).query<ICoreWebView2Frame2>(IID_ICoreWebView2Frame2);
   if (!frame2) return;
+  const std::uint64_t id = next_frame_++;
+  WatchedFrame watched{.frame = frame2};
+  // The handlers name the frame by its number: the frame holds them, and they must not hold
+  // it in turn.
   std::weak_ptr<WebView*> weak = self_;
   auto message = ComCallback<ICoreWebView2FrameWebMessageReceivedEventHandler, ICoreWebView2Frame*,
                              ICoreWebView2WebMessageReceivedEventArgs*>::
       make(IID_ICoreWebView2FrameWebMessageReceivedEventHandler,
-           [weak, frame2](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+           [weak, id](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
              auto self = weak.lock();
              if (!self || !*self || !args) return S_OK;
-             LPWSTR text = nullptr;
-             LPWSTR source = nullptr;
-             if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;
-             const std::wstring call = take(text);
-             args->get_Source(&source);
-             (*self)->receive_call(call, take(source), [frame2](std::wstring reply) {
-               frame2->PostWebMessageAsJson(reply.c_str());
-             });
+             const auto found = (*self)->frames_.find(id);
+             if (found == (*self)->frames_.end()) return S_OK;
+             (*self)->receive_call(args, {.frame = id, .document = found->second.document});
              return S_OK;
            });
-  EventRegistrationToken token{};
-  frame2->add_WebMessageReceived(message.get(), &token);
+  frame2->add_WebMessageReceived(message.get(), &watched.message);
+  auto content = ComCallback<ICoreWebView2FrameContentLoadingEventHandler, ICoreWebView2Frame*,
+                             ICoreWebView2ContentLoadingEventArgs*>::
+      make(IID_ICoreWebView2FrameContentLoadingEventHandler,
+           [weak, id](ICoreWebView2Frame*, ICoreWebView2ContentLoadingEventArgs*) {
+             auto self = weak.lock();
+             if (!self || !*self) return S_OK;
+             if (auto found = (*self)->frames_.find(id); found != (*self)->frames_.end()) {
+               ++found->second.document;
+             }
+             return S_OK;
+           });
+  frame2->add_ContentLoading(content.get(), &watched.content);
+  auto destroyed = ComCallback<ICoreWebView2FrameDestroyedEventHandler, ICoreWebView2Frame*,
+                               IUnknown*>::
+      make(IID_ICoreWebView2FrameDestroyedEventHandler, [weak, id](ICoreWebView2Frame*, IUnknown*) {
+        auto self = weak.lock();
+        if (!self || !*self) return S_OK;
+        auto found = (*self)->frames_.find(id);
+        if (found == (*self)->frames_.end()) return S_OK;
+        WatchedFrame& gone = found->second;
+        gone.frame->remove_WebMessageReceived(gone.message);
+        gone.frame->remove_ContentLoading(gone.content);
+        // This handler is running: it is removed, and the frame let go, after it returned.
+        post_to_main_thread([weak, id] {
+          if (auto self = weak.lock(); self && *self) (*self)->forget_frame(id);
+        });
+        return S_OK;
+      });
+  frame2->add_Destroyed(destroyed.get(), &watched.destroyed);
+  frames_.emplace(id, std::move(watched));
 }
 
-void WebView::receive_call(std::wstring_view message, std::wstring_view source,
-                           std::function<void(std::wstring)> reply) {
+void WebView::forget_frame(std::uint64_t id) {
+  const auto found = frames_.find(id);
+  if (found == frames_.end()) return;
+  found->second.frame->remove_Destroyed(found->second.destroyed);
+  frames_.erase(found);
+}
+
+void WebView::receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target) {
+  LPWSTR raw_message = nullptr;
+  LPWSTR raw_source = nullptr;
+  if (FAILED(args->TryGetWebMessageAsString(&raw_message))) return;
+  const std::wstring message = take(raw_message);
+  args->get_Source(&raw_source);
+  const std::wstring source = take(raw_source);
+
   const Json call = Json::parse(to_utf8(message), nullptr, false);
   const auto text = [&call](const char* name) -> const std::string* {
     const auto found = call.find(name);
@@ -241,18 +382,35 @@ void WebView::receive_call(std::wstring_view message, std::wstring_view source,
       .webview_label = setup_.label,
       .origin = origin_of(source),
   };
-  // The answer may come from any thread; it is posted from the main thread.
-  auto respond = [id, reply = std::move(reply)](CommandResult result) {
+  // The answer may come from any thread; it is posted from the main thread, to the document
+  // that asked if it is still there.
+  std::weak_ptr<WebView*> weak = self_;
+  auto respond = [weak, target, id](CommandResult result) {
     Json answer{{"id", id}, {"ok", result.has_value()}};
     if (result) {
       answer["value"] = std::move(*result);
     } else {
       answer["error"] = result.error();
     }
-    const std::wstring text = to_wide(answer_text(answer));
-    run_on_main_thread([reply, text] { reply(text); });
+    run_on_main_thread([weak, target, text = to_wide(answer_text(answer))] {
+      if (auto self = weak.lock(); self && *self) (*self)->answer(target, text);
+    });
   };
   setup_.bridge->dispatch(std::move(bridge_call), std::move(respond));
+}
+
+void WebView::answer(ReplyTarget target, const std::wstring& text) {
+  if (target.frame == 0) {
+    if (view_ && target.document == top_document_) {
+      view_->PostWebMessageAsJson(text.c_str());
+      return;
+    }
+  } else if (const auto found = frames_.find(target.frame);
+             found != frames_.end() && found->second.document == target.document) {
+    found->second.frame->PostWebMessageAsJson(text.c_str());
+    return;
+  }
+  log::debug("an answer for a document that is gone was dropped");
 }
 
 void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
@@ -262,7 +420,9 @@ void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
     return;
   }
   auto parsed = url::parse(to_utf8(take(address)));
-  const std::string path = parsed ? parsed->pathname() : std::string("/");
+  // The filter's wildcard is loose; only the exact local origin is the shell's to serve.
+  if (!parsed || parsed->origin() != setup_.local_origin) return;
+  const std::string path = parsed->pathname();
   auto served = content::resolve_asset(*setup_.assets, path, setup_.security);
 
   int status = 200;

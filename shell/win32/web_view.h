@@ -1,12 +1,17 @@
 // One WebView2 web view filling a window: environment and controller creation, page scripts,
-// the local origin, the command transport and permission requests.
+// the local origin, the command transport, permission requests, the keyboard focus and the
+// recovery from engine process failures.
 #pragma once
 
 #include <windows.h>
 // windows.h first: WebView2.h needs its COM types.
 #include <WebView2.h>
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/embedded_asset_table.h"
@@ -20,6 +25,12 @@
 #include "shell/win32/window_navigation.h"
 
 namespace velmo::shell::win32 {
+
+// Why the web view could not be created.
+struct StartFailure {
+  std::string message;
+  bool runtime_missing = false;  // the engine found no usable runtime
+};
 
 struct WebViewSetup {
   HWND parent = nullptr;
@@ -35,6 +46,9 @@ struct WebViewSetup {
   const content::EmbeddedAssetTable* assets = nullptr;
   content::PageSecurity security;
   CommandBridge* bridge = nullptr;
+  bool focus = true;  // the page takes the keyboard focus once it exists
+  // Environment or controller creation failed, at start or when the engine is recreated.
+  std::function<void(StartFailure)> failed;
 };
 
 class WebView {
@@ -47,26 +61,54 @@ class WebView {
   // Starts creating the engine's environment and controller; the page loads once they exist.
   HRESULT start(const WebView2Loader& loader);
   void resize(const RECT& client);
+  // The window took the focus: the page gets the keys.
+  void focus();
+  // The window moved: the engine places its pop-ups and menus by it.
+  void window_moved();
   void set_permission_handler(PermissionHandler handler) {
     permission_handler_ = std::move(handler);
   }
 
  private:
+  // Where an answer goes: the top document (frame 0) or one frame, and the document that was
+  // shown there when the call came. Plain numbers: nothing of the engine travels with a call.
+  struct ReplyTarget {
+    std::uint64_t frame = 0;
+    std::uint64_t document = 0;
+  };
+  struct WatchedFrame {
+    ComPtr<ICoreWebView2Frame2> frame;
+    std::uint64_t document = 0;  // counts the frame's documents
+    EventRegistrationToken message{};
+    EventRegistrationToken content{};
+    EventRegistrationToken destroyed{};
+  };
+
+  HRESULT create_environment();
   HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment);
   HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
+  void fail(StartFailure failure);
   void configure(ICoreWebView2* view);
+  void watch_process_failures(ICoreWebView2* view);
+  void recreate();
   void serve_local(ICoreWebView2WebResourceRequestedEventArgs* args);
-  void receive_call(std::wstring_view message, std::wstring_view source,
-                    std::function<void(std::wstring)> reply);
+  void receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target);
+  void answer(ReplyTarget target, const std::wstring& text);
   void watch_frame(ICoreWebView2Frame* frame);
+  void forget_frame(std::uint64_t id);
 
   WebViewSetup setup_;
+  std::optional<WebView2Loader> loader_;
   PermissionHandler permission_handler_;
   std::shared_ptr<WindowNavigation> navigation_;
   std::optional<RECT> bounds_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
+  std::uint64_t top_document_ = 0;  // counts the top documents, across recreations too
+  std::map<std::uint64_t, WatchedFrame> frames_;
+  std::uint64_t next_frame_ = 1;
+  int recreations_ = 0;
   // Cleared when the web view goes, so late engine callbacks find nothing to act on.
   std::shared_ptr<WebView*> self_;
 };

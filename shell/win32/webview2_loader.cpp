@@ -22,11 +22,12 @@ std::optional<WebView2Loader> WebView2Loader::load() {
   return loader;
 }
 
-bool WebView2Loader::runtime_available() const {
+std::optional<std::wstring> WebView2Loader::runtime_version() const {
   LPWSTR version = nullptr;
   const HRESULT result = get_version_(nullptr, &version);
   const CoTaskMemPtr<wchar_t> owned(version);
-  return SUCCEEDED(result) && version != nullptr;
+  if (FAILED(result) || version == nullptr) return std::nullopt;
+  return std::wstring(version);
 }
 
 HRESULT WebView2Loader::create_environment(

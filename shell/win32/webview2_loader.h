@@ -7,7 +7,9 @@
 // windows.h first: WebView2.h needs its COM types.
 #include <WebView2.h>
 
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "shell/win32/com_ptr.h"
 
@@ -18,9 +20,9 @@ class WebView2Loader {
   // The loader beside the executable, or nothing when it is not there.
   static std::optional<WebView2Loader> load();
 
-  // True when the loader finds an installed runtime (or one named by
-  // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER).
-  bool runtime_available() const;
+  // The version of the runtime the loader finds (installed, or named by
+  // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER), or nothing when it finds none.
+  std::optional<std::wstring> runtime_version() const;
 
   HRESULT create_environment(
       const wchar_t* user_data_folder, ICoreWebView2EnvironmentOptions* options,

@@ -12,11 +12,13 @@
 #include "shell/page_settings.h"
 #include "shell/plugin_registration.h"
 #include "shell/run_backend.h"
+#include "shell/win32/dpi_awareness.h"
 #include "shell/win32/executable_folder.h"
 #include "shell/win32/known_folders.h"
 #include "shell/win32/log_sink.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/missing_runtime_dialog.h"
+#include "shell/win32/runtime_version.h"
 #include "shell/win32/scripts/bridge_transport_js.h"
 #include "shell/win32/scripts/page_bridge_js.h"
 #include "shell/win32/wide_text.h"
@@ -43,6 +45,12 @@ class OpenWindowHandle final : public WebViewHandle {
  private:
   WebView& view_;
 };
+
+// The web scheme the local pages are served under: https when the first window asks for it.
+std::string_view local_origin_scheme(const LaunchContext& context) {
+  const auto& windows = context.app_definition.app.windows;
+  return !windows.empty() && windows.front().use_https_scheme ? "https" : "http";
+}
 
 constexpr std::string_view kPatternPlaceholder = "__VELMO_PATTERN__";
 
@@ -86,16 +94,20 @@ std::expected<void, std::string> apply_fixed_runtime_rule(
 
 Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
     : settings_(std::move(settings)), context_(std::move(context)) {
-  const auto& windows = context_.app_definition.app.windows;
-  const bool https = !windows.empty() && windows.front().use_https_scheme;
   local_origin_ =
-      std::string(https ? "https://" : "http://") + std::string(kAssetScheme) + ".localhost";
+      std::string(local_origin_scheme(context_)) + "://" + std::string(kAssetScheme) + ".localhost";
 }
 
 Win32Shell::~Win32Shell() = default;
 
 std::expected<void, std::string> Win32Shell::build() {
   install_log_sink();
+  // The thread that builds is the thread that runs the loop and calls the engine.
+  auto apartment = ComApartment::join_single_threaded();
+  if (!apartment) return std::unexpected(apartment.error());
+  apartment_.emplace(std::move(*apartment));
+  // Before the first window: a window keeps the awareness it was created with.
+  use_per_monitor_dpi();
   if (!bind_main_thread()) return std::unexpected("cannot create the main thread's message window");
   if (auto applied = apply_fixed_runtime_rule(context_.app_definition.bundle.webview_install_mode);
       !applied) {
@@ -104,7 +116,8 @@ std::expected<void, std::string> Win32Shell::build() {
   bridge_ = std::make_unique<CommandBridge>(
       settings_.invocation_key, context_.permissions,
       local_origin_rules(context_.app_definition.build,
-                         access::LocalOriginRules::localhost_form(std::string(kAssetScheme))));
+                         access::LocalOriginRules::localhost_form(local_origin_scheme(context_),
+                                                                  kAssetScheme)));
   auto app_group =
       std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
   if (auto added = bridge_->register_group(app_group); !added) return added;
@@ -118,12 +131,8 @@ std::expected<void, std::string> Win32Shell::build() {
 }
 
 std::expected<int, std::string> Win32Shell::run_event_loop() {
-  std::optional<std::string> start_failure;
-  post_to_main_thread([this, &start_failure] {
-    if (auto started = start(); !started) {
-      start_failure = started.error();
-      PostQuitMessage(0);
-    }
+  post_to_main_thread([this] {
+    if (auto started = start(); !started) fail_start({.message = started.error()});
   });
   MSG message;
   BOOL got;
@@ -131,7 +140,7 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  if (start_failure) return std::unexpected(*start_failure);
+  if (start_failure_) return std::unexpected(*start_failure_);
   return got < 0 ? 1 : static_cast<int>(message.wParam);
 }
 
@@ -148,9 +157,16 @@ std::expected<void, std::string> Win32Shell::open_window(
   if (windows_.contains(definition.label)) {
     return std::unexpected("a window labelled '" + definition.label + "' exists already");
   }
-  if (!loader_ || !loader_->runtime_available()) {
+  const auto runtime = loader_ ? loader_->runtime_version() : std::nullopt;
+  if (!runtime) {
     show_missing_runtime_dialog();
     return std::unexpected("the WebView2 Runtime was not found");
+  }
+  // A runtime older than the SDK's lacks interfaces the shell uses: as good as none.
+  if (runtime_older_than(*runtime, kMinimumRuntimeVersion)) {
+    show_missing_runtime_dialog();
+    return std::unexpected("the WebView2 Runtime " + to_utf8(*runtime) + " is older than " +
+                           to_utf8(kMinimumRuntimeVersion));
   }
   auto attributes = definition::webview_attributes(definition, local_origin_);
   if (!attributes) return std::unexpected(attributes.error());
@@ -163,6 +179,14 @@ std::expected<void, std::string> Win32Shell::open_window(
                            WindowEvents{.resized =
                                             [raw](const RECT& client) {
                                               if (raw->view) raw->view->resize(client);
+                                            },
+                                        .focused =
+                                            [raw] {
+                                              if (raw->view) raw->view->focus();
+                                            },
+                                        .moved =
+                                            [raw] {
+                                              if (raw->view) raw->view->window_moved();
                                             },
                                         .destroyed = [this, label] { window_destroyed(label); }});
   if (!window) return std::unexpected(window.error());
@@ -185,6 +209,8 @@ std::expected<void, std::string> Win32Shell::open_window(
       .assets = &context_.assets,
       .security = page_security(context_.app_definition.app.security),
       .bridge = bridge_.get(),
+      .focus = definition.focus,
+      .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
   });
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
     return std::unexpected("cannot create the web view (HRESULT " + std::to_string(started) + ")");
@@ -192,6 +218,13 @@ std::expected<void, std::string> Win32Shell::open_window(
   if (definition.visible) open->window->show(definition.focus);
   windows_.emplace(label, std::move(open));
   return {};
+}
+
+void Win32Shell::fail_start(StartFailure failure) {
+  if (start_failure_) return;  // the first failure is the one reported
+  if (failure.runtime_missing) show_missing_runtime_dialog();
+  start_failure_ = std::move(failure.message);
+  PostQuitMessage(0);
 }
 
 bool Win32Shell::has_webview_window(std::string_view label) const {

@@ -12,6 +12,7 @@
 
 #include "shell/bridge/command_bridge.h"
 #include "shell/shell.h"
+#include "shell/win32/com_apartment.h"
 #include "shell/win32/native_window.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/webview2_loader.h"
@@ -40,7 +41,11 @@ class Win32Shell final : public Application {
   std::expected<void, std::string> start();
   std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
   void window_destroyed(const std::string& label);
+  // Ends the run with `failure`: the loop stops, and run_event_loop() returns it.
+  void fail_start(StartFailure failure);
 
+  // First member, so it is left last: after every window and engine object is released.
+  std::optional<ComApartment> apartment_;
   AssemblySettings settings_;
   LaunchContext context_;
   std::string local_origin_;
@@ -48,6 +53,7 @@ class Win32Shell final : public Application {
   std::wstring document_scripts_;
   std::optional<WebView2Loader> loader_;
   std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;
+  std::optional<std::string> start_failure_;
 };
 
 }  // namespace velmo::shell::win32

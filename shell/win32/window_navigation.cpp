@@ -27,15 +27,22 @@ bool same_address(std::string_view a, std::string_view b) {
 void WindowNavigation::attach(ICoreWebView2* view) {
   std::weak_ptr<WindowNavigation> weak = weak_from_this();
   EventRegistrationToken token{};
-  auto starting = ComCallback<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                              ICoreWebView2NavigationStartingEventArgs*>::
-      make(IID_ICoreWebView2NavigationStartingEventHandler,
-           [weak](ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs* args) {
-             auto self = weak.lock();
-             if (self && sender && args && !self->decide(sender, args)) args->put_Cancel(TRUE);
-             return S_OK;
-           });
-  view->add_NavigationStarting(starting.get(), &token);
+  const auto starting = [weak](Document document) {
+    return ComCallback<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                       ICoreWebView2NavigationStartingEventArgs*>::
+        make(IID_ICoreWebView2NavigationStartingEventHandler,
+             [weak, document](ICoreWebView2* sender,
+                              ICoreWebView2NavigationStartingEventArgs* args) {
+               auto self = weak.lock();
+               if (self && sender && args && !self->decide(sender, args, document)) {
+                 args->put_Cancel(TRUE);
+               }
+               return S_OK;
+             });
+  };
+  view->add_NavigationStarting(starting(Document::kTop).get(), &token);
+  // Frames of every depth: no page may put the local origin in a frame unless it is local.
+  view->add_FrameNavigationStarting(starting(Document::kFrame).get(), &token);
 
   auto new_window = ComCallback<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                                 ICoreWebView2NewWindowRequestedEventArgs*>::
@@ -50,7 +57,8 @@ void WindowNavigation::attach(ICoreWebView2* view) {
   view->add_NewWindowRequested(new_window.get(), &token);
 }
 
-bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStartingEventArgs* args) {
+bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStartingEventArgs* args,
+                              Document document) {
   LPWSTR raw_destination = nullptr;
   if (FAILED(args->get_Uri(&raw_destination))) return false;
   const std::string destination = take(raw_destination);
@@ -60,17 +68,20 @@ bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStarti
   LPWSTR raw_committed = nullptr;
   view->get_Source(&raw_committed);
   const std::string committed = take(raw_committed);
-  // The shell's own load is the first the engine reports with that address.
-  const bool by_shell = !redirect && !shell_load_.empty() && same_address(destination, shell_load_);
+  // The shell's own load is the first the engine reports with that address; the shell loads
+  // nothing into frames.
+  const bool by_shell = document == Document::kTop && !redirect && !shell_load_.empty() &&
+                        same_address(destination, shell_load_);
   if (by_shell) shell_load_.clear();
   const auto decision = decide_navigation(scope_, {.destination = destination,
                                                    .committed_page = committed,
                                                    .by_shell = by_shell,
                                                    .is_redirect = redirect != FALSE});
   if (decision.verdict == NavigationVerdict::kAllow) return true;
-  log::warning("navigation to " + address_for_log(destination) +
+  const std::string what = document == Document::kTop ? "navigation" : "frame navigation";
+  log::warning(what + " to " + address_for_log(destination) +
                " refused: " + std::string(decision.reason));
-  log::debug("refused navigation to " + destination);
+  log::debug("refused " + what + " to " + destination);
   return false;
 }
 
@@ -80,6 +91,16 @@ void WindowNavigation::open_new_window(ICoreWebView2NewWindowRequestedEventArgs*
   const std::string destination = take(raw_destination);
   const std::string logged = address_for_log(destination);
   log::debug("new window requested for " + destination);
+  // Only a click or a key press of the user opens the browser; a script alone may not.
+  BOOL by_user = FALSE;
+  if (FAILED(args->get_IsUserInitiated(&by_user)) || !by_user) {
+    for (const auto& line :
+         refused_windows_.note("new window for " + logged + " refused: not asked for by the user",
+                               LogThrottle::Clock::now())) {
+      log::warning(line);
+    }
+    return;
+  }
   if (decide_new_window(destination) != NewWindowVerdict::kOpenInBrowser) {
     log::warning("new window for " + logged + " refused: only web addresses open in the browser");
     return;

@@ -1,6 +1,7 @@
-// Where a window's web view may go: decides each top-level navigation and each new-window
-// request of the engine by the window's scope. Web addresses a page wants in a new window go
-// to the user's default browser; the window never gets a second web view.
+// Where a window's web view may go: decides each navigation, of the top document and of every
+// frame, and each new-window request of the engine by the window's scope. Web addresses a
+// page wants in a new window go to the user's default browser, when the user asked for it;
+// the window never gets a second web view.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/bridge/log_throttle.h"
 #include "shell/navigation_scope.h"
 
 namespace velmo::shell::win32 {
@@ -25,11 +27,17 @@ class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
   void expect_shell_load(std::string address) { shell_load_ = std::move(address); }
 
  private:
-  bool decide(ICoreWebView2* view, ICoreWebView2NavigationStartingEventArgs* args);
+  // Which document navigates: a frame's navigation follows the same rules, judged against
+  // the window's committed page.
+  enum class Document { kTop, kFrame };
+  bool decide(ICoreWebView2* view, ICoreWebView2NavigationStartingEventArgs* args,
+              Document document);
   void open_new_window(ICoreWebView2NewWindowRequestedEventArgs* args);
 
   WindowScope scope_;
   std::string shell_load_;  // what the shell asked to load, until the engine reports it
+  // A page can ask for new windows in a loop without the user; its refusals are counted.
+  LogThrottle refused_windows_{"refused new-window requests"};
 };
 
 }  // namespace velmo::shell::win32

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <variant>
+
 namespace velmo::access {
 namespace {
 
-// Windows engine: pages at http(s)://velmo.localhost; the shell also serves "ipc".
-const LocalOriginRules kLocalhostForm = LocalOriginRules::localhost_form("velmo", {"ipc"});
+// Windows engine: pages at http://velmo.localhost; the shell also serves "ipc".
+const LocalOriginRules kLocalhostForm = LocalOriginRules::localhost_form("http", "velmo", {"ipc"});
 // Linux engine: pages under the shell's own "velmo" scheme.
 const LocalOriginRules kCustomSchemeForm = LocalOriginRules::custom_scheme_form("velmo");
 
@@ -19,10 +22,15 @@ struct Case {
 
 const Case kCases[] = {
     {"asset host over http", "http://velmo.localhost", true, false},
-    {"asset host over https with a port and path", "https://velmo.localhost:8080/index.html", true,
-     false},
+    {"asset host with a path and query", "http://velmo.localhost/index.html?a=1", true, false},
+    {"asset host with http's default port written out", "http://velmo.localhost:80/", true, false},
     {"asset host written in capitals", "http://VELMO.localhost/", true, false},
+    {"asset host on another port", "http://velmo.localhost:8080/index.html", false, false},
+    {"asset host under the other web scheme", "https://velmo.localhost/", false, false},
+    {"asset host under https on its default port", "https://velmo.localhost:443/", false, false},
+    {"asset host on port 443 over http", "http://velmo.localhost:443/", false, false},
     {"another served scheme's host (rule c)", "http://ipc.localhost", true, false},
+    {"another served scheme's host on another port", "http://ipc.localhost:81", false, false},
     {"unserved scheme's host", "http://other.localhost", false, false},
     {"bare localhost", "http://localhost", false, false},
     {"asset host as a prefix of another domain", "http://velmo.localhost.evil.example", false,
@@ -58,6 +66,22 @@ TEST(ClassifyOriginTest, LocalOrRemoteUnderEachForm) {
         EXPECT_EQ(*origin, CallOrigin{RemoteOrigin{std::string(c.page)}}) << c.meaning;
       }
     }
+  }
+}
+
+// With the pages served over https, only the https origin on its default port is local.
+TEST(ClassifyOriginTest, HttpsFormAcceptsOnlyTheHttpsOrigin) {
+  const LocalOriginRules rules = LocalOriginRules::localhost_form("https", "velmo");
+  const std::pair<std::string_view, bool> cases[] = {
+      {"https://velmo.localhost/index.html", true},
+      {"https://velmo.localhost:443", true},
+      {"http://velmo.localhost/", false},
+      {"https://velmo.localhost:8443/", false},
+  };
+  for (const auto& [page, local] : cases) {
+    const auto origin = classify_origin(page, rules);
+    ASSERT_TRUE(origin) << page;
+    EXPECT_EQ(std::holds_alternative<LocalOrigin>(*origin), local) << page;
   }
 }
 

@@ -25,6 +25,31 @@ TEST(WindowAttributes, OfTheMainWindow) {
   EXPECT_FALSE(a.always_on_bottom);
 }
 
+TEST(WindowAttributes, LogicalSizesInDevicePixelsAtEachScale) {
+  auto main = main_window_definition("app.velmo.work");
+  ASSERT_TRUE(main.has_value()) << main.error();
+  const LogicalSize client = window_attributes(*main).client_size;
+  const struct {
+    double scale;
+    DeviceSize expected;
+  } cases[] = {
+      {1.0, {1280, 800}},  {1.25, {1600, 1000}}, {1.5, {1920, 1200}},
+      {1.75, {2240, 1400}}, {2.0, {2560, 1600}}, {3.0, {3840, 2400}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(device_size(client, c.scale), c.expected) << c.scale;
+  // The smallest client area scales the same way.
+  EXPECT_EQ(device_size({*main->min_width, *main->min_height}, 2.0), (DeviceSize{1800, 1200}));
+}
+
+TEST(WindowAttributes, DevicePixelsRoundHalvesAwayFromZero) {
+  // 144 DPI (1.5): odd logical lengths land on half pixels.
+  EXPECT_EQ(device_pixels(901, 1.5), 1352);
+  EXPECT_EQ(device_pixels(-8.5, 1.0), -9);
+  EXPECT_EQ(device_pixels(-3, 1.5), -5);
+  EXPECT_EQ(device_pixels(0.4, 1.0), 0);
+  EXPECT_EQ(device_size({800.5, 600.49}, 1.0), (DeviceSize{801, 600}));
+}
+
 TEST(WindowAttributes, PlacesTheWindowOnlyWhenBothCoordinatesAreGiven) {
   EXPECT_FALSE(window_attributes(read({{"x", 40}})).position);
   EXPECT_FALSE(window_attributes(read({{"y", 40}})).position);

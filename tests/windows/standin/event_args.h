@@ -1,0 +1,184 @@
+// The event arguments the shell reads, each holding what the engine reports and what the
+// handlers answered, and the deferral some of them hand out.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "tests/windows/standin/com_object.h"
+#include "tests/windows/standin/unimplemented.h"
+
+namespace velmo::standin {
+
+// Completes once: the engine goes on with the event's outcome from the message loop.
+class Deferral final : public ComObject<Unimplemented<ICoreWebView2Deferral>> {
+ public:
+  explicit Deferral(std::function<void()> done) : done_(std::move(done)) {}
+  HRESULT STDMETHODCALLTYPE Complete() override;
+
+ private:
+  void* find(REFIID iid) override {
+    return IsEqualIID(iid, IID_ICoreWebView2Deferral) ? static_cast<ICoreWebView2Deferral*>(this)
+                                                      : nullptr;
+  }
+  std::function<void()> done_;
+};
+
+// What an event with a deferral does once its handlers returned: go on now, or when the
+// deferral completes.
+class Deferrable {
+ public:
+  void then(std::function<void()> next);
+  HRESULT hand_out(ICoreWebView2Deferral** out);
+
+ private:
+  bool taken_ = false;
+  bool completed_ = false;
+  std::function<void()> next_;
+};
+
+class NavigationStartingArgs final
+    : public ComObject<Unimplemented<ICoreWebView2NavigationStartingEventArgs>> {
+ public:
+  NavigationStartingArgs(std::wstring uri, bool user, bool redirect, UINT64 id)
+      : uri_(std::move(uri)), user_(user), redirect_(redirect), id_(id) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
+  bool cancelled() const { return cancel_; }
+
+ private:
+  void* find(REFIID iid) override;
+  std::wstring uri_;
+  bool user_, redirect_;
+  UINT64 id_;
+  bool cancel_ = false;
+};
+
+class ContentLoadingArgs final
+    : public ComObject<Unimplemented<ICoreWebView2ContentLoadingEventArgs>> {
+ public:
+  explicit ContentLoadingArgs(UINT64 id) : id_(id) {}
+  HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
+
+ private:
+  void* find(REFIID iid) override;
+  UINT64 id_;
+};
+
+class SourceChangedArgs final
+    : public ComObject<Unimplemented<ICoreWebView2SourceChangedEventArgs>> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_IsNewDocument(BOOL* value) override;
+
+ private:
+  void* find(REFIID iid) override;
+};
+
+class NavigationCompletedArgs final
+    : public ComObject<Unimplemented<ICoreWebView2NavigationCompletedEventArgs>> {
+ public:
+  NavigationCompletedArgs(UINT64 id, COREWEBVIEW2_WEB_ERROR_STATUS status)
+      : id_(id), status_(status) {}
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) override;
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
+
+ private:
+  void* find(REFIID iid) override;
+  UINT64 id_;
+  COREWEBVIEW2_WEB_ERROR_STATUS status_;
+};
+
+class WebMessageArgs final
+    : public ComObject<Unimplemented<ICoreWebView2WebMessageReceivedEventArgs>> {
+ public:
+  // `json` is the message as the page's postMessage serialised it.
+  WebMessageArgs(std::wstring source, std::wstring json) : source_(std::move(source)),
+                                                           json_(std::move(json)) {}
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override;
+
+ private:
+  void* find(REFIID iid) override;
+  std::wstring source_, json_;
+};
+
+class PermissionArgs final
+    : public ComObject<Unimplemented<ICoreWebView2PermissionRequestedEventArgs>>,
+      public Deferrable {
+ public:
+  PermissionArgs(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user)
+      : uri_(std::move(uri)), kind_(kind), user_(user) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* value) override;
+  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE value) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
+    STANDIN_ENTER("ICoreWebView2PermissionRequestedEventArgs::GetDeferral");
+    return hand_out(out);
+  }
+  COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
+
+ private:
+  void* find(REFIID iid) override;
+  std::wstring uri_;
+  COREWEBVIEW2_PERMISSION_KIND kind_;
+  bool user_;
+  COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+};
+
+class NewWindowArgs final
+    : public ComObject<Unimplemented<ICoreWebView2NewWindowRequestedEventArgs>>,
+      public Deferrable {
+ public:
+  NewWindowArgs(std::wstring uri, bool user) : uri_(std::move(uri)), user_(user) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* value) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
+    STANDIN_ENTER("ICoreWebView2NewWindowRequestedEventArgs::GetDeferral");
+    return hand_out(out);
+  }
+  bool handled() const { return handled_; }
+  bool new_window_set() const { return new_window_set_; }
+
+ private:
+  void* find(REFIID iid) override;
+  std::wstring uri_;
+  bool user_;
+  bool handled_ = false;
+  bool new_window_set_ = false;
+};
+
+class ProcessFailedArgs final
+    : public ComObject<Unimplemented<ICoreWebView2ProcessFailedEventArgs>> {
+ public:
+  explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) override;
+
+ private:
+  void* find(REFIID iid) override;
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
+class FrameCreatedArgs final
+    : public ComObject<Unimplemented<ICoreWebView2FrameCreatedEventArgs>> {
+ public:
+  explicit FrameCreatedArgs(ComPtr<ICoreWebView2Frame> frame) : frame_(std::move(frame)) {}
+  HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** value) override;
+
+ private:
+  void* find(REFIID iid) override;
+  ComPtr<ICoreWebView2Frame> frame_;
+};
+
+}  // namespace velmo::standin

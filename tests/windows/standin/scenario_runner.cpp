@@ -1,0 +1,141 @@
+#include "tests/windows/standin/scenario_runner.h"
+
+#include "tests/windows/standin/web_view.h"
+
+namespace velmo::standin {
+namespace {
+
+constexpr std::uint64_t kDefaultTimeoutMs = 30000;
+
+COREWEBVIEW2_PERMISSION_KIND permission_kind(const std::string& name) {
+  static const std::pair<const char*, COREWEBVIEW2_PERMISSION_KIND> kKinds[] = {
+      {"microphone", COREWEBVIEW2_PERMISSION_KIND_MICROPHONE},
+      {"camera", COREWEBVIEW2_PERMISSION_KIND_CAMERA},
+      {"geolocation", COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION},
+      {"notifications", COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS},
+      {"other_sensors", COREWEBVIEW2_PERMISSION_KIND_OTHER_SENSORS},
+      {"clipboard_read", COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ},
+  };
+  for (const auto& [text, kind] : kKinds) {
+    if (name == text) return kind;
+  }
+  return COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+}
+
+COREWEBVIEW2_PROCESS_FAILED_KIND failure_kind(const std::string& name) {
+  static const std::pair<const char*, COREWEBVIEW2_PROCESS_FAILED_KIND> kKinds[] = {
+      {"browser_process_exited", COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED},
+      {"render_process_exited", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED},
+      {"render_process_unresponsive", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE},
+      {"frame_render_process_exited", COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED},
+      {"utility_process_exited", COREWEBVIEW2_PROCESS_FAILED_KIND_UTILITY_PROCESS_EXITED},
+      {"gpu_process_exited", COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED},
+  };
+  for (const auto& [text, kind] : kKinds) {
+    if (name == text) return kind;
+  }
+  return COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+}
+
+BOOL CALLBACK close_window(HWND window, LPARAM) {
+  if (IsWindowVisible(window)) PostMessageW(window, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+}  // namespace
+
+ScenarioRunner& ScenarioRunner::get() {
+  static ScenarioRunner runner;
+  return runner;
+}
+
+void ScenarioRunner::attach(ComPtr<View> view, HWND) { view_ = std::move(view); }
+
+void ScenarioRunner::tick() {
+  const Json& scenario = Engine::get().scenario();
+  if (finished_) return;
+  if (started_ == 0) started_ = GetTickCount64();
+  const auto steps = scenario.value("steps", Json::array());
+  while (next_ < steps.size()) {
+    if (!play(steps[next_])) {
+      const std::uint64_t timeout = scenario.value("timeout_ms", kDefaultTimeoutMs);
+      if (GetTickCount64() - started_ > timeout) {
+        Engine::get().record("scenario_timeout", {{"step", next_}, {"waiting_for", steps[next_]}});
+        finished_ = true;
+        close_windows();
+      }
+      return;
+    }
+    Engine::get().record("step_done", {{"step", next_}});
+    ++next_;
+  }
+  finished_ = true;
+}
+
+bool ScenarioRunner::play(const Json& step) {
+  Engine& engine = Engine::get();
+  if (step.contains("wait")) {
+    return engine.count(step["wait"].get<std::string>(), step.value("where", Json::object())) >=
+           step.value("count", 1);
+  }
+  if (step.contains("close")) {
+    close_windows();
+    return true;
+  }
+  if (!view_) return false;  // the other steps need the web view
+  View& view = *view_.get();
+  const bool user = step.value("user", false);
+  if (step.contains("navigate")) {
+    std::vector<std::wstring> redirects;
+    for (const auto& hop : step.value("redirects", Json::array()))
+      redirects.push_back(to_wide(hop.get<std::string>()));
+    view.play_navigation(to_wide(step["navigate"].get<std::string>()), user, redirects);
+  } else if (step.contains("frame_destroyed")) {
+    view.play_frame_destroyed(to_wide(step["frame_destroyed"].get<std::string>()));
+  } else if (step.contains("message")) {
+    const Json& message = step["message"];
+    std::string text;
+    if (message.is_string()) {
+      text = message.get<std::string>();
+    } else {
+      // What the page's bridge posts: the key it was given, or the one the step names.
+      const std::string key = message.value("key", view.page_key());
+      Json call = {{"id", message.value("id", Json(next_message_id_++))},
+                   {"cmd", message.value("cmd", "")},
+                   {"args", message.value("args", Json::object()).dump()},
+                   {"key", key}};
+      text = call.dump();
+    }
+    const std::string frame = step.value("frame", "");
+    const std::string source = step.value("source", to_utf8(view.source()));
+    engine.record("message_sent", {{"frame", frame}, {"source", source}, {"text", text}});
+    view.play_message(to_wide(frame), to_wide(source), to_wide(Json(text).dump()));
+    // The page goes on to a new document before the shell's loop turns again: whatever the
+    // shell answers later is late.
+    if (frame.empty() && step.value("then_new_document", false)) view.replace_document();
+  } else if (step.contains("frame")) {
+    view.play_frame(to_wide(step["frame"].get<std::string>()),
+                    to_wide(step.value("uri", "about:blank")), user);
+  } else if (step.contains("permission")) {
+    view.play_permission(to_wide(step.value("uri", "")),
+                         permission_kind(step["permission"].get<std::string>()), user);
+  } else if (step.contains("new_window")) {
+    view.play_new_window(to_wide(step["new_window"].get<std::string>()), user);
+  } else if (step.contains("request")) {
+    view.play_request(to_wide(step["request"].get<std::string>()),
+                      static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
+                          step.value("context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))));
+  } else if (step.contains("process_failed")) {
+    view.play_process_failure(failure_kind(step["process_failed"].get<std::string>()));
+  } else {
+    engine.record("step_unknown", {{"step", step}});
+  }
+  return true;
+}
+
+void ScenarioRunner::close_windows() {
+  Engine::get().record("close_requested");
+  EnumThreadWindows(Engine::get().thread(), &close_window, 0);
+}
+
+}  // namespace velmo::standin

@@ -1,0 +1,109 @@
+"""One session of the real executable against the stand-in engine: start-up, the bridge,
+permissions and local responses, read from the transcript. One Wine start for all of them."""
+
+import base64
+import unittest
+
+import harness
+
+LOCAL = "http://velmo.localhost"
+SERVICE = "https://localhost:8443"
+ACL = "Command {} not allowed by ACL"
+
+# (name, source, frame, command, expected answer: ("ok", value) or ("error", text))
+BRIDGE_CASES = [
+    ("local page reads the app name", LOCAL + "/", "", "plugin:app|name", ("ok", None)),
+    ("service page is refused the app group", SERVICE + "/login", "",
+     "plugin:app|name", ("error", ACL.format("plugin:app|name"))),
+    ("service page asks the notification group", SERVICE + "/login", "",
+     "plugin:notification|is_permission_granted", ("ok", None)),
+    ("a remote frame is refused the app group", "https://elsewhere.example/", "remote",
+     "plugin:app|name", ("error", ACL.format("plugin:app|name"))),
+    ("another port of the local host is not local", "http://velmo.localhost:8080/", "",
+     "plugin:app|name", ("error", ACL.format("plugin:app|name"))),
+]
+
+# (kind, uri, expected state: 0 default, 1 allow, 2 deny)
+PERMISSION_CASES = [
+    ("microphone", SERVICE + "/meeting", 1),
+    ("camera", SERVICE + "/meeting", 1),
+    ("camera", "https://elsewhere.example/", 0),
+    ("geolocation", SERVICE + "/meeting", 0),
+]
+
+
+def scenario():
+    steps = [{"wait": "navigation_completed", "where": {"success": True}}]
+    for index, (_, source, frame, command, _) in enumerate(BRIDGE_CASES):
+        if frame:
+            steps.append({"frame": frame, "uri": source})
+            steps.append({"wait": "frame_document_created", "where": {"frame": frame}})
+        steps.append({"message": {"id": 1000 + index, "cmd": command, "args": {}},
+                      "source": source, "frame": frame})
+    steps.append({"wait": "post_message", "count": len(BRIDGE_CASES)})
+    for kind, uri, _ in PERMISSION_CASES:
+        steps.append({"permission": kind, "uri": uri, "user": True})
+    steps.append({"wait": "permission", "count": len(PERMISSION_CASES)})
+    steps.append({"request": LOCAL + "/"})
+    steps.append({"request": LOCAL + "/no-such-file"})
+    steps.append({"wait": "request", "count": 2, "where": {"filtered": True}})
+    steps.append({"close": True})
+    return {"timeout_ms": 60000, "steps": steps}
+
+
+class StandInSession(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.played = harness.run(scenario())
+
+    def test_closing_the_window_ends_with_zero(self):
+        self.assertIsNone(self.played.first("scenario_timeout"))
+        self.assertEqual(self.played.status, 0, self.played.stderr)
+
+    def test_engine_calls_come_from_its_thread_in_a_single_threaded_apartment(self):
+        self.assertEqual(self.played.of("refused"), [])
+
+    def test_environment_gets_a_profile_folder_and_arguments(self):
+        environment = self.played.first("environment")
+        self.assertIsNotNone(environment)
+        self.assertTrue(environment["user_data_folder"], environment)
+        self.assertIn("com.dorvane.velmo", environment["user_data_folder"])
+        self.assertEqual(environment["target_version"], "131.0.2903.40")
+
+    def test_scripts_and_the_local_filter_come_before_the_first_navigation(self):
+        seq = {e["event"]: e["seq"] for e in reversed(self.played.events)}
+        self.assertLess(seq["script"], seq["navigate"])
+        self.assertLess(seq["filter"], seq["navigate"])
+        self.assertTrue(self.played.first("script")["has_key"])
+        self.assertEqual([f["uri"] for f in self.played.of("filter")], [LOCAL + "/*"])
+
+    def test_bridge_answers_by_source(self):
+        answers = {m["json"]["id"]: m for m in self.played.of("post_message")}
+        for index, (name, _, frame, _, (kind, value)) in enumerate(BRIDGE_CASES):
+            with self.subTest(name):
+                answer = answers.get(1000 + index)
+                self.assertIsNotNone(answer, "no answer")
+                self.assertEqual(answer["frame"], frame or None)
+                self.assertEqual(answer["json"]["ok"], kind == "ok", answer)
+                if kind == "error":
+                    self.assertEqual(answer["json"]["error"], value)
+
+    def test_permission_states_by_kind_and_origin(self):
+        states = [(p["kind"], p["uri"], p["state"]) for p in self.played.of("permission")]
+        kinds = {"microphone": 2, "camera": 3, "geolocation": 4}  # COREWEBVIEW2_PERMISSION_KIND
+        self.assertEqual(states, [(kinds[k], uri, state) for k, uri, state in PERMISSION_CASES])
+
+    def test_local_responses(self):
+        responses = {r["uri"]: r["response"] for r in self.played.of("request", filtered=True)}
+        page = responses[LOCAL + "/"]
+        self.assertEqual(page["status"], 200)
+        headers = dict((name.lower(), value) for name, value in page["headers"])
+        self.assertTrue(headers["content-type"].startswith("text/html"), headers)
+        self.assertIn("content-security-policy", headers)
+        self.assertIn(b"<", base64.b64decode(page["body_base64"]))
+        missing = responses[LOCAL + "/no-such-file"]
+        self.assertEqual(missing["status"], 404)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,449 @@
+#include "tests/windows/standin/web_view.h"
+
+namespace velmo::standin {
+namespace {
+
+constexpr HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
+HRESULT post_json(const wchar_t* json, const Json& frame) {
+  if (json == nullptr) return E_INVALIDARG;
+  const Json parsed = Json::parse(to_utf8(json), nullptr, false);
+  if (parsed.is_discarded()) {
+    Engine::get().record("post_message_refused", {{"frame", frame}, {"text", to_utf8(json)}});
+    return E_INVALIDARG;
+  }
+  Engine::get().record("post_message", {{"frame", frame}, {"json", parsed}});
+  return S_OK;
+}
+
+}  // namespace
+
+// ---- Frame ----
+
+void* Frame::find(REFIID iid) {
+  if (IsEqualIID(iid, IID_ICoreWebView2Frame)) return static_cast<ICoreWebView2Frame*>(this);
+  if (IsEqualIID(iid, IID_ICoreWebView2Frame2)) return static_cast<ICoreWebView2Frame2*>(this);
+  return nullptr;
+}
+HRESULT Frame::get_Name(LPWSTR* value) {
+  STANDIN_ENTER("ICoreWebView2Frame::get_Name");
+  return copy_out(name_, value);
+}
+HRESULT Frame::add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* handler,
+                             EventRegistrationToken* token) {
+  STANDIN_ENTER("ICoreWebView2Frame::add_Destroyed");
+  return destroyed_handlers_.add(handler, token);
+}
+HRESULT Frame::remove_Destroyed(EventRegistrationToken token) {
+  STANDIN_ENTER("ICoreWebView2Frame::remove_Destroyed");
+  return destroyed_handlers_.remove(token);
+}
+HRESULT Frame::IsDestroyed(BOOL* value) {
+  STANDIN_ENTER("ICoreWebView2Frame::IsDestroyed");
+  if (value == nullptr) return E_POINTER;
+  *value = destroyed_;
+  return S_OK;
+}
+HRESULT Frame::add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* handler,
+                                      EventRegistrationToken* token) {
+  STANDIN_ENTER("ICoreWebView2Frame2::add_NavigationStarting");
+  return navigation_starting_.add(handler, token);
+}
+HRESULT Frame::remove_NavigationStarting(EventRegistrationToken token) {
+  STANDIN_ENTER("ICoreWebView2Frame2::remove_NavigationStarting");
+  return navigation_starting_.remove(token);
+}
+HRESULT Frame::add_ContentLoading(ICoreWebView2FrameContentLoadingEventHandler* handler,
+                                  EventRegistrationToken* token) {
+  STANDIN_ENTER("ICoreWebView2Frame2::add_ContentLoading");
+  return content_loading_.add(handler, token);
+}
+HRESULT Frame::remove_ContentLoading(EventRegistrationToken token) {
+  STANDIN_ENTER("ICoreWebView2Frame2::remove_ContentLoading");
+  return content_loading_.remove(token);
+}
+Frame::~Frame() { Engine::get().record("frame_released", {{"frame", to_utf8(name_)}}); }
+HRESULT Frame::PostWebMessageAsJson(LPCWSTR json) {
+  STANDIN_ENTER("ICoreWebView2Frame2::PostWebMessageAsJson");
+  if (destroyed_) return kClosed;
+  return post_json(json, to_utf8(name_));
+}
+HRESULT Frame::PostWebMessageAsString(LPCWSTR text) {
+  STANDIN_ENTER("ICoreWebView2Frame2::PostWebMessageAsString");
+  if (destroyed_) return kClosed;
+  const std::wstring json = to_wide(Json(to_utf8(text ? text : L"")).dump());
+  return post_json(json.c_str(), to_utf8(name_));
+}
+HRESULT Frame::add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+                                      EventRegistrationToken* token) {
+  STANDIN_ENTER("ICoreWebView2Frame2::add_WebMessageReceived");
+  return message_received_.add(handler, token);
+}
+HRESULT Frame::remove_WebMessageReceived(EventRegistrationToken token) {
+  STANDIN_ENTER("ICoreWebView2Frame2::remove_WebMessageReceived");
+  return message_received_.remove(token);
+}
+
+// ---- View ----
+
+View::View() : settings_(make_object<Settings>()) {}
+
+void* View::find(REFIID iid) {
+  if (IsEqualIID(iid, IID_ICoreWebView2)) return static_cast<ICoreWebView2*>(this);
+  if (IsEqualIID(iid, IID_ICoreWebView2_2)) return static_cast<ICoreWebView2_2*>(this);
+  if (IsEqualIID(iid, IID_ICoreWebView2_3)) return static_cast<ICoreWebView2_3*>(this);
+  if (IsEqualIID(iid, IID_ICoreWebView2_4)) return static_cast<ICoreWebView2_4*>(this);
+  return nullptr;
+}
+
+HRESULT View::get_Settings(ICoreWebView2Settings** value) {
+  STANDIN_ENTER("ICoreWebView2::get_Settings");
+  if (value == nullptr) return E_POINTER;
+  *value = settings_.get();
+  (*value)->AddRef();
+  return S_OK;
+}
+
+HRESULT View::get_Source(LPWSTR* value) {
+  STANDIN_ENTER("ICoreWebView2::get_Source");
+  return copy_out(source_, value);
+}
+
+HRESULT View::Navigate(LPCWSTR uri) {
+  STANDIN_ENTER("ICoreWebView2::Navigate");
+  if (closed_) return kClosed;
+  if (uri == nullptr || *uri == L'\0') return E_INVALIDARG;
+  Engine::get().record("navigate", {{"uri", to_utf8(uri)}, {"scripts", scripts_.size()}});
+  Engine::get().post([self = ComPtr<View>::share(this), target = std::wstring(uri)] {
+    self->play_navigation(target, false, {});
+  });
+  return S_OK;
+}
+
+HRESULT View::Reload() {
+  STANDIN_ENTER("ICoreWebView2::Reload");
+  if (closed_) return kClosed;
+  Engine::get().record("reload", {{"uri", to_utf8(source_)}});
+  Engine::get().post([self = ComPtr<View>::share(this)] {
+    self->play_navigation(self->source_, false, {});
+  });
+  return S_OK;
+}
+
+HRESULT View::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) {
+  STANDIN_ENTER("ICoreWebView2::AddScriptToExecuteOnDocumentCreated");
+  if (script == nullptr) return E_INVALIDARG;
+  scripts_.emplace_back(script);
+  const std::string text = to_utf8(script);
+  Engine::get().record("script", {{"index", scripts_.size() - 1},
+                                  {"length", text.size()},
+                                  {"head", text.substr(0, 120)},
+                                  {"has_key", !page_key().empty()}});
+  if (done) {
+    const std::wstring id = std::to_wstring(scripts_.size());
+    Engine::get().post([handler = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::share(done), id] {
+      handler->Invoke(S_OK, id.c_str());
+    });
+  }
+  return S_OK;
+}
+
+HRESULT View::AddWebResourceRequestedFilter(LPCWSTR uri,
+                                            COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  STANDIN_ENTER("ICoreWebView2::AddWebResourceRequestedFilter");
+  if (uri == nullptr) return E_INVALIDARG;
+  filters_.emplace_back(uri, context);
+  Engine::get().record("filter", {{"uri", to_utf8(uri)}, {"context", static_cast<int>(context)}});
+  return S_OK;
+}
+
+HRESULT View::RemoveWebResourceRequestedFilter(LPCWSTR uri,
+                                               COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  STANDIN_ENTER("ICoreWebView2::RemoveWebResourceRequestedFilter");
+  for (auto it = filters_.begin(); it != filters_.end(); ++it) {
+    if (uri && it->first == uri && it->second == context) {
+      filters_.erase(it);
+      return S_OK;
+    }
+  }
+  return E_INVALIDARG;
+}
+
+HRESULT View::PostWebMessageAsJson(LPCWSTR json) {
+  STANDIN_ENTER("ICoreWebView2::PostWebMessageAsJson");
+  if (closed_) return kClosed;
+  return post_json(json, nullptr);
+}
+
+HRESULT View::PostWebMessageAsString(LPCWSTR text) {
+  STANDIN_ENTER("ICoreWebView2::PostWebMessageAsString");
+  if (closed_) return kClosed;
+  const std::wstring json = to_wide(Json(to_utf8(text ? text : L"")).dump());
+  return post_json(json.c_str(), nullptr);
+}
+
+std::string View::page_key() const {
+  // The page's bridge script holds the key as a JSON string literal after this name.
+  static constexpr std::string_view kMarker = "const invokeKey = ";
+  for (const auto& script : scripts_) {
+    const std::string text = to_utf8(script);
+    const auto at = text.find(kMarker);
+    if (at == std::string::npos) continue;
+    const auto end = text.find(';', at);
+    const Json key = Json::parse(text.substr(at + kMarker.size(), end - at - kMarker.size()),
+                                 nullptr, false);
+    if (key.is_string()) return key.get<std::string>();
+  }
+  return {};
+}
+
+Frame* View::frame(const std::wstring& name) {
+  const auto found = frames_.find(name);
+  return found == frames_.end() ? nullptr : found->second.get();
+}
+
+// NavigationStarting for the address and each redirect (one navigation id), the document's
+// request when a filter matches, then SourceChanged, ContentLoading and NavigationCompleted,
+// each from its own turn of the message loop.
+void View::play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects) {
+  if (closed_) return;
+  const UINT64 id = next_navigation_++;
+  std::vector<std::wstring> hops{uri};
+  hops.insert(hops.end(), redirects.begin(), redirects.end());
+  auto self = ComPtr<View>::share(this);
+  for (std::size_t hop = 0; hop < hops.size(); ++hop) {
+    auto args = make_object<NavigationStartingArgs>(hops[hop], user, hop > 0, id);
+    navigation_starting_.raise(static_cast<ICoreWebView2*>(this), args.get());
+    Engine::get().record("navigation_starting", {{"id", id},
+                                                 {"uri", to_utf8(hops[hop])},
+                                                 {"user", user},
+                                                 {"redirect", hop > 0},
+                                                 {"cancelled", args->cancelled()}});
+    if (args->cancelled()) {
+      Engine::get().post([self, id] {
+        auto done = make_object<NavigationCompletedArgs>(
+            id, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+        self->navigation_completed_.raise(static_cast<ICoreWebView2*>(self.get()), done.get());
+        Engine::get().record("navigation_completed", {{"id", id}, {"success", false}});
+      });
+      return;
+    }
+  }
+  const std::wstring final_uri = hops.back();
+  play_request(final_uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT,
+               [self, final_uri, id] { self->commit(final_uri, id); });
+}
+
+void View::commit(std::wstring uri, UINT64 id) {
+  if (closed_) return;
+  const bool changed = uri != source_;
+  source_ = uri;
+  frames_.clear();  // a new document: the old one's frames are gone
+  Engine::get().record("document_created", {{"uri", to_utf8(uri)}, {"scripts", scripts_.size()}});
+  if (changed) {
+    auto args = make_object<SourceChangedArgs>();
+    source_changed_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  }
+  auto self = ComPtr<View>::share(this);
+  Engine::get().post([self, id] {
+    auto loading = make_object<ContentLoadingArgs>(id);
+    self->content_loading_.raise(static_cast<ICoreWebView2*>(self.get()), loading.get());
+    Engine::get().post([self, id] {
+      auto done = make_object<NavigationCompletedArgs>(id, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+      self->navigation_completed_.raise(static_cast<ICoreWebView2*>(self.get()), done.get());
+      Engine::get().record("navigation_completed", {{"id", id}, {"success", true}});
+    });
+  });
+}
+
+void View::play_frame(const std::wstring& name, std::wstring uri, bool user) {
+  if (closed_) return;
+  Frame* existing = frame(name);
+  if (existing == nullptr) {
+    auto created = make_object<Frame>(name, L"about:blank");
+    frames_.emplace(name, created);
+    auto args = make_object<FrameCreatedArgs>(ComPtr<ICoreWebView2Frame>::share(created.get()));
+    frame_created_.raise(static_cast<ICoreWebView2*>(this), args.get());
+    Engine::get().record("frame_created", {{"frame", to_utf8(name)}});
+    existing = created.get();
+  }
+  // The web view's FrameNavigationStarting handlers run before the frame's own.
+  const UINT64 id = next_navigation_++;
+  auto args = make_object<NavigationStartingArgs>(uri, user, false, id);
+  frame_navigation_starting_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  existing->navigation_starting_.raise(static_cast<ICoreWebView2Frame*>(existing), args.get());
+  Engine::get().record("frame_navigation_starting", {{"frame", to_utf8(name)},
+                                                     {"id", id},
+                                                     {"uri", to_utf8(uri)},
+                                                     {"user", user},
+                                                     {"cancelled", args->cancelled()}});
+  if (args->cancelled()) return;
+  auto kept = ComPtr<Frame>::share(existing);
+  play_request(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, [kept, uri, id] {
+    kept->source_ = uri;
+    auto loading = make_object<ContentLoadingArgs>(id);
+    kept->content_loading_.raise(static_cast<ICoreWebView2Frame*>(kept.get()), loading.get());
+    Engine::get().record("frame_document_created", {{"frame", to_utf8(kept->name())},
+                                                    {"uri", to_utf8(uri)}});
+  });
+}
+
+void View::play_frame_destroyed(const std::wstring& name) {
+  const auto found = frames_.find(name);
+  if (found == frames_.end()) return;
+  auto gone = found->second;
+  frames_.erase(found);
+  gone->destroyed_ = true;
+  gone->destroyed_handlers_.raise(static_cast<ICoreWebView2Frame*>(gone.get()),
+                                  static_cast<IUnknown*>(nullptr));
+  Engine::get().record("frame_destroyed", {{"frame", to_utf8(name)}});
+}
+
+void View::play_message(const std::wstring& frame_name, std::wstring source, std::wstring json) {
+  if (closed_) return;
+  auto args = make_object<WebMessageArgs>(std::move(source), std::move(json));
+  if (frame_name.empty()) {
+    message_received_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  } else if (Frame* target = frame(frame_name)) {
+    target->message_received_.raise(static_cast<ICoreWebView2Frame*>(target), args.get());
+  }
+}
+
+void View::replace_document() {
+  if (closed_) return;
+  const UINT64 id = next_navigation_++;
+  frames_.clear();
+  auto loading = make_object<ContentLoadingArgs>(id);
+  content_loading_.raise(static_cast<ICoreWebView2*>(this), loading.get());
+  Engine::get().record("document_replaced", {{"id", id}, {"uri", to_utf8(source_)}});
+}
+
+void View::play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user) {
+  if (closed_) return;
+  auto args = make_object<PermissionArgs>(uri, kind, user);
+  permission_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  args->then([args, uri, kind, user] {
+    Engine::get().record("permission", {{"uri", to_utf8(uri)},
+                                        {"kind", static_cast<int>(kind)},
+                                        {"user", user},
+                                        {"state", static_cast<int>(args->state())}});
+  });
+}
+
+void View::play_new_window(std::wstring uri, bool user) {
+  if (closed_) return;
+  auto args = make_object<NewWindowArgs>(uri, user);
+  new_window_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  args->then([args, uri, user] {
+    Engine::get().record("new_window", {{"uri", to_utf8(uri)},
+                                        {"user", user},
+                                        {"handled", args->handled()},
+                                        {"new_window_set", args->new_window_set()}});
+  });
+}
+
+void View::play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                        std::function<void()> then) {
+  bool filtered = false;
+  for (const auto& [pattern, filter_context] : filters_) {
+    if (matches_filter(pattern, uri) &&
+        (filter_context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || filter_context == context)) {
+      filtered = true;
+    }
+  }
+  if (!filtered) {
+    Engine::get().record("request", {{"uri", to_utf8(uri)}, {"filtered", false}});
+    if (then) Engine::get().post(std::move(then));
+    return;
+  }
+  auto request = make_object<WebResourceRequest>(uri, L"GET");
+  auto args = make_object<WebResourceRequestedArgs>(request, context);
+  web_resource_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  args->then([args, uri, then = std::move(then)] {
+    Engine::get().record("request", {{"uri", to_utf8(uri)},
+                                     {"filtered", true},
+                                     {"response", args->describe_response()}});
+    if (then) then();
+  });
+}
+
+void View::play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  auto args = make_object<ProcessFailedArgs>(kind);
+  // After the browser process exits the web view is gone: later calls fail.
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) closed_ = true;
+  process_failed_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  Engine::get().record("process_failed", {{"kind", static_cast<int>(kind)}});
+}
+
+// ---- Controller ----
+
+void* Controller::find(REFIID iid) {
+  return IsEqualIID(iid, IID_ICoreWebView2Controller)
+             ? static_cast<ICoreWebView2Controller*>(this)
+             : nullptr;
+}
+HRESULT Controller::get_IsVisible(BOOL* value) {
+  STANDIN_ENTER("ICoreWebView2Controller::get_IsVisible");
+  if (value == nullptr) return E_POINTER;
+  *value = visible_;
+  return S_OK;
+}
+HRESULT Controller::put_IsVisible(BOOL value) {
+  STANDIN_ENTER("ICoreWebView2Controller::put_IsVisible");
+  if (view_->closed()) return kClosed;
+  visible_ = value;
+  Engine::get().record("visible", {{"value", value != FALSE}});
+  return S_OK;
+}
+HRESULT Controller::get_Bounds(RECT* value) {
+  STANDIN_ENTER("ICoreWebView2Controller::get_Bounds");
+  if (value == nullptr) return E_POINTER;
+  *value = bounds_;
+  return S_OK;
+}
+HRESULT Controller::put_Bounds(RECT value) {
+  STANDIN_ENTER("ICoreWebView2Controller::put_Bounds");
+  if (view_->closed()) return kClosed;
+  bounds_ = value;
+  Engine::get().record("bounds", {{"rect", {value.left, value.top, value.right, value.bottom}}});
+  return S_OK;
+}
+HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  STANDIN_ENTER("ICoreWebView2Controller::MoveFocus");
+  if (view_->closed()) return kClosed;
+  Engine::get().record("move_focus", {{"reason", static_cast<int>(reason)}});
+  return S_OK;
+}
+HRESULT Controller::get_ParentWindow(HWND* value) {
+  STANDIN_ENTER("ICoreWebView2Controller::get_ParentWindow");
+  if (value == nullptr) return E_POINTER;
+  *value = parent_;
+  return S_OK;
+}
+HRESULT Controller::put_ParentWindow(HWND value) {
+  STANDIN_ENTER("ICoreWebView2Controller::put_ParentWindow");
+  parent_ = value;
+  Engine::get().record("parent_window", {{"set", value != nullptr}});
+  return S_OK;
+}
+HRESULT Controller::NotifyParentWindowPositionChanged() {
+  STANDIN_ENTER("ICoreWebView2Controller::NotifyParentWindowPositionChanged");
+  Engine::get().record("parent_moved");
+  return S_OK;
+}
+HRESULT Controller::Close() {
+  STANDIN_ENTER("ICoreWebView2Controller::Close");
+  Engine::get().record("close", {{"already", view_->closed()}});
+  view_->close();
+  return S_OK;
+}
+HRESULT Controller::get_CoreWebView2(ICoreWebView2** value) {
+  STANDIN_ENTER("ICoreWebView2Controller::get_CoreWebView2");
+  if (value == nullptr) return E_POINTER;
+  *value = view_->closed() ? nullptr : static_cast<ICoreWebView2*>(view_.get());
+  if (*value) (*value)->AddRef();
+  return S_OK;
+}
+
+}  // namespace velmo::standin

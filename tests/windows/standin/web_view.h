@@ -1,0 +1,202 @@
+// The web view the shell drives: its controller (host window, bounds, focus), its settings,
+// its frames, and the events of a page's life, played from the scenario.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/windows/standin/event_args.h"
+#include "tests/windows/standin/event_list.h"
+#include "tests/windows/standin/web_resource.h"
+
+namespace velmo::standin {
+
+class Settings final : public ComObject<Unimplemented<ICoreWebView2Settings>> {
+ public:
+#define STANDIN_SETTING(Name, initial)                                                   \
+  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                           \
+    STANDIN_ENTER("ICoreWebView2Settings::get_" #Name);                                  \
+    if (value == nullptr) return E_POINTER;                                              \
+    *value = Name##_;                                                                    \
+    return S_OK;                                                                         \
+  }                                                                                      \
+  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                            \
+    STANDIN_ENTER("ICoreWebView2Settings::put_" #Name);                                  \
+    Name##_ = value;                                                                     \
+    Engine::get().record("setting", {{"name", #Name}, {"value", value != FALSE}});      \
+    return S_OK;                                                                         \
+  }                                                                                      \
+  BOOL Name##_ = initial;
+  // The engine's documented defaults: everything on.
+  STANDIN_SETTING(IsScriptEnabled, TRUE)
+  STANDIN_SETTING(IsWebMessageEnabled, TRUE)
+  STANDIN_SETTING(AreDefaultScriptDialogsEnabled, TRUE)
+  STANDIN_SETTING(IsStatusBarEnabled, TRUE)
+  STANDIN_SETTING(AreDevToolsEnabled, TRUE)
+  STANDIN_SETTING(AreDefaultContextMenusEnabled, TRUE)
+  STANDIN_SETTING(AreHostObjectsAllowed, TRUE)
+  STANDIN_SETTING(IsZoomControlEnabled, TRUE)
+  STANDIN_SETTING(IsBuiltInErrorPageEnabled, TRUE)
+#undef STANDIN_SETTING
+
+ private:
+  void* find(REFIID iid) override {
+    return IsEqualIID(iid, IID_ICoreWebView2Settings) ? static_cast<ICoreWebView2Settings*>(this)
+                                                      : nullptr;
+  }
+};
+
+class View;
+
+class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
+ public:
+  Frame(std::wstring name, std::wstring source)
+      : source_(std::move(source)), name_(std::move(name)) {}
+  // The shell let go of the frame: written as frame_released.
+  ~Frame() override;
+  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* handler,
+                                          EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_Destroyed(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE IsDestroyed(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(
+      ICoreWebView2FrameNavigationStartingEventHandler* handler,
+      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(
+      ICoreWebView2FrameContentLoadingEventHandler* handler,
+      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(
+      ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
+
+  const std::wstring& name() const { return name_; }
+  std::wstring source_;
+  bool destroyed_ = false;
+  EventList<ICoreWebView2FrameDestroyedEventHandler> destroyed_handlers_;
+  EventList<ICoreWebView2FrameNavigationStartingEventHandler> navigation_starting_;
+  EventList<ICoreWebView2FrameWebMessageReceivedEventHandler> message_received_;
+  EventList<ICoreWebView2FrameContentLoadingEventHandler> content_loading_;
+
+ private:
+  void* find(REFIID iid) override;
+  std::wstring name_;
+};
+
+class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
+ public:
+  View();
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE Reload() override;
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
+
+#define STANDIN_EVENT(Name, Handler, list)                                                    \
+  HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventRegistrationToken* token) override { \
+    STANDIN_ENTER("ICoreWebView2::add_" #Name);                                               \
+    return list.add(handler, token);                                                          \
+  }                                                                                           \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken token) override {            \
+    STANDIN_ENTER("ICoreWebView2::remove_" #Name);                                            \
+    return list.remove(token);                                                                \
+  }
+  STANDIN_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler,
+                navigation_starting_)
+  STANDIN_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, content_loading_)
+  STANDIN_EVENT(SourceChanged, ICoreWebView2SourceChangedEventHandler, source_changed_)
+  STANDIN_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler,
+                navigation_completed_)
+  STANDIN_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler,
+                frame_navigation_starting_)
+  STANDIN_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler,
+                message_received_)
+  STANDIN_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler,
+                permission_requested_)
+  STANDIN_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_)
+  STANDIN_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler,
+                new_window_requested_)
+  STANDIN_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler,
+                web_resource_requested_)
+  STANDIN_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler, frame_created_)
+#undef STANDIN_EVENT
+
+  // What the scenario plays, each delivered from the message loop.
+  void play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects);
+  void play_frame(const std::wstring& name, std::wstring uri, bool user);
+  void play_frame_destroyed(const std::wstring& name);
+  void play_message(const std::wstring& frame, std::wstring source, std::wstring json);
+  // A new top document at the same address, its ContentLoading raised at once.
+  void replace_document();
+  void play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user);
+  void play_new_window(std::wstring uri, bool user);
+  void play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                    std::function<void()> then = {});
+  void play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+
+  // The invocation key the shell's page script carries, as the page would read it.
+  std::string page_key() const;
+  std::wstring source() const { return source_; }
+  void close() { closed_ = true; }
+  bool closed() const { return closed_; }
+
+ private:
+  void* find(REFIID iid) override;
+  void commit(std::wstring uri, UINT64 id);
+  Frame* frame(const std::wstring& name);
+
+  ComPtr<Settings> settings_;
+  std::wstring source_ = L"about:blank";
+  std::vector<std::wstring> scripts_;
+  std::vector<std::pair<std::wstring, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> filters_;
+  std::map<std::wstring, ComPtr<Frame>> frames_;
+  UINT64 next_navigation_ = 1;
+  bool closed_ = false;
+  EventList<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
+  EventList<ICoreWebView2ContentLoadingEventHandler> content_loading_;
+  EventList<ICoreWebView2SourceChangedEventHandler> source_changed_;
+  EventList<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
+  EventList<ICoreWebView2NavigationStartingEventHandler> frame_navigation_starting_;
+  EventList<ICoreWebView2WebMessageReceivedEventHandler> message_received_;
+  EventList<ICoreWebView2PermissionRequestedEventHandler> permission_requested_;
+  EventList<ICoreWebView2ProcessFailedEventHandler> process_failed_;
+  EventList<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested_;
+  EventList<ICoreWebView2WebResourceRequestedEventHandler> web_resource_requested_;
+  EventList<ICoreWebView2FrameCreatedEventHandler> frame_created_;
+};
+
+class Controller final : public ComObject<Unimplemented<ICoreWebView2Controller>> {
+ public:
+  Controller(HWND parent, ComPtr<View> view) : parent_(parent), view_(std::move(view)) {}
+  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* value) override;
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override;
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
+  HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* value) override;
+  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND value) override;
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
+  HRESULT STDMETHODCALLTYPE Close() override;
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override;
+
+ private:
+  void* find(REFIID iid) override;
+  HWND parent_;
+  ComPtr<View> view_;
+  BOOL visible_ = TRUE;
+  RECT bounds_{};
+};
+
+}  // namespace velmo::standin
