@@ -90,7 +90,7 @@ class StandInSession(unittest.TestCase):
 
     def test_permission_states_by_kind_and_origin(self):
         states = [(p["kind"], p["uri"], p["state"]) for p in self.played.of("permission")]
-        kinds = {"microphone": 2, "camera": 3, "geolocation": 4}  # COREWEBVIEW2_PERMISSION_KIND
+        kinds = {"microphone": 1, "camera": 2, "geolocation": 3}  # COREWEBVIEW2_PERMISSION_KIND
         self.assertEqual(states, [(kinds[k], uri, state) for k, uri, state in PERMISSION_CASES])
 
     def test_local_responses(self):
@@ -99,7 +99,8 @@ class StandInSession(unittest.TestCase):
         self.assertEqual(page["status"], 200)
         headers = dict((name.lower(), value) for name, value in page["headers"])
         self.assertTrue(headers["content-type"].startswith("text/html"), headers)
-        self.assertIn("content-security-policy", headers)
+        # The definition configures no policy and no extra headers for the shell's own pages.
+        self.assertNotIn("content-security-policy", headers)
         self.assertIn(b"<", base64.b64decode(page["body_base64"]))
         missing = responses[LOCAL + "/no-such-file"]
         self.assertEqual(missing["status"], 404)
