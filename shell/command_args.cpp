@@ -1,8 +1,15 @@
 #include "shell/command_args.h"
 
 #include <cmath>
+#include <limits>
 
 namespace velmo::shell {
+namespace {
+
+constexpr std::int64_t kLargestInteger = std::numeric_limits<std::int64_t>::max();
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+}  // namespace
 
 CommandArgs::CommandArgs(std::string identifier, const Json& args)
     : identifier_(std::move(identifier)), args_(args) {
@@ -84,27 +91,28 @@ std::expected<std::optional<std::int64_t>, std::string> CommandArgs::optional_in
   const Json& value = **found;
   const std::string range =
       "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-  if (value.is_number_integer()) {
-    if (value.is_number_unsigned()) {
-      const auto number = value.get<std::uint64_t>();
-      if (number > static_cast<std::uint64_t>(max) || static_cast<std::int64_t>(number) < min) {
-        return std::unexpected(wrong_type(key, range));
-      }
-      return static_cast<std::int64_t>(number);
-    }
-    const auto number = value.get<std::int64_t>();
-    if (number < min || number > max) return std::unexpected(wrong_type(key, range));
-    return number;
-  }
-  if (value.is_number_float()) {
-    const double number = value.get<double>();
-    if (std::trunc(number) != number || number < static_cast<double>(min) ||
-        number > static_cast<double>(max)) {
+  // Every number is first made a 64-bit integer, then compared with the bounds as one: a
+  // bound need not be a double, and casting a double outside the integers' range is undefined.
+  std::int64_t number = 0;
+  if (value.is_number_unsigned()) {
+    if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kLargestInteger)) {
       return std::unexpected(wrong_type(key, range));
     }
-    return static_cast<std::int64_t>(number);
+    number = static_cast<std::int64_t>(value.get<std::uint64_t>());
+  } else if (value.is_number_integer()) {
+    number = value.get<std::int64_t>();
+  } else if (value.is_number_float()) {
+    const double whole = value.get<double>();
+    // -2^63 is an integer; 2^63 is not. NaN fails the first test.
+    if (std::trunc(whole) != whole || whole < -kTwoTo63 || whole >= kTwoTo63) {
+      return std::unexpected(wrong_type(key, range));
+    }
+    number = static_cast<std::int64_t>(whole);
+  } else {
+    return std::unexpected(wrong_type(key, range));
   }
-  return std::unexpected(wrong_type(key, range));
+  if (number < min || number > max) return std::unexpected(wrong_type(key, range));
+  return number;
 }
 
 std::expected<std::int64_t, std::string> CommandArgs::integer(std::string_view key,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 namespace velmo::shell {
 namespace {
 
@@ -33,6 +36,39 @@ TEST(CommandArgs, ErrorsNameTheCommandAndTheArgument) {
       ASSERT_FALSE(n.has_value()) << c.args;
       EXPECT_EQ(n.error(), c.expected_error) << c.args;
     }
+  }
+}
+
+TEST(CommandArgs, WholeNumbersAreComparedExactlyWithAnyRange) {
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    const char* number;
+    std::int64_t min;
+    std::int64_t max;
+    std::optional<std::int64_t> expected;  // none: refused
+  };
+  const Case cases[] = {
+      {"9223372036854775807", kMin, kMax, kMax},
+      {"-9223372036854775808", kMin, kMax, kMin},
+      {"-9223372036854775808.0", kMin, kMax, kMin},
+      // 2^63 as a double is past every 64-bit integer, though it equals the maximum's double.
+      {"9223372036854775808.0", kMin, kMax, std::nullopt},
+      {"1e300", kMin, kMax, std::nullopt},
+      {"18446744073709551615", kMin, kMax, std::nullopt},
+      // A maximum below zero leaves no room for any number without a sign.
+      {"18446744073709551615", -10, -1, std::nullopt},
+      {"5", -10, -1, std::nullopt},
+      {"-5", -10, -1, -5},
+      {"-5.0", -10, -1, -5},
+      // 2^60 + 256 is above a maximum of 2^60 + 129, which rounds to it as a double.
+      {"1152921504606847232.0", 0, 1152921504606847105, std::nullopt},
+      {"1152921504606846976.0", 0, 1152921504606847105, 1152921504606846976},
+  };
+  for (const Case& c : cases) {
+    const Json args = {{"n", Json::parse(c.number)}};
+    const auto read = CommandArgs("plugin:t|c", args).integer("n", c.min, c.max);
+    EXPECT_EQ(read ? std::optional(*read) : std::nullopt, c.expected) << c.number;
   }
 }
 
