@@ -68,8 +68,7 @@ TEST(CommandArgs, WholeNumbersAreComparedExactlyWithAnyRange) {
   for (const Case& c : cases) {
     const Json args = {{"n", Json::parse(c.number)}};
     const auto read = CommandArgs("plugin:t|c", args).integer("n", c.min, c.max);
-    EXPECT_EQ(read.has_value(), c.expected.has_value()) << c.number;
-    if (read && c.expected) EXPECT_EQ(*read, *c.expected) << c.number;
+    EXPECT_EQ(read ? std::optional(*read) : std::nullopt, c.expected) << c.number;
   }
 }
 
