@@ -102,8 +102,10 @@ class StandInSession(unittest.TestCase):
         # The definition configures no policy and no extra headers for the shell's own pages.
         self.assertNotIn("content-security-policy", headers)
         self.assertIn(b"<", base64.b64decode(page["body_base64"]))
+        # A path with no asset of its own falls back to the opening page.
         missing = responses[LOCAL + "/no-such-file"]
-        self.assertEqual(missing["status"], 404)
+        self.assertEqual(missing["status"], 200)
+        self.assertEqual(missing["body_base64"], page["body_base64"])
 
 
 if __name__ == "__main__":
