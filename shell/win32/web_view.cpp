@@ -138,7 +138,11 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
 
 void WebView::fail(StartFailure failure) {
   log::error(failure.message);
-  if (setup_.failed) setup_.failed(std::move(failure));
+  if (!setup_.failed) return;
+  // Reported once the engine's handler has returned: the engine does not run handlers
+  // re-entrantly, and the missing-runtime dialog runs a message loop of its own.
+  auto report = [failed = setup_.failed, failure]() mutable { failed(std::move(failure)); };
+  if (!post_to_main_thread(report)) report();
 }
 
 void WebView::resize(const RECT& client) {

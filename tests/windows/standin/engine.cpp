@@ -119,9 +119,21 @@ void Engine::post(std::function<void()> task) {
 void Engine::drain() {
   // One task a message: a task may post more, which wait for their own turn of the loop.
   if (queue_.empty()) return;
+  if (delivering_) {
+    // A message loop run inside a handler (a modal dialog, say). The engine runs handlers
+    // serially and never re-entrantly: the task waits, and the shell is told it tried.
+    record("refused", {{"method", "event delivery"},
+                       {"reason", "message loop run inside an engine handler"}});
+    ++deferred_;
+    return;
+  }
   auto task = std::move(queue_.front());
   queue_.erase(queue_.begin());
+  delivering_ = true;
   task();
+  delivering_ = false;
+  // Each drain message that found a handler running comes back, one per waiting task.
+  for (; deferred_ > 0; --deferred_) PostMessageW(window_, kDrain, 0, 0);
 }
 
 LRESULT CALLBACK Engine::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

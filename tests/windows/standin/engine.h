@@ -53,6 +53,8 @@ class Engine {
   HWND window_ = nullptr;
   std::uint64_t started_ = 0;
   std::vector<std::function<void()>> queue_;
+  bool delivering_ = false;  // a handler of the shell runs now
+  int deferred_ = 0;         // deliveries that waited for it to return
 };
 
 // Counts an AddRef or Release made off the engine's thread: its objects belong to that
