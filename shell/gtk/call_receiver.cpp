@@ -69,9 +69,15 @@ class CallReceiver::Calls : public std::enable_shared_from_this<Calls> {
     if (!arguments) return refuse(message, arguments.error().text);
 
     const std::uint64_t id = next_id_++;
-    waiting_.emplace(id, retain(message));
+    waiting_.emplace(id, Waiting{.view = view, .message = retain(message)});
     // A refused hand-over is answered before run() returns.
     bridge_.run(std::move(admitted), std::move(*arguments), responder(id));
+  }
+
+  // The web process of `view` ended: its calls in flight are let go, unanswered; the answers
+  // that come later find nothing.
+  void forget(WebKitWebView* view) {
+    std::erase_if(waiting_, [view](const auto& entry) { return entry.second.view == view; });
   }
 
  private:
@@ -86,12 +92,17 @@ class CallReceiver::Calls : public std::enable_shared_from_this<Calls> {
   void finish(std::uint64_t id, const CommandResult& result) {
     auto node = waiting_.extract(id);
     if (node.empty()) return;
-    answer(node.mapped().get(), result);
+    answer(node.mapped().message.get(), result);
   }
+
+  struct Waiting {
+    WebKitWebView* view = nullptr;  // only compared, never used
+    GObjectPtr<WebKitUserMessage> message;
+  };
 
   CommandBridge& bridge_;
   LabelLookup labels_;
-  std::map<std::uint64_t, GObjectPtr<WebKitUserMessage>> waiting_;
+  std::map<std::uint64_t, Waiting> waiting_;
   std::uint64_t next_id_ = 1;
 };
 
@@ -107,6 +118,10 @@ gboolean on_message(WebKitWebView* view, WebKitUserMessage* message, gpointer da
     refuse(message, "the shell is closing");
   }
   return TRUE;  // replied, or the message is kept for the answer
+}
+
+void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
+  if (auto calls = static_cast<WeakCalls*>(data)->lock()) calls->forget(view);
 }
 
 // Takes the weak reference back from GLib once the handler is disconnected.
@@ -132,10 +147,13 @@ CallReceiver::~CallReceiver() {
 }
 
 void CallReceiver::attach(WebKitWebView* view) {
-  auto weak = std::make_unique<WeakCalls>(calls_);
-  // GLib owns the weak reference from here and frees it through release_weak_calls.
-  g_signal_connect_data(view, "user-message-received", G_CALLBACK(on_message), weak.release(),
-                        &release_weak_calls, GConnectFlags{});
+  // GLib owns each weak reference from here and frees it through release_weak_calls.
+  g_signal_connect_data(view, "user-message-received", G_CALLBACK(on_message),
+                        std::make_unique<WeakCalls>(calls_).release(), &release_weak_calls,
+                        GConnectFlags{});
+  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_process_terminated),
+                        std::make_unique<WeakCalls>(calls_).release(), &release_weak_calls,
+                        GConnectFlags{});
 }
 
 }  // namespace velmo::shell::gtk

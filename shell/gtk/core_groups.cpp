@@ -41,6 +41,8 @@ std::expected<void, std::string> CoreGroups::register_on(CommandBridge& bridge,
 void CoreGroups::window_opened(const std::string& label, GtkWindow* window, WebKitWebView* view) {
   ShellWindow& entry = windows_.add(label, window, view);
   g_signal_connect(view, "load-changed", G_CALLBACK(&CoreGroups::on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&CoreGroups::on_process_terminated),
+                   this);
   menus_->window_opened(entry);
 }
 
@@ -54,10 +56,18 @@ void CoreGroups::window_closed(const std::string& label) {
 }
 
 void CoreGroups::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto& self = *static_cast<CoreGroups*>(data);
-  for (const ShellWindow* window : self.windows_.all()) {
-    if (window->view == view) self.pages_.forget(window->label);
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<CoreGroups*>(data)->forget_page_of(view);
+}
+
+void CoreGroups::on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
+                                       gpointer data) {
+  // The page died with its process: its channels, listeners and resources go with it.
+  static_cast<CoreGroups*>(data)->forget_page_of(view);
+}
+
+void CoreGroups::forget_page_of(WebKitWebView* view) {
+  for (const ShellWindow* window : windows_.all()) {
+    if (window->view == view) pages_.forget(window->label);
   }
 }
 

@@ -28,12 +28,16 @@ class CoreGroups {
   // the internal channel group.
   std::expected<void, std::string> register_on(CommandBridge& bridge, const LaunchContext& context);
 
-  // Main thread. A page's state goes when its web view commits another page or closes.
+  // Main thread. A page's state goes when its web view commits another page, its web process
+  // ends, or the window closes.
   void window_opened(const std::string& label, GtkWindow* window, WebKitWebView* view);
   void window_closed(const std::string& label);
 
  private:
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                    gpointer self);
+  void forget_page_of(WebKitWebView* view);
 
   PageState pages_;
   WindowRegistry windows_;

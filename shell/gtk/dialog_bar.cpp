@@ -49,6 +49,8 @@ DialogBar::DialogBar(WebKitWebView* view) : view_(retain(view)) {
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&DialogBar::on_response), this);
   g_signal_connect(view, "script-dialog", G_CALLBACK(&DialogBar::on_script_dialog), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&DialogBar::on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(&DialogBar::on_process_terminated), this);
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 }
 
@@ -153,6 +155,14 @@ void DialogBar::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
   auto& self = *static_cast<DialogBar*>(data);
   if (self.open_) self.finish(false);
   self.streak_.page_changed();
+}
+
+void DialogBar::on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                      gpointer data) {
+  // The page that asked died with its process: nobody waits on the dialog any more. Whether its
+  // dialogs were stopped is for the next commit to reset.
+  auto& self = *static_cast<DialogBar*>(data);
+  if (self.open_) self.finish(false);
 }
 
 }  // namespace velmo::shell::gtk

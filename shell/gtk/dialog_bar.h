@@ -30,6 +30,8 @@ class DialogBar {
   static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
   static void on_response(GtkInfoBar* bar, gint response, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                    gpointer self);
 
   void show(WebKitScriptDialog* dialog, bool offer_stop);
   // Answers the open dialog: `accepted` is OK (with the entry's text for a prompt).

@@ -72,6 +72,8 @@ void Downloads::watch(WebKitWebView* view) {
   g_signal_connect(view, "button-press-event", G_CALLBACK(&Downloads::on_input), this);
   g_signal_connect(view, "key-press-event", G_CALLBACK(&Downloads::on_input), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&Downloads::on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(&Downloads::on_process_terminated), this);
   g_signal_connect(view, "destroy", G_CALLBACK(&Downloads::on_view_destroyed), this);
 }
 
@@ -87,6 +89,12 @@ void Downloads::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoi
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto& pages = static_cast<Downloads*>(self)->pages_;
   if (auto page = pages.find(view); page != pages.end()) page->second.started = 0;
+}
+
+void Downloads::on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
+                                      gpointer self) {
+  // The page is gone as on a navigation; transfers run in the network process and go on.
+  on_load_changed(view, WEBKIT_LOAD_COMMITTED, self);
 }
 
 void Downloads::on_view_destroyed(GtkWidget* view, gpointer self) {

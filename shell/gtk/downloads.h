@@ -68,6 +68,8 @@ class Downloads {
                                      WebKitPolicyDecisionType type, gpointer self);
   static gboolean on_input(GtkWidget* view, GdkEvent* event, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                    gpointer self);
   static void on_view_destroyed(GtkWidget* view, gpointer self);
 
   DownloadBar* bar_of(WebKitDownload* download) const;

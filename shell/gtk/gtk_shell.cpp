@@ -12,6 +12,7 @@
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/native_window.h"
 #include "shell/gtk/navigation.h"
+#include "shell/gtk/page_recovery.h"
 #include "shell/gtk/network_proxy.h"
 #include "shell/gtk/page_scripts.h"
 #include "shell/gtk/permission_request.h"
@@ -37,6 +38,7 @@ struct GtkShell::OpenWindow {
   WebKitWebView* view = nullptr;
   std::unique_ptr<WindowNavigation> navigation;
   std::unique_ptr<WindowFeatures> features;
+  std::unique_ptr<PageRecovery> recovery;
   PermissionHandler permission_handler;  // none: the engine's own handling
 };
 
@@ -272,6 +274,13 @@ std::expected<void, std::string> GtkShell::open_window(
       open->window, open->view, GTK_BOX(open->navigation->widget()),
       ShortcutSettings{.devtools = webview_attributes->devtools,
                        .zoom_hotkeys = webview_attributes->zoom_hotkeys});
+  open->recovery = std::make_unique<PageRecovery>(
+      open->view, GTK_BOX(open->navigation->widget()),
+      PageRecovery::Page{
+          .committed = [navigation = open->navigation.get()] {
+            return navigation->committed_page();
+          },
+          .load_own_page = [navigation = open->navigation.get()] { navigation->load_own_page(); }});
   open->navigation->set_grant_check(
       [features = open->features.get()] { return features->permissions().take_page_grant(); });
   downloads_->watch(open->view);

@@ -98,6 +98,11 @@ void WindowNavigation::load_home() {
   webkit_web_view_load_uri(view_.get(), home_.c_str());
 }
 
+void WindowNavigation::load_own_page() {
+  shell_load_ = own_page_.empty() ? home_ : own_page_;
+  webkit_web_view_load_uri(view_.get(), shell_load_.c_str());
+}
+
 bool WindowNavigation::decide(WebKitNavigationAction* action) {
   const std::string uri = request_uri(action);
   const bool redirect = webkit_navigation_action_is_redirect(action);
@@ -162,6 +167,7 @@ void WindowNavigation::committed() {
   const char* uri = webkit_web_view_get_uri(view_.get());
   committed_page_ = uri ? uri : "";
   if (page_scope(scope_, committed_page_) == PageScope::kInScope) {
+    own_page_ = committed_page_;
     bar_.hide();
     return;
   }

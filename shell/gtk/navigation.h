@@ -35,6 +35,9 @@ class WindowNavigation {
   GtkWidget* widget() const { return GTK_WIDGET(box_.get()); }
   // Loads the window's first address, as the shell (not a page) asking for it.
   void load_home();
+  // Loads the window's own page again, as the shell: the last committed page within the
+  // window's scope, the first address when there is none (the page died, say).
+  void load_own_page();
   // Asked when the main frame starts a load: true (once) when the page being left holds a grant
   // that must end with it. Such a load goes on in a new web process.
   void set_grant_check(std::function<bool()> page_holds_grant) {
@@ -72,6 +75,7 @@ class WindowNavigation {
   std::function<bool()> page_holds_grant_;
   std::string last_allowed_;  // the address of the last navigation decide() let go ahead
   std::string committed_page_;
+  std::string own_page_;  // the last committed page within the scope
   std::string shell_load_;  // what the shell asked to load, until the engine asks about it
 };
 

@@ -32,6 +32,8 @@ PermissionBar::PermissionBar(WebKitWebView* view, GtkBox* column)
   gtk_info_bar_set_show_close_button(bar_.get(), TRUE);
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&PermissionBar::on_response), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&PermissionBar::on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(&PermissionBar::on_process_terminated), this);
   g_signal_connect(view, "motion-notify-event", G_CALLBACK(&PermissionBar::on_pointer), this);
   g_signal_connect(view, "enter-notify-event", G_CALLBACK(&PermissionBar::on_pointer), this);
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
@@ -148,6 +150,14 @@ void PermissionBar::on_response(GtkInfoBar*, gint response, gpointer self) {
 void PermissionBar::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   // The asking page is gone once another one commits.
   if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& bar = *static_cast<PermissionBar*>(self);
+  bar.deny_all();
+  bar.page_grant_ = false;
+}
+
+void PermissionBar::on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                          gpointer self) {
+  // The asking page died with its process; a grant it held ended with that process.
   auto& bar = *static_cast<PermissionBar*>(self);
   bar.deny_all();
   bar.page_grant_ = false;

@@ -1,6 +1,6 @@
 // Permission prompts: a bar above the page naming the origin and what it asks for, with Allow
 // and Block. Requests wait in turn; every request left open is denied when the page goes
-// (navigation) or the bar is dismissed, so none is left hanging. The bar's buttons and keys take
+// (navigation, or its web process ended) or the bar is dismissed, so none is left hanging. The bar's buttons and keys take
 // effect only after it has been visible for a second, and it goes below the page when the
 // pointer was where it would appear above (see permission_prompt.h).
 #pragma once
@@ -44,6 +44,8 @@ class PermissionBar {
 
   static void on_response(GtkInfoBar* bar, gint response, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                    gpointer self);
   static gboolean on_pointer(GtkWidget* view, GdkEvent* event, gpointer self);
   static gboolean on_armed(gpointer self);
 

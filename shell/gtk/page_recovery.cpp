@@ -1,0 +1,151 @@
+#include "shell/gtk/page_recovery.h"
+
+#include <chrono>
+
+#include "shell/log_address.h"
+#include "support/log/log.h"
+
+namespace velmo::shell::gtk {
+namespace {
+
+ProcessFailure failure_of(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return ProcessFailure::kRendererOutOfMemory;
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return ProcessFailure::kEndedByShell;
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      break;
+  }
+  return ProcessFailure::kRendererCrashed;
+}
+
+std::string_view what_follows(Recovery recovery) {
+  switch (recovery) {
+    case Recovery::kReload:
+    case Recovery::kRecreateEngine:
+      return "; loading the page again";
+    case Recovery::kShowStopped:
+      return "; too many in a minute, the page is left to the user";
+    case Recovery::kShowNotResponding:
+      return "; asking the user to wait or reload";
+    case Recovery::kHideNotResponding:
+    case Recovery::kNothing:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+PageRecovery::PageRecovery(WebKitWebView* view, GtkBox* column, Page page)
+    : view_(retain(view)),
+      page_(std::move(page)),
+      bar_([this] { wait(); }, [this] { user_reload(); }) {
+  // Right above the page it speaks of.
+  int view_position = 0;
+  gtk_container_child_get(GTK_CONTAINER(column), GTK_WIDGET(view), "position", &view_position,
+                          nullptr);
+  gtk_box_pack_start(column, bar_.widget(), FALSE, FALSE, 0);
+  gtk_box_reorder_child(column, bar_.widget(), view_position);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&PageRecovery::on_terminated),
+                   this);
+  g_signal_connect(view, "notify::is-web-process-responsive",
+                   G_CALLBACK(&PageRecovery::on_responsive), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&PageRecovery::on_load_changed), this);
+}
+
+PageRecovery::~PageRecovery() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+
+void PageRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                 gpointer self) {
+  static_cast<PageRecovery*>(self)->report(failure_of(reason));
+}
+
+void PageRecovery::on_responsive(GObject* view, GParamSpec*, gpointer self) {
+  const bool responsive = webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view));
+  static_cast<PageRecovery*>(self)->report(responsive ? ProcessFailure::kResponsive
+                                                      : ProcessFailure::kUnresponsive);
+}
+
+void PageRecovery::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& recovery = *static_cast<PageRecovery*>(self);
+  // While stopped, only the user brings a page back (a reload key, the origin bar's way).
+  if (recovery.recovery_.page_committed()) recovery.bar_.hide();
+}
+
+void PageRecovery::report(ProcessFailure failure) {
+  const Recovery recovery = recovery_.failed(failure, ProcessRecovery::Clock::now());
+  const bool hang_report =
+      failure == ProcessFailure::kUnresponsive || failure == ProcessFailure::kResponsive;
+  // A hang is logged when it starts and when it ends, not for each repeated report.
+  if (!hang_report || recovery != Recovery::kNothing) {
+    const std::string line = std::string(failure_text(failure)) + " (page " +
+                             address_for_log(page_.committed()) + ")" +
+                             std::string(what_follows(recovery));
+    if (failure == ProcessFailure::kEndedByShell || failure == ProcessFailure::kResponsive) {
+      log::info(line);
+    } else {
+      log::warning(line);
+    }
+  }
+  act(recovery);
+}
+
+void PageRecovery::act(Recovery recovery) {
+  switch (recovery) {
+    case Recovery::kNothing:
+      break;
+    case Recovery::kReload:
+    case Recovery::kRecreateEngine:  // one engine per process here: a new web process will do
+      waiting_.reset();
+      bar_.hide();
+      page_.load_own_page();
+      break;
+    case Recovery::kShowStopped:
+      waiting_.reset();
+      bar_.show_stopped();
+      break;
+    case Recovery::kShowNotResponding:
+      bar_.show_not_responding();
+      break;
+    case Recovery::kHideNotResponding:
+      waiting_.reset();
+      if (bar_.not_responding_shown()) bar_.hide();
+      break;
+  }
+  // A crash that left the page to the user hides a hang's bar with it.
+  if (recovery == Recovery::kNothing && !recovery_.unresponsive() && bar_.not_responding_shown()) {
+    bar_.hide();
+  }
+}
+
+void PageRecovery::wait() {
+  recovery_.wait(ProcessRecovery::Clock::now());
+  log::info("the user waits for the page");
+  const auto again = std::chrono::duration_cast<std::chrono::milliseconds>(
+      ProcessRecovery::kWaitAgain);
+  waiting_.reset(g_timeout_source_new(static_cast<guint>(again.count())));
+  g_source_set_callback(waiting_.get(), &PageRecovery::on_wait_over, this, nullptr);
+  g_source_attach(waiting_.get(), nullptr);
+}
+
+gboolean PageRecovery::on_wait_over(gpointer self) {
+  auto& recovery = *static_cast<PageRecovery*>(self);
+  recovery.waiting_.reset();
+  recovery.act(recovery.recovery_.check(ProcessRecovery::Clock::now()));
+  return G_SOURCE_REMOVE;
+}
+
+void PageRecovery::user_reload() {
+  const bool hung = recovery_.unresponsive();
+  recovery_.user_reload();
+  waiting_.reset();
+  log::info("the user reloads the page");
+  // A hung process would never take the load: it is ended, and the page starts in a new one.
+  if (hung) webkit_web_view_terminate_web_process(view_.get());
+  page_.load_own_page();
+}
+
+}  // namespace velmo::shell::gtk

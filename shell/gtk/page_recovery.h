@@ -1,0 +1,51 @@
+// Brings a window's page back when the engine's web process behind it dies or hangs: follows
+// the engine's reports (web-process-terminated, is-web-process-responsive) through the shared
+// recovery rules (process_recovery.h), logs each failure once, and shows the recovery bar.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/recovery_bar.h"
+#include "shell/process_recovery.h"
+
+namespace velmo::shell::gtk {
+
+class PageRecovery {
+ public:
+  struct Page {
+    // The main frame's last committed address, for the log.
+    std::function<std::string()> committed;
+    // Loads the window's own page again (its last committed page in scope, else the first).
+    std::function<void()> load_own_page;
+  };
+  // Puts its bar into `column`, right above the page.
+  PageRecovery(WebKitWebView* view, GtkBox* column, Page page);
+  ~PageRecovery();
+  PageRecovery(const PageRecovery&) = delete;
+  PageRecovery& operator=(const PageRecovery&) = delete;
+
+ private:
+  static void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                            gpointer self);
+  static void on_responsive(GObject* view, GParamSpec* property, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_wait_over(gpointer self);
+
+  void report(ProcessFailure failure);
+  void act(Recovery recovery);
+  void wait();
+  void user_reload();
+
+  GObjectPtr<WebKitWebView> view_;
+  Page page_;
+  ProcessRecovery recovery_;
+  RecoveryBar bar_;
+  GSourcePtr waiting_;
+};
+
+}  // namespace velmo::shell::gtk

@@ -1,0 +1,42 @@
+// The bar above the page when the engine's process behind it hangs ("not responding", with Wait
+// and Reload) or has crashed too often to be brought back by itself ("stopped unexpectedly",
+// with Reload).
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+
+#include "shell/gtk/gobject_ptr.h"
+
+namespace velmo::shell::gtk {
+
+class RecoveryBar {
+ public:
+  // `wait` and `reload` run on the bar's buttons (Alt+W, Alt+R); the bar hides itself first.
+  RecoveryBar(std::function<void()> wait, std::function<void()> reload);
+  ~RecoveryBar();
+  RecoveryBar(const RecoveryBar&) = delete;
+  RecoveryBar& operator=(const RecoveryBar&) = delete;
+
+  GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
+  void show_not_responding();
+  void show_stopped();
+  void hide();
+  bool stopped_shown() const { return shown_ == Shown::kStopped; }
+  bool not_responding_shown() const { return shown_ == Shown::kNotResponding; }
+
+ private:
+  enum class Shown { kNone, kNotResponding, kStopped };
+  static void on_response(GtkInfoBar* bar, gint response, gpointer self);
+  void show(Shown what);
+
+  std::function<void()> wait_;
+  std::function<void()> reload_;
+  GObjectPtr<GtkInfoBar> bar_;
+  GtkLabel* label_ = nullptr;  // owned by the bar
+  GtkWidget* wait_button_ = nullptr;  // owned by the bar
+  Shown shown_ = Shown::kNone;
+};
+
+}  // namespace velmo::shell::gtk
