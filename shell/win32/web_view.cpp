@@ -2,11 +2,13 @@
 
 #include <shlwapi.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "shell/bridge/answer_text.h"
+#include "shell/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/environment_options.h"
 #include "shell/win32/main_thread.h"
@@ -53,11 +55,65 @@ std::wstring take(LPWSTR text) {
   return text ? std::wstring(text) : std::wstring();
 }
 
+ProcessFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
+                          ICoreWebView2ProcessFailedEventArgs* args) {
+  switch (kind) {
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+      return ProcessFailure::kBrowserExited;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED: {
+      auto detailed = ComPtr<ICoreWebView2ProcessFailedEventArgs>::share(args)
+                          .query<ICoreWebView2ProcessFailedEventArgs2>(
+                              IID_ICoreWebView2ProcessFailedEventArgs2);
+      COREWEBVIEW2_PROCESS_FAILED_REASON reason{};
+      if (detailed && SUCCEEDED(detailed->get_Reason(&reason)) &&
+          reason == COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY) {
+        return ProcessFailure::kRendererOutOfMemory;
+      }
+      return ProcessFailure::kRendererCrashed;
+    }
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+      return ProcessFailure::kUnresponsive;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED:
+      return ProcessFailure::kFrameRendererExited;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED:
+      return ProcessFailure::kGpuExited;
+    default:
+      // Utility processes, and kinds a later runtime adds: the engine restarts its helpers.
+      return ProcessFailure::kHelperExited;
+  }
+}
+
+std::string_view what_follows(Recovery recovery) {
+  switch (recovery) {
+    case Recovery::kReload:
+      return "; loading the page again";
+    case Recovery::kRecreateEngine:
+      return "; starting a new engine and loading the page again";
+    case Recovery::kShowStopped:
+      return "; too many in a minute, the page is left to the user";
+    case Recovery::kShowNotResponding:
+      return "; asking the user to wait or reload";
+    case Recovery::kHideNotResponding:
+    case Recovery::kNothing:
+      break;
+  }
+  return "";
+}
+
+// While a page hangs, how often the shell looks again, and how long a silence of the engine's
+// repeated reports means that the page answers again.
+constexpr std::chrono::seconds kHangTick{2};
+constexpr std::chrono::seconds kHangSilence{10};
+
 }  // namespace
 
 WebView::WebView(WebViewSetup setup)
     : setup_(std::move(setup)),
       navigation_(std::make_shared<WindowNavigation>(setup_.scope)),
+      bar_(std::make_unique<RecoveryBar>(
+          setup_.parent, RecoveryBar::Actions{.wait = [this] { wait(); },
+                                              .reload = [this] { user_reload(); },
+                                              .layout_changed = [this] { place_page(); }})),
       self_(std::make_shared<WebView*>(this)) {}
 
 WebView::~WebView() {
@@ -122,18 +178,32 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
     return S_OK;
   }
   configure(view_.get());
-  RECT client{};
-  GetClientRect(setup_.parent, &client);
-  controller->put_Bounds(bounds_.value_or(client));
+  place_page();
   controller->put_IsVisible(TRUE);
   // Without this the page takes no keys until it is clicked.
   if (setup_.focus) controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-  const std::string address = setup_.attributes.first_address.href();
+  // The first address at start; the window's own page when the engine was made anew.
+  load_own_page();
+  return S_OK;
+}
+
+void WebView::load_own_page() {
+  if (!view_) return;
+  const std::string address =
+      own_page_.empty() ? setup_.attributes.first_address.href() : own_page_;
   navigation_->expect_shell_load(address);
   if (const HRESULT navigated = view_->Navigate(to_wide(address).c_str()); FAILED(navigated)) {
-    log::error("the first page could not be loaded (HRESULT " + hresult_text(navigated) + ")");
+    log::error("the page could not be loaded (HRESULT " + hresult_text(navigated) + ")");
   }
-  return S_OK;
+}
+
+void WebView::place_page() {
+  RECT client{};
+  GetClientRect(setup_.parent, &client);
+  RECT page = bounds_.value_or(client);
+  page.top += bar_->place(page);
+  if (page.top > page.bottom) page.top = page.bottom;
+  if (controller_) controller_->put_Bounds(page);
 }
 
 void WebView::fail(StartFailure failure) {
@@ -147,7 +217,7 @@ void WebView::fail(StartFailure failure) {
 
 void WebView::resize(const RECT& client) {
   bounds_ = client;
-  if (controller_) controller_->put_Bounds(client);
+  place_page();
 }
 
 void WebView::focus() {
@@ -188,8 +258,10 @@ void WebView::configure(ICoreWebView2* view) {
   auto content = ComCallback<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
                              ICoreWebView2ContentLoadingEventArgs*>::
       make(IID_ICoreWebView2ContentLoadingEventHandler,
-           [weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-             if (auto self = weak.lock(); self && *self) ++(*self)->top_document_;
+           [weak](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
+             if (auto self = weak.lock(); self && *self && sender) {
+               (*self)->content_loading(sender);
+             }
              return S_OK;
            });
   view->add_ContentLoading(content.get(), &token);
@@ -200,6 +272,8 @@ void WebView::configure(ICoreWebView2* view) {
       make(IID_ICoreWebView2WebMessageReceivedEventHandler,
            [weak](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
              if (auto self = weak.lock(); self && *self && args) {
+               // A message of the top document: its renderer answers.
+               (*self)->process_failed(ProcessFailure::kResponsive);
                (*self)->receive_call(args, {.frame = 0, .document = (*self)->top_document_});
              }
              return S_OK;
@@ -249,43 +323,113 @@ void WebView::watch_process_failures(ICoreWebView2* view) {
   auto failed = ComCallback<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
                             ICoreWebView2ProcessFailedEventArgs*>::
       make(IID_ICoreWebView2ProcessFailedEventHandler,
-           [weak](ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) {
+           [weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
              COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-             if (!sender || !args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
-             switch (kind) {
-               case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-                 // The web view is closed for good; a new engine replaces it once this
-                 // event has returned.
-                 log::error("the web view's browser process ended; starting a new one");
-                 post_to_main_thread([weak] {
-                   if (auto self = weak.lock(); self && *self) (*self)->recreate();
-                 });
-                 break;
-               case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-               case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-                 log::warning("the page's renderer failed (kind " +
-                              std::to_string(static_cast<int>(kind)) + "); reloading the page");
-                 sender->Reload();
-                 break;
-               default:
-                 // Frames' renderers and helper processes: the engine shows or restarts them.
-                 log::warning("a web view process failed (kind " +
-                              std::to_string(static_cast<int>(kind)) + ")");
-                 break;
-             }
+             if (!args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+             const ProcessFailure failure = failure_of(kind, args);
+             // Acted on once this event has returned: a new engine cannot be made inside it.
+             post_to_main_thread([weak, failure] {
+               if (auto self = weak.lock(); self && *self) (*self)->process_failed(failure);
+             });
              return S_OK;
            });
   EventRegistrationToken token{};
   view->add_ProcessFailed(failed.get(), &token);
 }
 
-void WebView::recreate() {
-  constexpr int kMaxRecreations = 3;
-  if (++recreations_ > kMaxRecreations) {
-    fail({.message = "the web view's browser process ended " + std::to_string(recreations_) +
-                     " times"});
-    return;
+void WebView::content_loading(ICoreWebView2* view) {
+  // A new top document: answers to calls of the one before go nowhere.
+  ++top_document_;
+  LPWSTR raw_source = nullptr;
+  view->get_Source(&raw_source);
+  committed_page_ = to_utf8(take(raw_source));
+  if (page_scope(setup_.scope, committed_page_) == PageScope::kInScope) own_page_ = committed_page_;
+  // The renderer makes documents: it answers.
+  process_failed(ProcessFailure::kResponsive);
+}
+
+void WebView::process_failed(ProcessFailure failure) {
+  const auto now = ProcessRecovery::Clock::now();
+  if (failure == ProcessFailure::kUnresponsive) last_hang_report_ = now;
+  const Recovery recovery = recovery_.failed(failure, now);
+  const bool hang_report =
+      failure == ProcessFailure::kUnresponsive || failure == ProcessFailure::kResponsive;
+  // A hang is logged when it starts and when it ends, not for each repeated report.
+  if (!hang_report || recovery != Recovery::kNothing) {
+    const std::string line = std::string(failure_text(failure)) + " (page " +
+                             address_for_log(committed_page_) + ")" +
+                             std::string(what_follows(recovery));
+    if (failure == ProcessFailure::kResponsive) {
+      log::info(line);
+    } else {
+      log::warning(line);
+    }
   }
+  act(recovery);
+}
+
+void WebView::act(Recovery recovery) {
+  switch (recovery) {
+    case Recovery::kNothing:
+      break;
+    case Recovery::kReload:
+      bar_->cancel_timer();
+      bar_->hide();
+      drop_answers();
+      load_own_page();
+      break;
+    case Recovery::kRecreateEngine:
+      bar_->cancel_timer();
+      bar_->hide();
+      recreate();
+      break;
+    case Recovery::kShowStopped:
+      bar_->cancel_timer();
+      drop_answers();
+      bar_->show_stopped();
+      break;
+    case Recovery::kShowNotResponding:
+      bar_->show_not_responding();
+      watch_hang();
+      break;
+    case Recovery::kHideNotResponding:
+      bar_->cancel_timer();
+      if (bar_->not_responding_shown()) bar_->hide();
+      break;
+  }
+}
+
+void WebView::watch_hang() {
+  bar_->after(kHangTick, [this] {
+    if (!recovery_.unresponsive()) return;
+    const auto now = ProcessRecovery::Clock::now();
+    if (now - last_hang_report_ >= kHangSilence) {
+      process_failed(ProcessFailure::kResponsive);
+      return;
+    }
+    act(recovery_.check(now));
+    watch_hang();
+  });
+}
+
+void WebView::wait() {
+  recovery_.wait(ProcessRecovery::Clock::now());
+  log::info("the user waits for the page");
+  watch_hang();
+}
+
+void WebView::user_reload() {
+  log::info("the user reloads the page");
+  act(recovery_.user_reload());
+}
+
+void WebView::drop_answers() {
+  // The page died with its renderer: answers to its calls, and its frames', go nowhere.
+  ++top_document_;
+  for (auto& [id, frame] : frames_) ++frame.document;
+}
+
+void WebView::recreate() {
   // Everything of the old engine goes; the old document's calls are not answered.
   frames_.clear();
   ++top_document_;

@@ -20,7 +20,9 @@
 #include "shell/bridge/command_bridge.h"
 #include "shell/navigation_scope.h"
 #include "shell/permission.h"
+#include "shell/process_recovery.h"
 #include "shell/win32/com_ptr.h"
+#include "shell/win32/recovery_bar.h"
 #include "shell/win32/webview2_loader.h"
 #include "shell/win32/window_navigation.h"
 
@@ -90,7 +92,19 @@ class WebView {
   void fail(StartFailure failure);
   void configure(ICoreWebView2* view);
   void watch_process_failures(ICoreWebView2* view);
+  void content_loading(ICoreWebView2* view);
+  // Follows the shared recovery rules (process_recovery.h) for one report of the engine.
+  void process_failed(ProcessFailure failure);
+  void act(Recovery recovery);
+  void user_reload();
+  void wait();
+  // While the page hangs: the engine repeats its report every few seconds, so a silence
+  // means the page answers again; and a Wait runs out.
+  void watch_hang();
+  void load_own_page();
+  void drop_answers();
   void recreate();
+  void place_page();
   void serve_local(ICoreWebView2WebResourceRequestedEventArgs* args);
   void receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target);
   void answer(ReplyTarget target, const std::wstring& text);
@@ -102,13 +116,17 @@ class WebView {
   PermissionHandler permission_handler_;
   std::shared_ptr<WindowNavigation> navigation_;
   std::optional<RECT> bounds_;
+  ProcessRecovery recovery_;
+  std::unique_ptr<RecoveryBar> bar_;
+  std::string committed_page_;  // the top document's last address
+  std::string own_page_;        // ... the last one within the window's scope
+  ProcessRecovery::Clock::time_point last_hang_report_{};
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
   std::uint64_t top_document_ = 0;  // counts the top documents, across recreations too
   std::map<std::uint64_t, WatchedFrame> frames_;
   std::uint64_t next_frame_ = 1;
-  int recreations_ = 0;
   // Cleared when the web view goes, so late engine callbacks find nothing to act on.
   std::shared_ptr<WebView*> self_;
 };

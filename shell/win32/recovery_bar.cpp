@@ -1,0 +1,165 @@
+#include "shell/win32/recovery_bar.h"
+
+#include <utility>
+
+#include "support/log/log.h"
+
+namespace velmo::shell::win32 {
+namespace {
+
+constexpr wchar_t kBarClass[] = L"VelmoRecoveryBar";
+constexpr int kWaitId = 1;
+constexpr int kReloadId = 2;
+constexpr UINT_PTR kTimerId = 1;
+// Logical pixels, scaled by the parent's DPI.
+constexpr int kHeight = 40;
+constexpr int kButtonWidth = 96;
+constexpr int kMargin = 8;
+
+int scaled(HWND window, int logical) {
+  return MulDiv(logical, static_cast<int>(GetDpiForWindow(window)), USER_DEFAULT_SCREEN_DPI);
+}
+
+void register_bar_class(WNDPROC procedure) {
+  WNDCLASSEXW bar_class{};
+  bar_class.cbSize = sizeof(bar_class);
+  bar_class.lpfnWndProc = procedure;
+  bar_class.hInstance = GetModuleHandleW(nullptr);
+  bar_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  bar_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_INFOBK + 1);
+  bar_class.lpszClassName = kBarClass;
+  RegisterClassExW(&bar_class);  // a second registration fails harmlessly
+}
+
+HWND child(HWND parent, const wchar_t* window_class, const wchar_t* text, DWORD style, int id) {
+  return CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+RecoveryBar::RecoveryBar(HWND parent, Actions actions)
+    : parent_(parent), actions_(std::move(actions)) {
+  register_bar_class(&RecoveryBar::procedure);
+  bar_ = CreateWindowExW(0, kBarClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+  if (bar_ == nullptr) {
+    log::warning("the recovery bar could not be created (error " +
+                 std::to_string(GetLastError()) + ")");
+    return;
+  }
+  SetWindowLongPtrW(bar_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  label_ = child(bar_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE, 0);
+  wait_ = child(bar_, L"BUTTON", L"&Wait", BS_PUSHBUTTON, kWaitId);
+  reload_ = child(bar_, L"BUTTON", L"&Reload", BS_DEFPUSHBUTTON, kReloadId);
+  const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+  for (HWND control : {label_, wait_, reload_}) SendMessageW(control, WM_SETFONT, font, FALSE);
+}
+
+RecoveryBar::~RecoveryBar() {
+  if (bar_ == nullptr) return;
+  KillTimer(bar_, kTimerId);
+  SetWindowLongPtrW(bar_, GWLP_USERDATA, 0);
+  DestroyWindow(bar_);
+}
+
+void RecoveryBar::show_not_responding() { show(Shown::kNotResponding); }
+
+void RecoveryBar::show_stopped() { show(Shown::kStopped); }
+
+void RecoveryBar::show(Shown what) {
+  const bool hung = what == Shown::kNotResponding;
+  const char* text =
+      hung ? "The workspace is not responding." : "The workspace stopped unexpectedly.";
+  const bool was_shown = shown_ != Shown::kNone;
+  shown_ = what;
+  log::info(std::string("recovery bar shown: ") + text);
+  if (bar_ == nullptr) return;
+  SetWindowTextW(label_, hung ? L"The workspace is not responding."
+                              : L"The workspace stopped unexpectedly.");
+  ShowWindow(wait_, hung ? SW_SHOW : SW_HIDE);
+  ShowWindow(bar_, SW_SHOW);
+  if (!was_shown && actions_.layout_changed) actions_.layout_changed();
+  arrange();
+}
+
+void RecoveryBar::hide() {
+  if (shown_ == Shown::kNone) return;
+  shown_ = Shown::kNone;
+  log::info("recovery bar hidden");
+  if (bar_ == nullptr) return;
+  ShowWindow(bar_, SW_HIDE);
+  if (actions_.layout_changed) actions_.layout_changed();
+}
+
+LONG RecoveryBar::place(const RECT& client) {
+  if (shown_ == Shown::kNone || bar_ == nullptr) return 0;
+  const int height = scaled(parent_, kHeight);
+  MoveWindow(bar_, client.left, client.top, client.right - client.left, height, TRUE);
+  arrange();
+  return height;
+}
+
+void RecoveryBar::arrange() {
+  RECT area{};
+  GetClientRect(bar_, &area);
+  const int margin = scaled(bar_, kMargin);
+  const int button = scaled(bar_, kButtonWidth);
+  const int height = area.bottom - 2 * margin;
+  int right = area.right - margin;
+  MoveWindow(reload_, right - button, margin, button, height, TRUE);
+  right -= button + margin;
+  if (shown_ == Shown::kNotResponding) {
+    MoveWindow(wait_, right - button, margin, button, height, TRUE);
+    right -= button + margin;
+  }
+  MoveWindow(label_, margin, margin, right - 2 * margin, height, TRUE);
+}
+
+void RecoveryBar::after(std::chrono::milliseconds delay, std::function<void()> task) {
+  timer_task_ = std::move(task);
+  if (bar_ != nullptr) SetTimer(bar_, kTimerId, static_cast<UINT>(delay.count()), nullptr);
+}
+
+void RecoveryBar::cancel_timer() {
+  timer_task_ = nullptr;
+  if (bar_ != nullptr) KillTimer(bar_, kTimerId);
+}
+
+LRESULT CALLBACK RecoveryBar::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* self = reinterpret_cast<RecoveryBar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_TIMER:
+      if (wparam == kTimerId) {
+        KillTimer(window, kTimerId);
+        if (auto task = std::exchange(self->timer_task_, nullptr)) task();
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      if (HIWORD(wparam) == BN_CLICKED) {
+        const int id = LOWORD(wparam);
+        // The bar goes first; the action may show it again.
+        if (id == kReloadId) {
+          self->hide();
+          self->actions_.reload();
+        } else if (id == kWaitId && self->shown_ == Shown::kNotResponding) {
+          self->hide();
+          self->actions_.wait();
+        }
+        return 0;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+      SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_INFOBK));
+      SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_INFOTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_INFOBK));
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace velmo::shell::win32

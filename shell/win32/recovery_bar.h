@@ -1,0 +1,52 @@
+// The strip above the page when the engine's process behind it hangs ("not responding", with
+// Wait and Reload) or has failed too often to be brought back by itself ("stopped
+// unexpectedly", with Reload). A child window of the main window; the web view is placed below
+// it while it shows. It also keeps the one-shot timers the recovery needs.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+
+namespace velmo::shell::win32 {
+
+class RecoveryBar {
+ public:
+  struct Actions {
+    std::function<void()> wait;
+    std::function<void()> reload;
+    std::function<void()> layout_changed;  // shown or hidden: the page's place changed
+  };
+  RecoveryBar(HWND parent, Actions actions);
+  ~RecoveryBar();
+  RecoveryBar(const RecoveryBar&) = delete;
+  RecoveryBar& operator=(const RecoveryBar&) = delete;
+
+  void show_not_responding();
+  void show_stopped();
+  void hide();
+  bool not_responding_shown() const { return shown_ == Shown::kNotResponding; }
+  // The bar's height in the parent's pixels while it shows, else 0; places it across `client`.
+  LONG place(const RECT& client);
+  // Runs `task` once, `delay` from now, on this thread; a later call replaces an earlier one.
+  void after(std::chrono::milliseconds delay, std::function<void()> task);
+  void cancel_timer();
+
+ private:
+  enum class Shown { kNone, kNotResponding, kStopped };
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void show(Shown what);
+  void arrange();
+
+  HWND parent_;
+  Actions actions_;
+  HWND bar_ = nullptr;
+  HWND label_ = nullptr;   // child of the bar
+  HWND wait_ = nullptr;    // child of the bar
+  HWND reload_ = nullptr;  // child of the bar
+  Shown shown_ = Shown::kNone;
+  std::function<void()> timer_task_;
+};
+
+}  // namespace velmo::shell::win32
