@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "shell/bridge/answer_text.h"
@@ -255,15 +254,17 @@ void WebView::configure(ICoreWebView2* view) {
   view->add_WebResourceRequested(serve.get(), &token);
 
   // A new top document: answers to calls of the one before go nowhere.
-  auto content = ComCallback<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
-                             ICoreWebView2ContentLoadingEventArgs*>::
-      make(IID_ICoreWebView2ContentLoadingEventHandler,
-           [weak](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
-             if (auto self = weak.lock(); self && *self && sender) {
-               (*self)->content_loading(sender);
-             }
-             return S_OK;
-           });
+  auto content = ComCallback<
+      ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
+      ICoreWebView2ContentLoadingEventArgs*>::make(IID_ICoreWebView2ContentLoadingEventHandler,
+                                                   [weak](ICoreWebView2* sender,
+                                                          ICoreWebView2ContentLoadingEventArgs*) {
+                                                     if (auto self = weak.lock();
+                                                         self && *self && sender) {
+                                                       (*self)->content_loading(sender);
+                                                     }
+                                                     return S_OK;
+                                                   });
   view->add_ContentLoading(content.get(), &token);
 
   // Command calls of the top document; its address comes from the engine.
@@ -326,11 +327,9 @@ void WebView::watch_process_failures(ICoreWebView2* view) {
            [weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
              COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
              if (!args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
-             const ProcessFailure failure = failure_of(kind, args);
-             // Acted on once this event has returned: a new engine cannot be made inside it.
-             post_to_main_thread([weak, failure] {
-               if (auto self = weak.lock(); self && *self) (*self)->process_failed(failure);
-             });
+             if (auto self = weak.lock(); self && *self) {
+               (*self)->process_failed(failure_of(kind, args));
+             }
              return S_OK;
            });
   EventRegistrationToken token{};
@@ -378,11 +377,16 @@ void WebView::act(Recovery recovery) {
       drop_answers();
       load_own_page();
       break;
-    case Recovery::kRecreateEngine:
+    case Recovery::kRecreateEngine: {
       bar_->cancel_timer();
       bar_->hide();
-      recreate();
+      // Once the engine's handler has returned: the old engine is closed from outside it.
+      std::weak_ptr<WebView*> weak = self_;
+      post_to_main_thread([weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->recreate();
+      });
       break;
+    }
     case Recovery::kShowStopped:
       bar_->cancel_timer();
       drop_answers();
@@ -477,22 +481,22 @@ void WebView::watch_frame(ICoreWebView2Frame* frame) {
              return S_OK;
            });
   frame2->add_ContentLoading(content.get(), &watched.content);
-  auto destroyed = ComCallback<ICoreWebView2FrameDestroyedEventHandler, ICoreWebView2Frame*,
-                               IUnknown*>::
-      make(IID_ICoreWebView2FrameDestroyedEventHandler, [weak, id](ICoreWebView2Frame*, IUnknown*) {
-        auto self = weak.lock();
-        if (!self || !*self) return S_OK;
-        auto found = (*self)->frames_.find(id);
-        if (found == (*self)->frames_.end()) return S_OK;
-        WatchedFrame& gone = found->second;
-        gone.frame->remove_WebMessageReceived(gone.message);
-        gone.frame->remove_ContentLoading(gone.content);
-        // This handler is running: it is removed, and the frame let go, after it returned.
-        post_to_main_thread([weak, id] {
-          if (auto self = weak.lock(); self && *self) (*self)->forget_frame(id);
-        });
-        return S_OK;
-      });
+  auto destroyed =
+      ComCallback<ICoreWebView2FrameDestroyedEventHandler, ICoreWebView2Frame*, IUnknown*>::make(
+          IID_ICoreWebView2FrameDestroyedEventHandler, [weak, id](ICoreWebView2Frame*, IUnknown*) {
+            auto self = weak.lock();
+            if (!self || !*self) return S_OK;
+            auto found = (*self)->frames_.find(id);
+            if (found == (*self)->frames_.end()) return S_OK;
+            WatchedFrame& gone = found->second;
+            gone.frame->remove_WebMessageReceived(gone.message);
+            gone.frame->remove_ContentLoading(gone.content);
+            // This handler is running: it is removed, and the frame let go, after it returned.
+            post_to_main_thread([weak, id] {
+              if (auto self = weak.lock(); self && *self) (*self)->forget_frame(id);
+            });
+            return S_OK;
+          });
   frame2->add_Destroyed(destroyed.get(), &watched.destroyed);
   frames_.emplace(id, std::move(watched));
 }

@@ -11,6 +11,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 
 
 def windows_path(path):
@@ -40,7 +41,10 @@ def required(name):
     return value
 
 
-def run(scenario, timeout=180):
+def run(scenario, timeout=180, alongside=None):
+    """alongside, when given, is called on a thread of its own with the transcript's path while
+    the executable runs (to act on the window as a user would); it should return when the file
+    says the run is over."""
     exe = required("VELMO_WINDOWS_EXE")
     dll = required("VELMO_STANDIN_DLL")
     wine_run = required("VELMO_WINE_RUN")
@@ -61,8 +65,14 @@ def run(scenario, timeout=180):
                    VELMO_STANDIN_TRANSCRIPT=windows_path(transcript_path))
         # wine-run puts the program on the test session's private display.
         command = [wine_run, build, os.path.join(work, "velmo-workspace.exe")]
+        helper = None
+        if alongside is not None:
+            helper = threading.Thread(target=alongside, args=(transcript_path,), daemon=True)
+            helper.start()
         done = subprocess.run(command, env=env, capture_output=True, text=True,
                               timeout=timeout, check=False)
+        if helper is not None:
+            helper.join(timeout=30)
         events = []
         if os.path.exists(transcript_path):
             with open(transcript_path, encoding="utf-8") as lines:

@@ -198,12 +198,13 @@ class Behaviour(unittest.TestCase):
         self.assertNotIn(4, answered)
 
     def test_the_page_gets_the_focus_when_each_web_view_is_made(self):
+        second_engine = self.played.of("environment")[1]["seq"]
         navigations = [e["seq"] for e in self.played.of("navigate")]
+        firsts = [navigations[0], next(n for n in navigations if n > second_engine)]
         focus = [e["seq"] for e in self.played.of("move_focus", reason=OK)]
-        self.assertEqual(len(navigations), 2)
-        # Programmatic focus before each first navigation.
-        self.assertTrue(any(f < navigations[0] for f in focus), focus)
-        self.assertTrue(any(navigations[0] < f < navigations[1] for f in focus), focus)
+        # Programmatic focus before each web view's first navigation.
+        self.assertTrue(any(f < firsts[0] for f in focus), focus)
+        self.assertTrue(any(second_engine < f < firsts[1] for f in focus), focus)
 
     def test_moving_the_window_tells_the_engine(self):
         self.assertIsNotNone(self.played.first("parent_moved"))
@@ -211,11 +212,12 @@ class Behaviour(unittest.TestCase):
     def test_a_dead_renderer_reloads_and_a_dead_browser_gets_a_new_engine(self):
         failures = [e["seq"] for e in self.played.of("process_failed")]
         self.assertEqual(len(failures), 2)
-        # The handler reloads inside the event, before the stand-in writes the failure.
-        reloads = [e["seq"] for e in self.played.of("reload")]
-        self.assertEqual(len(reloads), 1)
-        self.assertLess(failures[0] - 2, reloads[0])
-        self.assertLess(reloads[0], failures[1])
+        # The page on screen is loaded again, from inside the event (before the stand-in
+        # writes it down).
+        navigations = self.played.of("navigate")
+        again = [n for n in navigations if navigations[0]["seq"] < n["seq"] < failures[1]]
+        self.assertEqual([n["uri"] for n in again], [navigations[0]["uri"]])
+        self.assertEqual(self.played.of("reload"), [])
         environments = self.played.of("environment")
         self.assertEqual(len(environments), 2)
         self.assertGreater(environments[1]["seq"], failures[1])
