@@ -15,15 +15,15 @@ namespace velmo::shell {
 
 // What the engine reports about the processes behind a web view.
 enum class ProcessFailure {
-  kRendererCrashed,       // the page's process ended unexpectedly
-  kRendererOutOfMemory,   // ... because it went over its memory limit
-  kEndedByShell,          // the shell ended it itself, and loads what comes next on its own
-  kUnresponsive,          // the page's process stopped answering
-  kResponsive,            // ... and answers again
-  kBrowserExited,         // the whole engine is gone (Windows): the web view must be made anew
-  kFrameRendererExited,   // only some frames' process (Windows): the engine shows an error there
-  kGpuExited,             // the engine starts it again itself (Windows)
-  kHelperExited,          // a utility process; the engine starts it again itself (Windows)
+  kRendererCrashed,      // the page's process ended unexpectedly
+  kRendererOutOfMemory,  // ... because it went over its memory limit
+  kEndedByShell,         // the shell ended it itself, and loads what comes next on its own
+  kUnresponsive,         // the page's process stopped answering
+  kResponsive,           // ... and answers again
+  kBrowserExited,        // the whole engine is gone (Windows): the web view must be made anew
+  kFrameRendererExited,  // only some frames' process (Windows): the engine shows an error there
+  kGpuExited,            // the engine starts it again itself (Windows)
+  kHelperExited,         // a utility process; the engine starts it again itself (Windows)
 };
 
 // Words for the log line of a failure.

@@ -75,7 +75,7 @@ class WindowNavigation {
   std::function<bool()> page_holds_grant_;
   std::string last_allowed_;  // the address of the last navigation decide() let go ahead
   std::string committed_page_;
-  std::string own_page_;  // the last committed page within the scope
+  std::string own_page_;    // the last committed page within the scope
   std::string shell_load_;  // what the shell asked to load, until the engine asks about it
 };
 

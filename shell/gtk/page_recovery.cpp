@@ -48,8 +48,7 @@ PageRecovery::PageRecovery(WebKitWebView* view, GtkBox* column, Page page)
                           nullptr);
   gtk_box_pack_start(column, bar_.widget(), FALSE, FALSE, 0);
   gtk_box_reorder_child(column, bar_.widget(), view_position);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&PageRecovery::on_terminated),
-                   this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&PageRecovery::on_terminated), this);
   g_signal_connect(view, "notify::is-web-process-responsive",
                    G_CALLBACK(&PageRecovery::on_responsive), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&PageRecovery::on_load_changed), this);
@@ -124,8 +123,8 @@ void PageRecovery::act(Recovery recovery) {
 void PageRecovery::wait() {
   recovery_.wait(ProcessRecovery::Clock::now());
   log::info("the user waits for the page");
-  const auto again = std::chrono::duration_cast<std::chrono::milliseconds>(
-      ProcessRecovery::kWaitAgain);
+  const auto again =
+      std::chrono::duration_cast<std::chrono::milliseconds>(ProcessRecovery::kWaitAgain);
   waiting_.reset(g_timeout_source_new(static_cast<guint>(again.count())));
   g_source_set_callback(waiting_.get(), &PageRecovery::on_wait_over, this, nullptr);
   g_source_attach(waiting_.get(), nullptr);

@@ -1,8 +1,8 @@
 // Permission prompts: a bar above the page naming the origin and what it asks for, with Allow
 // and Block. Requests wait in turn; every request left open is denied when the page goes
-// (navigation, or its web process ended) or the bar is dismissed, so none is left hanging. The bar's buttons and keys take
-// effect only after it has been visible for a second, and it goes below the page when the
-// pointer was where it would appear above (see permission_prompt.h).
+// (navigation, or its web process ended) or the bar is dismissed, so none is left hanging. The
+// bar's buttons and keys take effect only after it has been visible for a second, and it goes
+// below the page when the pointer was where it would appear above (see permission_prompt.h).
 #pragma once
 
 #include <gtk/gtk.h>

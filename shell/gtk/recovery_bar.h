@@ -34,7 +34,7 @@ class RecoveryBar {
   std::function<void()> wait_;
   std::function<void()> reload_;
   GObjectPtr<GtkInfoBar> bar_;
-  GtkLabel* label_ = nullptr;  // owned by the bar
+  GtkLabel* label_ = nullptr;         // owned by the bar
   GtkWidget* wait_button_ = nullptr;  // owned by the bar
   Shown shown_ = Shown::kNone;
 };

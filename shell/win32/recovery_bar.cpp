@@ -45,8 +45,8 @@ RecoveryBar::RecoveryBar(HWND parent, Actions actions)
   bar_ = CreateWindowExW(0, kBarClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
   if (bar_ == nullptr) {
-    log::warning("the recovery bar could not be created (error " +
-                 std::to_string(GetLastError()) + ")");
+    log::warning("the recovery bar could not be created (error " + std::to_string(GetLastError()) +
+                 ")");
     return;
   }
   SetWindowLongPtrW(bar_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -76,8 +76,8 @@ void RecoveryBar::show(Shown what) {
   shown_ = what;
   log::info(std::string("recovery bar shown: ") + text);
   if (bar_ == nullptr) return;
-  SetWindowTextW(label_, hung ? L"The workspace is not responding."
-                              : L"The workspace stopped unexpectedly.");
+  SetWindowTextW(
+      label_, hung ? L"The workspace is not responding." : L"The workspace stopped unexpectedly.");
   ShowWindow(wait_, hung ? SW_SHOW : SW_HIDE);
   ShowWindow(bar_, SW_SHOW);
   if (!was_shown && actions_.layout_changed) actions_.layout_changed();

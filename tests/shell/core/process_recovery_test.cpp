@@ -56,8 +56,7 @@ TEST(ProcessRecovery, ReloadsThreeTimesAMinuteThenStopsUntilTheUserActs) {
            {"fourth within the minute", seconds(15), F::kRendererCrashed, User::kNone,
             R::kShowStopped},
            {"stopped: no reload", seconds(120), F::kRendererCrashed, User::kNone, R::kNothing},
-           {"stopped: no bar for a hang", seconds(121), F::kUnresponsive, User::kNone,
-            R::kNothing},
+           {"stopped: no bar for a hang", seconds(121), F::kUnresponsive, User::kNone, R::kNothing},
            {"the user reloads", seconds(122), F::kRendererCrashed, User::kReload, R::kReload},
            {"automatic again", seconds(123), F::kRendererCrashed, User::kNone, R::kReload},
        });
@@ -66,16 +65,15 @@ TEST(ProcessRecovery, ReloadsThreeTimesAMinuteThenStopsUntilTheUserActs) {
            {"first", seconds(0), F::kRendererCrashed, User::kNone, R::kReload},
            {"second", seconds(30), F::kRendererCrashed, User::kNone, R::kReload},
            {"third", seconds(59), F::kRendererCrashed, User::kNone, R::kReload},
-           {"the first left the minute", seconds(60), F::kRendererCrashed, User::kNone,
-            R::kReload},
+           {"the first left the minute", seconds(60), F::kRendererCrashed, User::kNone, R::kReload},
            {"three in the last minute", seconds(61), F::kRendererCrashed, User::kNone,
             R::kShowStopped},
        });
   play("a commit while stopped is the user's doing",
        {
            {"1", seconds(0), F::kRendererCrashed, User::kNone, R::kReload},
-           {"a commit of the reload counts nothing", seconds(1), F::kRendererCrashed,
-            User::kCommit, R::kNothing},
+           {"a commit of the reload counts nothing", seconds(1), F::kRendererCrashed, User::kCommit,
+            R::kNothing},
            {"2", seconds(2), F::kRendererCrashed, User::kNone, R::kReload},
            {"3", seconds(3), F::kRendererCrashed, User::kNone, R::kReload},
            {"4", seconds(4), F::kRendererCrashed, User::kNone, R::kShowStopped},
@@ -86,34 +84,31 @@ TEST(ProcessRecovery, ReloadsThreeTimesAMinuteThenStopsUntilTheUserActs) {
 }
 
 TEST(ProcessRecovery, TheShellsOwnEndAndOtherProcessesNeedNothing) {
-  play("others", {
-                     {"ended by the shell", seconds(0), F::kEndedByShell, User::kNone, R::kNothing},
-                     {"a frame's renderer", seconds(1), F::kFrameRendererExited, User::kNone,
-                      R::kNothing},
-                     {"the GPU process", seconds(2), F::kGpuExited, User::kNone, R::kNothing},
-                     {"a utility process", seconds(3), F::kHelperExited, User::kNone, R::kNothing},
-                     {"responsive without a hang", seconds(4), F::kResponsive, User::kNone,
-                      R::kNothing},
-                     {"none of them counted", seconds(5), F::kRendererCrashed, User::kNone,
-                      R::kReload},
-                 });
+  play("others",
+       {
+           {"ended by the shell", seconds(0), F::kEndedByShell, User::kNone, R::kNothing},
+           {"a frame's renderer", seconds(1), F::kFrameRendererExited, User::kNone, R::kNothing},
+           {"the GPU process", seconds(2), F::kGpuExited, User::kNone, R::kNothing},
+           {"a utility process", seconds(3), F::kHelperExited, User::kNone, R::kNothing},
+           {"responsive without a hang", seconds(4), F::kResponsive, User::kNone, R::kNothing},
+           {"none of them counted", seconds(5), F::kRendererCrashed, User::kNone, R::kReload},
+       });
 }
 
 TEST(ProcessRecovery, ABrowserExitMakesANewEngineUnderTheSameCap) {
-  play("browser exits",
-       {
-           {"first", seconds(0), F::kBrowserExited, User::kNone, R::kRecreateEngine},
-           {"a renderer crash counts too", seconds(1), F::kRendererCrashed, User::kNone,
-            R::kReload},
-           {"third", seconds(2), F::kBrowserExited, User::kNone, R::kRecreateEngine},
-           {"fourth", seconds(3), F::kBrowserExited, User::kNone, R::kShowStopped},
-           {"no commit without an engine", seconds(4), F::kRendererCrashed, User::kCommit,
-            R::kNothing},
-           {"Reload makes a new engine", seconds(5), F::kRendererCrashed, User::kReload,
-            R::kRecreateEngine},
-           {"then a plain reload again", seconds(6), F::kRendererCrashed, User::kReload,
-            R::kReload},
-       });
+  play(
+      "browser exits",
+      {
+          {"first", seconds(0), F::kBrowserExited, User::kNone, R::kRecreateEngine},
+          {"a renderer crash counts too", seconds(1), F::kRendererCrashed, User::kNone, R::kReload},
+          {"third", seconds(2), F::kBrowserExited, User::kNone, R::kRecreateEngine},
+          {"fourth", seconds(3), F::kBrowserExited, User::kNone, R::kShowStopped},
+          {"no commit without an engine", seconds(4), F::kRendererCrashed, User::kCommit,
+           R::kNothing},
+          {"Reload makes a new engine", seconds(5), F::kRendererCrashed, User::kReload,
+           R::kRecreateEngine},
+          {"then a plain reload again", seconds(6), F::kRendererCrashed, User::kReload, R::kReload},
+      });
   play("the engine goes while stopped",
        {
            {"1", seconds(0), F::kRendererCrashed, User::kNone, R::kReload},
