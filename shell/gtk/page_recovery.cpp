@@ -54,7 +54,15 @@ PageRecovery::PageRecovery(WebKitWebView* view, GtkBox* column, Page page)
   g_signal_connect(view, "load-changed", G_CALLBACK(&PageRecovery::on_load_changed), this);
 }
 
-PageRecovery::~PageRecovery() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+PageRecovery::~PageRecovery() {
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  // The window closes on a hung page: its process would not end by itself, and would keep the
+  // application from ending until the engine's time for writing storage ran out.
+  if (recovery_.unresponsive()) {
+    log::info("the window closes on a page that does not respond: its web process is ended");
+    webkit_web_view_terminate_web_process(view_.get());
+  }
+}
 
 void PageRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                  gpointer self) {

@@ -25,6 +25,7 @@ class PageRecovery {
   };
   // Puts its bar into `column`, right above the page.
   PageRecovery(WebKitWebView* view, GtkBox* column, Page page);
+  // Ends the web process of a page that does not respond.
   ~PageRecovery();
   PageRecovery(const PageRecovery&) = delete;
   PageRecovery& operator=(const PageRecovery&) = delete;

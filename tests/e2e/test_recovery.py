@@ -170,6 +170,15 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
                     return True
         return False
 
+    def test_closing_on_a_hung_page_ends_its_process_and_the_application_with_zero(self):
+        stopped = self.signal_web_processes(signal.SIGSTOP)
+        self.poke_until(NOT_RESPONDING, 1)
+        closed_at = time.monotonic()
+        self.close_and_expect_zero(self.run_)
+        print(f"ended {time.monotonic() - closed_at:.2f} s after the close")
+        for pid in stopped:
+            self.assertFalse(os.path.exists(f"/proc/{pid}"), f"web process {pid} outlived it")
+
     def test_a_killed_network_process_is_started_again_and_the_page_works(self):
         # Writes the network process still held would go with it, as in any crash.
         wait_until(lambda: self.stored_on_disk(self.loaded["token"]), BACK_LIMIT, 0.2,
