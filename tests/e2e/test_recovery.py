@@ -107,12 +107,26 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
                           if r.get("type") == "recovery-load"], [])
         self.assertEqual(engine_processes(self.run_, WEB_PROCESS), [])
         # The bar's Reload (Alt+R) brings the page back, and automatic recovery with it.
-        self.session.focus(self.window)
-        self.session.key("alt+r")
+        self.press_until("alt+r", "the user reloads the page")
         report = self.standin.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
         self.assertEqual(report["previous"], token)
         self.wait_log(HIDDEN)
         self.kill_and_wait_back(report["token"])
+
+    def press_until(self, combo, text):
+        """Presses a key of the bar until the log shows that the window took it (once): on a
+        busy machine a key sent right after the focus may reach the window before it is
+        ready."""
+        count = self.log().count(text) + 1
+        deadline = time.monotonic() + BACK_LIMIT
+        while time.monotonic() < deadline:
+            self.session.focus(self.window)
+            self.session.key(combo)
+            try:
+                return self.wait_log(text, count, timeout=5)
+            except AssertionError:
+                print(f"{combo} pressed again: the window did not take it")
+        self.fail(f"{combo} never reached the bar")
 
     def poke_until(self, text, count):
         """Presses a key in the page until the log shows text count times: the engine notices a
@@ -132,8 +146,7 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
         self.assertIn("the page's web process is not responding (page https://localhost:8443)",
                       self.log())
         # Wait (Alt+W) hides the bar; still stopped, it comes back a while later.
-        self.session.focus(self.window)
-        self.session.key("alt+w")
+        self.press_until("alt+w", "the user waits for the page")
         self.wait_log(HIDDEN, 1)
         self.wait_log(NOT_RESPONDING, 2)
         since = self.standin.mark()
@@ -148,8 +161,7 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
         stopped = self.signal_web_processes(signal.SIGSTOP)
         self.poke_until(NOT_RESPONDING, 1)
         since = self.standin.mark()
-        self.session.focus(self.window)
-        self.session.key("alt+r")
+        self.press_until("alt+r", "the user reloads the page")
         report = self.standin.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
         self.assertEqual(report["previous"], self.loaded["token"])
         self.assertTrue(set(engine_processes(self.run_, WEB_PROCESS)).isdisjoint(stopped))
