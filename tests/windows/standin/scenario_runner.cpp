@@ -78,6 +78,14 @@ bool ScenarioRunner::play(const Json& step) {
     return engine.count(step["wait"].get<std::string>(), step.value("where", Json::object())) >=
            step.value("count", 1);
   }
+  if (step.contains("pause_ms")) {
+    // Time passing with nothing played, as between the engine's repeated reports.
+    const std::uint64_t now = GetTickCount64();
+    if (pause_until_ == 0) pause_until_ = now + step["pause_ms"].get<std::uint64_t>();
+    if (now < pause_until_) return false;
+    pause_until_ = 0;
+    return true;
+  }
   if (step.contains("close")) {
     close_windows();
     return true;

@@ -30,6 +30,7 @@ class ScenarioRunner {
   ComPtr<View> view_;
   std::size_t next_ = 0;
   std::uint64_t started_ = 0;
+  std::uint64_t pause_until_ = 0;  // while a pause step runs
   bool finished_ = false;
   std::uint64_t next_message_id_ = 1;
 };

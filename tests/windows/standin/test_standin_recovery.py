@@ -68,24 +68,27 @@ def read_transcript(path):
 
 
 class BarUser:
-    """Plays the user at the stopped bar: once the transcript shows `failures` process failures
-    and a few quiet seconds after them, notes how many `event`s there were, then clicks where the
-    bar's Reload button is until one more `event` arrives. Phases run in order."""
+    """Plays the user at the bar: once the transcript shows `failures` process failures and a few
+    quiet seconds after them, notes the transcript, then clicks the bar's button until
+    `done(before, now)` holds for the transcript before the click and now. Phases run in
+    order."""
 
     QUIET = 3.0
+    RELOAD = 56  # the buttons' middles, in pixels from the window's right edge
+    WAIT = 160
 
     def __init__(self, phases):
         if shutil.which("xdotool") is None:
             raise RuntimeError("xdotool is not installed")
         self.env = dict(os.environ, DISPLAY=session_display())
         self.phases = phases
-        self.seen = []  # per phase: (events when the user came, events after the click)
+        self.seen = []  # per phase: (transcript before the click, transcript after it)
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
                               check=False).stdout
 
-    def click_reload(self):
+    def click(self, from_right):
         found = self.xdotool("search", "--name", "^Velmo Workspace$").split()
         if not found:
             return
@@ -93,29 +96,41 @@ class BarUser:
                         self.xdotool("getwindowgeometry", "--shell", found[0]).splitlines()
                         if "=" in line)
         width = int(geometry.get("WIDTH", "0"))
-        # The Reload button's middle: 56 pixels from the right edge, 20 below the client top
-        # (the window's caption, if Wine draws one, is tried as well).
+        # 20 pixels below the client area's top (the window's caption, if Wine draws one, is
+        # tried as well).
         for top in (20, 43):
-            self.xdotool("mousemove", "--window", found[0], str(width - 56), str(top),
+            self.xdotool("mousemove", "--window", found[0], str(width - from_right), str(top),
                          "click", "1")
             time.sleep(0.3)
 
     def __call__(self, transcript):
         deadline = time.monotonic() + 120
-        for failures, event in self.phases:
+        for failures, button, done in self.phases:
             while time.monotonic() < deadline:
                 events = read_transcript(transcript)
                 if sum(e["event"] == "process_failed" for e in events) >= failures:
                     break
                 time.sleep(0.2)
             time.sleep(self.QUIET)
-            before = sum(e["event"] == event for e in read_transcript(transcript))
+            before = read_transcript(transcript)
             after = before
-            while time.monotonic() < deadline and after == before:
-                self.click_reload()
+            while time.monotonic() < deadline and not done(before, after):
+                self.click(button)
                 time.sleep(0.5)
-                after = sum(e["event"] == event for e in read_transcript(transcript))
+                after = read_transcript(transcript)
             self.seen.append((before, after))
+
+
+def one_more(event):
+    """Done when the transcript has one more `event` than before the click."""
+    def done(before, now):
+        return sum(e["event"] == event for e in now) > sum(e["event"] == event for e in before)
+    return done
+
+
+def page_back_in_place(before, now):
+    """Done when the web view got the window's top again after the click (the bar went)."""
+    return any(e["event"] == "bounds" and e["rect"][1] == 0 for e in now[len(before):])
 
 
 def loop_scenario():
@@ -187,7 +202,8 @@ class EachKind(unittest.TestCase):
 class CrashLoop(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.user = BarUser([(4, "navigate"), (8, "environment")])
+        cls.user = BarUser([(4, BarUser.RELOAD, one_more("navigate")),
+                            (8, BarUser.RELOAD, one_more("environment"))])
         cls.played = harness.run(loop_scenario(), alongside=cls.user)
 
     def test_the_scenario_ran_to_its_end_and_closing_ends_with_zero(self):
@@ -200,9 +216,52 @@ class CrashLoop(unittest.TestCase):
         self.assertEqual(self.played.stderr.count("the user reloads the page"), 2)
         # When the user came, three seconds after the fourth failure: no fourth recovery; and
         # the click brought one.
-        self.assertEqual([before for before, _ in self.user.seen], [4, 4])
-        self.assertTrue(all(after > before for before, after in self.user.seen), self.user.seen)
+        counts = [(sum(e["event"] == event for e in before), sum(e["event"] == event for e in after))
+                  for event, (before, after) in zip(("navigate", "environment"), self.user.seen)]
+        self.assertEqual([before for before, _ in counts], [4, 4])
+        self.assertTrue(all(after > before for before, after in counts), counts)
         self.assertEqual(self.played.of("reload"), [])
+
+
+def hang_scenario():
+    unresponsive = {"process_failed": "render_process_unresponsive"}
+    steps = [{"wait": "navigation_completed", "where": {"success": True}},
+             # A hang the engine reports twice, then no more: the page answers again (ten
+             # seconds of silence; the pause leaves room for a slow machine).
+             unresponsive, {"pause_ms": 2000}, unresponsive, {"pause_ms": 20000},
+             # A new hang, reported every three seconds; the user waits (BarUser, after the
+             # third report of the run) and the bar comes back while the reports go on.
+             unresponsive]
+    for _ in range(8):
+        steps += [{"pause_ms": 3000}, unresponsive]
+    # Then a message of the page: it answers.
+    steps += [{"message": {"id": 1, "cmd": "plugin:app|name", "args": {}}},
+              {"wait": "post_message"}, {"close": True}]
+    return {"timeout_ms": 120000, "steps": steps}
+
+
+class Hang(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.user = BarUser([(3, BarUser.WAIT, page_back_in_place)])
+        cls.played = harness.run(hang_scenario(), alongside=cls.user)
+
+    def test_the_scenario_ran_to_its_end_and_closing_ends_with_zero(self):
+        self.assertIsNone(self.played.first("scenario_timeout"), self.played.stderr[-3000:])
+        self.assertEqual(self.played.status, 0, self.played.stderr[-3000:])
+
+    def test_the_bar_goes_when_the_reports_stop_and_comes_back_after_wait(self):
+        shown = "recovery bar shown: The workspace is not responding."
+        steps = {shown: "shown", "recovery bar hidden": "hidden",
+                 "the user waits for the page": "wait",
+                 "the page's web process responds again " + PAGE: "answers",
+                 "the page's web process is not responding " + PAGE: "hangs"}
+        seen = [word for line in self.played.stderr.splitlines()
+                for text, word in steps.items() if line.endswith(text) or text + ";" in line]
+        self.assertEqual(seen, ["hangs", "shown", "answers", "hidden",
+                                "hangs", "shown", "hidden", "wait", "shown",
+                                "answers", "hidden"], self.played.stderr[-3000:])
+        self.assertEqual(self.played.of("navigate")[1:], [], "a hang reloaded by itself")
 
 
 if __name__ == "__main__":
