@@ -25,8 +25,13 @@ bool PagePluginHost::call_back(std::string_view webview, std::string_view channe
 }
 
 void PagePluginHost::present_window(std::string webview, std::string activation_token) {
-  const std::scoped_lock lock(mutex_);
-  if (present_) present_(std::move(webview), std::move(activation_token));
+  Presenter present;
+  {
+    const std::scoped_lock lock(mutex_);
+    present = present_;
+  }
+  // Outside the lock: on the window's thread the presenter may run at once and ask is_open().
+  if (present) present(std::move(webview), std::move(activation_token));
 }
 
 void PagePluginHost::close() {
