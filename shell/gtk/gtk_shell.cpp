@@ -16,6 +16,7 @@
 #include "shell/gtk/page_scripts.h"
 #include "shell/gtk/permission_request.h"
 #include "shell/gtk/private_folder.h"
+#include "shell/gtk/spell_checking.h"
 #include "shell/gtk/test_start.h"
 #include "shell/gtk/test_world_script.h"
 #include "shell/gtk/web_view.h"
@@ -261,6 +262,7 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
                       definition.proxy_url);
   local_scheme_->register_on(context.get());
   downloads_->watch(context.get());
+  apply_spell_checking(context.get());
   // The bridge's module, which sends each call with its frame's origin, runs in every web
   // process of the context; without it no command call arrives.
   webkit_web_context_set_web_extensions_directory(context.get(), bridge_module_folder().c_str());
@@ -296,6 +298,7 @@ std::expected<void, std::string> GtkShell::open_window(
   open->navigation->set_grant_check(
       [features = open->features.get()] { return features->permissions().take_page_grant(); });
   downloads_->watch(open->view);
+  watch_context_menus(open->view);
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());
 

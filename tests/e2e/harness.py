@@ -648,19 +648,19 @@ class Session:
             "icon": [int(v) & 0xFFFFFFFF for v in icon.value] if icon else None,
         }
 
-    def click(self, window, x, y):
+    def click(self, window, x, y, button=1):
         """A real pointer click (XTEST) at (x, y) in window coordinates: pages see a user
-        gesture, the toolkit a button press."""
+        gesture, the toolkit a button press. Button 3 opens a context menu."""
         display = self._x
         root = display.screen().root
         position = root.translate_coords(window, x, y)
         Xlib.ext.xtest.fake_input(display, Xlib.X.MotionNotify, x=position.x, y=position.y)
         display.sync()
         time.sleep(0.1)
-        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonPress, 1)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonPress, button)
         display.sync()
         time.sleep(0.05)
-        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonRelease, 1)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonRelease, button)
         display.sync()
 
     _MODIFIER_KEYS = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L"}
