@@ -3,7 +3,6 @@
 #include <shlwapi.h>
 
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "shell/bridge/answer_text.h"
@@ -185,13 +184,15 @@ void WebView::configure(ICoreWebView2* view) {
   view->add_WebResourceRequested(serve.get(), &token);
 
   // A new top document: answers to calls of the one before go nowhere.
-  auto content = ComCallback<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
-                             ICoreWebView2ContentLoadingEventArgs*>::
-      make(IID_ICoreWebView2ContentLoadingEventHandler,
-           [weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-             if (auto self = weak.lock(); self && *self) ++(*self)->top_document_;
-             return S_OK;
-           });
+  auto content = ComCallback<
+      ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
+      ICoreWebView2ContentLoadingEventArgs*>::make(IID_ICoreWebView2ContentLoadingEventHandler,
+                                                   [weak](ICoreWebView2*,
+                                                          ICoreWebView2ContentLoadingEventArgs*) {
+                                                     if (auto self = weak.lock(); self && *self)
+                                                       (*self)->new_top_document();
+                                                     return S_OK;
+                                                   });
   view->add_ContentLoading(content.get(), &token);
 
   // Command calls of the top document; its address comes from the engine.
@@ -282,13 +283,13 @@ void WebView::watch_process_failures(ICoreWebView2* view) {
 void WebView::recreate() {
   constexpr int kMaxRecreations = 3;
   if (++recreations_ > kMaxRecreations) {
-    fail({.message = "the web view's browser process ended " + std::to_string(recreations_) +
-                     " times"});
+    fail({.message =
+              "the web view's browser process ended " + std::to_string(recreations_) + " times"});
     return;
   }
   // Everything of the old engine goes; the old document's calls are not answered.
   frames_.clear();
-  ++top_document_;
+  new_top_document();
   if (controller_) controller_->Close();
   controller_.reset();
   view_.reset();
@@ -333,22 +334,22 @@ void WebView::watch_frame(ICoreWebView2Frame* frame) {
              return S_OK;
            });
   frame2->add_ContentLoading(content.get(), &watched.content);
-  auto destroyed = ComCallback<ICoreWebView2FrameDestroyedEventHandler, ICoreWebView2Frame*,
-                               IUnknown*>::
-      make(IID_ICoreWebView2FrameDestroyedEventHandler, [weak, id](ICoreWebView2Frame*, IUnknown*) {
-        auto self = weak.lock();
-        if (!self || !*self) return S_OK;
-        auto found = (*self)->frames_.find(id);
-        if (found == (*self)->frames_.end()) return S_OK;
-        WatchedFrame& gone = found->second;
-        gone.frame->remove_WebMessageReceived(gone.message);
-        gone.frame->remove_ContentLoading(gone.content);
-        // This handler is running: it is removed, and the frame let go, after it returned.
-        post_to_main_thread([weak, id] {
-          if (auto self = weak.lock(); self && *self) (*self)->forget_frame(id);
-        });
-        return S_OK;
-      });
+  auto destroyed =
+      ComCallback<ICoreWebView2FrameDestroyedEventHandler, ICoreWebView2Frame*, IUnknown*>::make(
+          IID_ICoreWebView2FrameDestroyedEventHandler, [weak, id](ICoreWebView2Frame*, IUnknown*) {
+            auto self = weak.lock();
+            if (!self || !*self) return S_OK;
+            auto found = (*self)->frames_.find(id);
+            if (found == (*self)->frames_.end()) return S_OK;
+            WatchedFrame& gone = found->second;
+            gone.frame->remove_WebMessageReceived(gone.message);
+            gone.frame->remove_ContentLoading(gone.content);
+            // This handler is running: it is removed, and the frame let go, after it returned.
+            post_to_main_thread([weak, id] {
+              if (auto self = weak.lock(); self && *self) (*self)->forget_frame(id);
+            });
+            return S_OK;
+          });
   frame2->add_Destroyed(destroyed.get(), &watched.destroyed);
   frames_.emplace(id, std::move(watched));
 }
@@ -358,6 +359,11 @@ void WebView::forget_frame(std::uint64_t id) {
   if (found == frames_.end()) return;
   found->second.frame->remove_Destroyed(found->second.destroyed);
   frames_.erase(found);
+}
+
+void WebView::new_top_document() {
+  ++top_document_;
+  if (setup_.document_changed) setup_.document_changed();
 }
 
 void WebView::receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target) {
