@@ -97,6 +97,11 @@ class StandInSession(unittest.TestCase):
         self.assertIn("com.dorvane.velmo", environment["user_data_folder"])
         self.assertEqual(environment["target_version"], "131.0.2903.40")
 
+    def test_the_engines_spell_checking_and_its_context_menu_stay_as_the_engine_has_them(self):
+        settings = {e["name"]: e["value"] for e in self.played.of("setting")}
+        self.assertNotEqual(settings.get("AreDefaultContextMenusEnabled"), False)
+        self.assertNotIn("spell", self.played.first("environment")["arguments"].lower())
+
     def test_scripts_and_the_local_filter_come_before_the_first_navigation(self):
         seq = {e["event"]: e["seq"] for e in reversed(self.played.events)}
         self.assertLess(seq["script"], seq["navigate"])
