@@ -115,17 +115,20 @@ void LibnotifyPresenter::on_activated(NotifyNotification* notification, char* ac
 }
 
 void LibnotifyPresenter::on_closed(NotifyNotification* notification, void* data) {
-  auto& self = *static_cast<LibnotifyPresenter*>(data);
+  static_cast<LibnotifyPresenter*>(data)->stop_awaiting(notification);
+}
+
+void LibnotifyPresenter::stop_awaiting(NotifyNotification* notification) {
   GObjectPtr<NotifyNotification> closed;
   {
-    const std::scoped_lock lock(self.awaiting_mutex_);
+    const std::scoped_lock lock(awaiting_mutex_);
     const auto found =
-        std::ranges::find(self.awaiting_, notification, &GObjectPtr<NotifyNotification>::get);
-    if (found == self.awaiting_.end()) return;
+        std::ranges::find(awaiting_, notification, &GObjectPtr<NotifyNotification>::get);
+    if (found == awaiting_.end()) return;
     closed = std::move(*found);
-    self.awaiting_.erase(found);
+    awaiting_.erase(found);
   }
-  g_signal_handlers_disconnect_by_data(notification, data);
+  g_signal_handlers_disconnect_by_data(notification, this);
   unref_later(std::move(closed));
 }
 
@@ -164,14 +167,16 @@ std::expected<void, std::string> LibnotifyPresenter::present(const notify::Toast
                                                  image_.width * 4, TRUE, 8, 4, pixels));
     }
   }
+  // Kept before it shows: the server may close it before show() returns.
+  if (activatable) await_activation(retain(notification.get()));
   const std::scoped_lock lock(show_mutex_);
   GError* raw_error = nullptr;
   const bool shown = notify_notification_show(notification.get(), &raw_error) == TRUE;
   const GErrorPtr error(raw_error);
   if (!shown) {
+    if (activatable) stop_awaiting(notification.get());
     return std::unexpected(std::string(error ? error->message : "the notification was not shown"));
   }
-  if (activatable) await_activation(std::move(notification));
   return {};
 }
 

@@ -43,6 +43,7 @@ class LibnotifyPresenter final : public notify::ToastPresenter {
   bool server_has_actions();
   void offer_activation(NotifyNotification* notification, const notify::ClickTarget& target);
   void await_activation(GObjectPtr<NotifyNotification> notification);
+  void stop_awaiting(NotifyNotification* notification);
   static void on_activated(NotifyNotification* notification, char* action, void* data);
   static void on_closed(NotifyNotification* notification, void* data);
 
