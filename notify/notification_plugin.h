@@ -1,10 +1,14 @@
 // The "notification" plug-in: serves "notify", "request_permission" and
-// "is_permission_granted", and adds the Notification replacement script to every page.
+// "is_permission_granted", and adds the Notification replacement script to every page. A
+// notification whose call named a channel and a callback ("channel", "handler") reports its
+// activation to that page: the page's window comes to the front, and the callback gets
+// {"event": "click"} while the page that made the notification is still there.
 #pragma once
 
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "notify/presenter_pool.h"
@@ -28,17 +32,24 @@ class NotificationPlugin final : public shell::Plugin {
   // The permission answers are constants; "notify" reads the executable's path and stays on
   // the workers.
   bool answers_at_once(std::string_view command) const override;
+  void attach(std::shared_ptr<shell::PluginHost> host) override;
 
   // Requests shown only as part of an overflow summary, because the presenting queue was full.
   std::size_t summarised_toasts() const { return pool_.summarised(); }
 
  private:
   void notify(shell::CommandRequest request, const shell::Responder& respond);
+  std::expected<std::optional<ClickTarget>, std::string> click_target(
+      const shell::CommandRequest& request);
+  void activated(const ClickTarget& target, std::string activation_token);
+  std::shared_ptr<shell::PluginHost> host();
 
   ProductIdentity identity_;
   ExecutablePathSource executable_path_;
   std::string page_script_;
-  PresenterPool pool_;
+  std::mutex host_mutex_;
+  std::shared_ptr<shell::PluginHost> host_;
+  PresenterPool pool_;  // last: its workers and the presenter's reports use the members above
 };
 
 }  // namespace velmo::notify

@@ -41,6 +41,9 @@ ToastRequest make_summary_request(std::size_t count, const ProductIdentity& iden
                   (count == 1 ? " more notification from " : " more notifications from ") +
                   identity.product_name;
   request.sender_id = newest.sender_id;
+  if (newest.click)
+    request.click =
+        ClickTarget{.webview = newest.click->webview, .channel = std::nullopt, .handler = 0};
   return request;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,16 @@
 #include "notify/notification_options.h"
 
 namespace velmo::notify {
+
+// Where the user's activation (a click) of a notification goes: the web view whose page made
+// it, and the channel and callback the page named to hear of it (none: the window is only
+// brought to the front).
+struct ClickTarget {
+  std::string webview;
+  std::optional<std::string> channel;
+  std::int64_t handler = 0;
+  bool operator==(const ClickTarget&) const = default;
+};
 
 struct ToastRequest {
   std::string title;
@@ -18,6 +29,8 @@ struct ToastRequest {
   // The Windows application user model identifier the toast is sent under; none for a
   // development build (the presenter then uses a stand-in identity).
   std::optional<std::string> sender_id;
+  // None: activating the notification does nothing.
+  std::optional<ClickTarget> click;
 };
 
 struct ProductIdentity {
@@ -34,6 +47,8 @@ ToastRequest make_toast_request(const NotificationOptions& options, const Produc
 
 // The one toast that stands for `count` notifications the presenting queue had no room for:
 // "N more notifications from <product>", silent, sent under the identity of the newest of them.
+// Activating it brings the newest one's window to the front and tells no page: it stands for
+// notifications of possibly several pages.
 ToastRequest make_summary_request(std::size_t count, const ProductIdentity& identity,
                                   const ToastRequest& newest);
 

@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "access/command_grant.h"
+#include "shell/plugin_host.h"
 
 namespace velmo::shell {
 
@@ -61,6 +63,9 @@ class Plugin : public CommandGroup {
   // Called once while the shell initialises its plug-ins, with the plug-in's settings entry
   // (null when the definition has none).
   virtual void setup(const Json& settings) { (void)settings; }
+  // Called once after setup() with what the shell offers; the host stays usable (its calls
+  // doing nothing once the shell is going) for as long as the plug-in holds it.
+  virtual void attach(std::shared_ptr<PluginHost> host) { (void)host; }
 };
 
 }  // namespace velmo::shell

@@ -33,6 +33,8 @@ class CoreGroups {
   void window_opened(const std::string& label, GtkWindow* window, WebKitWebView* view);
   void window_closed(const std::string& label);
 
+  PageState& pages() { return pages_; }
+
  private:
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,

@@ -27,7 +27,8 @@ notify::ToastRequest notice(std::string title, std::string body) {
                               .body = std::move(body),
                               .icon = std::nullopt,
                               .sound = std::nullopt,
-                              .sender_id = std::nullopt};
+                              .sender_id = std::nullopt,
+                              .click = std::nullopt};
 }
 
 }  // namespace

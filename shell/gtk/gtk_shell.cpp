@@ -17,6 +17,7 @@
 #include "shell/gtk/page_scripts.h"
 #include "shell/gtk/permission_request.h"
 #include "shell/gtk/private_folder.h"
+#include "shell/gtk/spell_checking.h"
 #include "shell/gtk/test_start.h"
 #include "shell/gtk/test_world_script.h"
 #include "shell/gtk/web_view.h"
@@ -103,7 +104,9 @@ void on_window_destroy(GtkWidget*, gpointer data) {
 GtkShell::GtkShell(AssemblySettings settings, LaunchContext context)
     : settings_(std::move(settings)), context_(std::move(context)) {}
 
-GtkShell::~GtkShell() = default;
+GtkShell::~GtkShell() {
+  if (plugin_host_) plugin_host_->close();
+}
 
 std::expected<void, std::string> GtkShell::build() {
   bind_main_thread();
@@ -123,8 +126,16 @@ std::expected<void, std::string> GtkShell::build() {
   core_groups_ = std::make_unique<CoreGroups>();
   if (auto added = core_groups_->register_on(*bridge_, context_); !added) return added;
 
+  plugin_host_ = std::make_shared<PagePluginHost>(
+      core_groups_->pages().channels, [this](std::string webview, std::string token) {
+        run_on_main_thread([this, host = std::weak_ptr(plugin_host_), webview = std::move(webview),
+                            token = std::move(token)] {
+          if (const auto open = host.lock(); open && open->is_open())
+            present_window(webview, token);
+        });
+      });
   auto plugin_scripts =
-      register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins);
+      register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins, plugin_host_);
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   plugin_scripts_ = std::move(*plugin_scripts);
 
@@ -134,20 +145,19 @@ std::expected<void, std::string> GtkShell::build() {
       context_.assets, page_security(context_.app_definition.app.security));
   const auto& security = context_.app_definition.app.security;
   downloads_ = std::make_unique<Downloads>(
-      Downloads::Window{
-          .bar_of = [this](WebKitWebView* view) -> DownloadBar* {
-            for (const auto& [label, window] : windows_) {
-              if (window->view == view) return &window->features->downloads();
-            }
-            return nullptr;
-          },
-          .page_of = [this](WebKitWebView* view) -> std::string {
-            for (const auto& [label, window] : windows_) {
-              if (window->view == view) return window->navigation->committed_page();
-            }
-            return {};
-          },
-          .scope = window_scope()},
+      Downloads::Window{.bar_of = [this](WebKitWebView* view) -> DownloadBar* {
+                          for (const auto& [label, window] : windows_) {
+                            if (window->view == view) return &window->features->downloads();
+                          }
+                          return nullptr;
+                        },
+                        .page_of = [this](WebKitWebView* view) -> std::string {
+                          for (const auto& [label, window] : windows_) {
+                            if (window->view == view) return window->navigation->committed_page();
+                          }
+                          return {};
+                        },
+                        .scope = window_scope()},
       make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
                                   context_.default_window_icon.value_or(content::RgbaImage{})),
       notify::ProductIdentity{.product_name = context_.product_info.name,
@@ -183,6 +193,18 @@ void GtkShell::show_main_window() {
       return;
     }
   }
+}
+
+void GtkShell::present_window(std::string_view webview, const std::string& activation_token) {
+  auto open = windows_.find(webview);
+  if (open == windows_.end()) open = windows_.begin();
+  if (open == windows_.end()) return;
+  GtkWindow* window = open->second->window;
+  // The startup id carries the desktop's permission to take the focus (on X11 its timestamp,
+  // on Wayland an activation token); present() then raises and focuses the window.
+  if (!activation_token.empty()) gtk_window_set_startup_id(window, activation_token.c_str());
+  gtk_window_present(window);
+  log::info("window brought to the front for a notification");
 }
 
 std::expected<int, std::string> GtkShell::run_event_loop() {
@@ -242,6 +264,7 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
                       definition.proxy_url);
   local_scheme_->register_on(context.get());
   downloads_->watch(context.get());
+  apply_spell_checking(context.get());
   // The bridge's module, which sends each call with its frame's origin, runs in every web
   // process of the context; without it no command call arrives.
   webkit_web_context_set_web_extensions_directory(context.get(), bridge_module_folder().c_str());
@@ -267,8 +290,8 @@ std::expected<void, std::string> GtkShell::open_window(
   call_receiver_->attach(open->view);
   run_test_world_script(open->view);
   open->navigation = std::make_unique<WindowNavigation>(
-      open->view, window_scope(),
-      start_address(webview_attributes->first_address.href()), context_.product_info.name);
+      open->view, window_scope(), start_address(webview_attributes->first_address.href()),
+      context_.product_info.name);
   gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
   open->features = std::make_unique<WindowFeatures>(
       open->window, open->view, GTK_BOX(open->navigation->widget()),
@@ -284,6 +307,7 @@ std::expected<void, std::string> GtkShell::open_window(
   open->navigation->set_grant_check(
       [features = open->features.get()] { return features->permissions().take_page_grant(); });
   downloads_->watch(open->view);
+  watch_context_menus(open->view);
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());
 
@@ -337,6 +361,7 @@ void GtkShell::window_destroyed(const std::string& label) {
 }
 
 void GtkShell::shut_down() {
+  if (plugin_host_) plugin_host_->close();
   // Releasing the engine's contexts lets its network process write storage and end; the
   // process waits for that, or local storage written just before closing would be lost.
   web_contexts_.clear();

@@ -20,6 +20,7 @@
 #include "shell/gtk/instance_claim.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/page_scripts.h"
+#include "shell/page_plugin_host.h"
 #include "shell/shell.h"
 
 namespace velmo::shell::gtk {
@@ -50,6 +51,9 @@ class GtkShell final : public Application {
   // False when another instance takes over or the profile is in use: the run ends with 0.
   bool claim_instance();
   void show_main_window();
+  // Main thread. The window of `webview` (else the first one open) to the front, with the
+  // desktop's activation token when there is one.
+  void present_window(std::string_view webview, const std::string& activation_token);
   std::expected<void, std::string> start();
   std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
   WebKitWebContext* web_context_for(const definition::WindowDefinition& definition);
@@ -64,6 +68,7 @@ class GtkShell final : public Application {
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<CoreGroups> core_groups_;  // outlives the bridge, whose handlers use it
   std::unique_ptr<CommandBridge> bridge_;
+  std::shared_ptr<PagePluginHost> plugin_host_;  // closed before the windows go
   std::unique_ptr<CallReceiver> call_receiver_;
   std::unique_ptr<LocalScheme> local_scheme_;
   // Each web view gets a content manager of its own, by which the bridge knows the caller.

@@ -62,6 +62,15 @@ HRESULT activation_factory(std::string_view class_name, REFIID iid, ComPtr<Inter
 
 }  // namespace
 
+WinRtToastPresenter::WinRtToastPresenter()
+    : watcher_([this](const notify::ClickTarget& target) { report_activation(target, ""); }) {
+  if (FAILED(CoIncrementMTAUsage(&mta_usage_))) mta_usage_ = nullptr;
+}
+
+WinRtToastPresenter::~WinRtToastPresenter() {
+  if (mta_usage_) CoDecrementMTAUsage(mta_usage_);
+}
+
 std::expected<void, std::string> WinRtToastPresenter::present(const notify::ToastRequest& request) {
   const RuntimeScope runtime;
   if (!runtime.usable()) return std::unexpected("the Windows Runtime is not available");
@@ -100,9 +109,19 @@ std::expected<void, std::string> WinRtToastPresenter::present(const notify::Toas
   if (HRESULT r = manager->CreateToastNotifierWithId(sender.get(), notifier.put()); FAILED(r)) {
     return failure("CreateToastNotifierWithId", r);
   }
+  // Subscribed before it shows, so that no event is missed; the toast XML stays as it is.
+  ToastWatcher::Id watched = 0;
+  if (request.click) {
+    if (HRESULT r = watcher_.watch(toast.get(), *request.click, watched); FAILED(r)) {
+      return failure("subscribing to the toast's events", r);
+    }
+  }
   const HRESULT shown = notifier->Show(toast.get());
   Sleep(kShowPauseMilliseconds);
-  if (FAILED(shown)) return failure("Show", shown);
+  if (FAILED(shown)) {
+    if (watched) watcher_.forget(watched);
+    return failure("Show", shown);
+  }
   return {};
 }
 

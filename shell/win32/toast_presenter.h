@@ -1,15 +1,36 @@
 // Windows toasts through the Windows Runtime (XmlDocument, ToastNotification,
 // ToastNotificationManager). Every failure is swallowed: the page has had its answer already.
+// A toast with a click target reports its activation (the Activated event); the events come
+// on the toast service's threads.
 #pragma once
 
+#include <windows.h>
+// windows.h first.
+#include <combaseapi.h>
+
 #include "notify/toast_presenter.h"
+#include "shell/win32/toast_watcher.h"
 
 namespace velmo::shell::win32 {
 
 class WinRtToastPresenter final : public notify::ToastPresenter {
  public:
+  WinRtToastPresenter();
+  ~WinRtToastPresenter() override;
+  WinRtToastPresenter(const WinRtToastPresenter&) = delete;
+  WinRtToastPresenter& operator=(const WinRtToastPresenter&) = delete;
+
   // Runs on the presenter pool's threads, never on the window's.
   std::expected<void, std::string> present(const notify::ToastRequest& request) override;
+
+  // The events of the toasts shown; tests subscribe toasts of their own through it.
+  ToastWatcher& watcher() { return watcher_; }
+
+ private:
+  // Keeps the multithreaded apartment, where the toasts and their events live, alive between
+  // the pool's calls (each of which leaves it again).
+  CO_MTA_USAGE_COOKIE mta_usage_ = nullptr;
+  ToastWatcher watcher_;
 };
 
 }  // namespace velmo::shell::win32

@@ -337,8 +337,8 @@ void WebView::watch_process_failures(ICoreWebView2* view) {
 }
 
 void WebView::content_loading(ICoreWebView2* view) {
-  // A new top document: answers to calls of the one before go nowhere.
-  ++top_document_;
+  // A new top document: answers to calls of the one before go nowhere, and its page state goes.
+  new_top_document();
   LPWSTR raw_source = nullptr;
   view->get_Source(&raw_source);
   committed_page_ = to_utf8(take(raw_source));
@@ -436,7 +436,7 @@ void WebView::drop_answers() {
 void WebView::recreate() {
   // Everything of the old engine goes; the old document's calls are not answered.
   frames_.clear();
-  ++top_document_;
+  new_top_document();
   if (controller_) controller_->Close();
   controller_.reset();
   view_.reset();
@@ -506,6 +506,11 @@ void WebView::forget_frame(std::uint64_t id) {
   if (found == frames_.end()) return;
   found->second.frame->remove_Destroyed(found->second.destroyed);
   frames_.erase(found);
+}
+
+void WebView::new_top_document() {
+  ++top_document_;
+  if (setup_.document_changed) setup_.document_changed();
 }
 
 void WebView::receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target) {

@@ -51,6 +51,8 @@ struct WebViewSetup {
   bool focus = true;  // the page takes the keyboard focus once it exists
   // Environment or controller creation failed, at start or when the engine is recreated.
   std::function<void(StartFailure)> failed;
+  // A new top document starts (or the engine was recreated): the page's state goes.
+  std::function<void()> document_changed;
 };
 
 class WebView {
@@ -107,6 +109,8 @@ class WebView {
   void place_page();
   void serve_local(ICoreWebView2WebResourceRequestedEventArgs* args);
   void receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target);
+  // Answers to the old top document go nowhere, and the shell forgets its page state.
+  void new_top_document();
   void answer(ReplyTarget target, const std::wstring& text);
   void watch_frame(ICoreWebView2Frame* frame);
   void forget_frame(std::uint64_t id);

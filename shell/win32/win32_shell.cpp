@@ -8,6 +8,7 @@
 #include "definition/webview_runtime.h"
 #include "definition/window_attributes.h"
 #include "shell/app_group.h"
+#include "shell/page_groups.h"
 #include "shell/page_security.h"
 #include "shell/page_settings.h"
 #include "shell/plugin_registration.h"
@@ -22,6 +23,7 @@
 #include "shell/win32/scripts/bridge_transport_js.h"
 #include "shell/win32/scripts/page_bridge_js.h"
 #include "shell/win32/wide_text.h"
+#include "support/log/log.h"
 
 namespace velmo::shell::win32 {
 
@@ -98,7 +100,9 @@ Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
       std::string(local_origin_scheme(context_)) + "://" + std::string(kAssetScheme) + ".localhost";
 }
 
-Win32Shell::~Win32Shell() = default;
+Win32Shell::~Win32Shell() {
+  if (plugin_host_) plugin_host_->close();
+}
 
 std::expected<void, std::string> Win32Shell::build() {
   install_log_sink();
@@ -115,14 +119,24 @@ std::expected<void, std::string> Win32Shell::build() {
   }
   bridge_ = std::make_unique<CommandBridge>(
       settings_.invocation_key, context_.permissions,
-      local_origin_rules(context_.app_definition.build,
-                         access::LocalOriginRules::localhost_form(local_origin_scheme(context_),
-                                                                  kAssetScheme)));
+      local_origin_rules(
+          context_.app_definition.build,
+          access::LocalOriginRules::localhost_form(local_origin_scheme(context_), kAssetScheme)));
   auto app_group =
       std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
   if (auto added = bridge_->register_group(app_group); !added) return added;
+  if (auto added = bridge_->register_group(std::make_shared<ChannelGroup>(pages_)); !added) {
+    return added;
+  }
+  plugin_host_ = std::make_shared<PagePluginHost>(pages_.channels, [this](std::string webview,
+                                                                          std::string) {
+    // A toast's events arrive on a thread of the Windows Runtime; windows belong to this one.
+    run_on_main_thread([this, host = std::weak_ptr(plugin_host_), webview = std::move(webview)] {
+      if (const auto open = host.lock(); open && open->is_open()) present_window(webview);
+    });
+  });
   auto plugin_scripts =
-      register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins);
+      register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins, plugin_host_);
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   document_scripts_ = document_scripts(settings_.invocation_key,
                                        context_.app_definition.app.security, *plugin_scripts);
@@ -211,6 +225,7 @@ std::expected<void, std::string> Win32Shell::open_window(
       .bridge = bridge_.get(),
       .focus = definition.focus,
       .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
+      .document_changed = [this, label] { pages_.forget(label); },
   });
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
     return std::unexpected("cannot create the web view (HRESULT " + std::to_string(started) + ")");
@@ -248,7 +263,19 @@ std::expected<void, std::string> Win32Shell::run_on_webview(std::string_view lab
   return {};
 }
 
+void Win32Shell::present_window(std::string_view webview) {
+  auto open = windows_.find(webview);
+  if (open == windows_.end()) open = windows_.begin();
+  if (open == windows_.end() || !open->second->window) return;
+  const HWND window = open->second->window->handle();
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  // Clicking the toast hands this process the right to take the foreground.
+  SetForegroundWindow(window);
+  log::info("window brought to the front for a notification");
+}
+
 void Win32Shell::window_destroyed(const std::string& label) {
+  pages_.forget(label);
   windows_.erase(label);
   if (windows_.empty()) PostQuitMessage(0);
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "shell/bridge/command_bridge.h"
+#include "shell/page_plugin_host.h"
+#include "shell/page_state.h"
 #include "shell/shell.h"
 #include "shell/win32/com_apartment.h"
 #include "shell/win32/native_window.h"
@@ -41,6 +43,8 @@ class Win32Shell final : public Application {
   std::expected<void, std::string> start();
   std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
   void window_destroyed(const std::string& label);
+  // Main thread. The window of `webview` (else the first one open) to the front.
+  void present_window(std::string_view webview);
   // Ends the run with `failure`: the loop stops, and run_event_loop() returns it.
   void fail_start(StartFailure failure);
 
@@ -49,6 +53,10 @@ class Win32Shell final : public Application {
   AssemblySettings settings_;
   LaunchContext context_;
   std::string local_origin_;
+  // The frames' channels (the page-side bridge's fetch): how a notification's click reaches
+  // the page. Before the bridge, whose channel group uses it.
+  PageState pages_;
+  std::shared_ptr<PagePluginHost> plugin_host_;  // closed before the windows go
   std::unique_ptr<CommandBridge> bridge_;
   std::wstring document_scripts_;
   std::optional<WebView2Loader> loader_;

@@ -176,6 +176,7 @@ class NotifyCall:
     body: str
     hints: dict = field(default_factory=dict)
     timeout: int = -1
+    actions: list = field(default_factory=list)  # key, label, key, label, ...
 
 
 _QUOTED = re.compile(r'^\s*string "(.*)"\s*$', re.S)
@@ -221,6 +222,11 @@ def _parse_notify(header, lines):
                       app_icon=_string_of(top[2]), summary=_string_of(top[3]),
                       body=_string_of(top[4]))
     arrays = [i for i, line in enumerate(lines) if _indent(line) == 3 and line.strip() == "array ["]
+    if arrays:
+        for line in lines[arrays[0] + 1:]:
+            if _indent(line) == 3:
+                break
+            call.actions.append(_string_of(line))
     if len(arrays) >= 2:
         start = arrays[1] + 1
         i = start
@@ -520,7 +526,9 @@ class Session:
                      "    origin = top-right\n    offset = 10x10\n    notification_limit = 5\n"
                      "    history_length = 5\n    show_indicators = no\n"
                      "[urgency_low]\n    timeout = 1\n[urgency_normal]\n    timeout = 1\n"
-                     "[urgency_critical]\n    timeout = 1\n")
+                     "[urgency_critical]\n    timeout = 1\n"
+                     # Notifications a test activates stay until it does.
+                     "[stay_for_activation]\n    summary = \"click-*\"\n    timeout = 0\n")
         env = self._base_env()
         env["HOME"] = self.root
         self._spawn(["dunst", "-config", config], env=env,
@@ -584,6 +592,16 @@ class Session:
         return wait_until(lambda: next((c for c in self.notify_calls() if predicate(c)), None),
                           timeout, 0.05, "a Notify call")
 
+    def dunstctl(self, *args):
+        """Runs dunst's control command against this session's server; its output."""
+        env = self._base_env()
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        result = subprocess.run(["dunstctl", *args], env=env, capture_output=True, text=True,
+                                timeout=20, check=False)
+        if result.returncode != 0:
+            raise HarnessError(f"dunstctl {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
     # X11
 
     def x(self):
@@ -630,19 +648,19 @@ class Session:
             "icon": [int(v) & 0xFFFFFFFF for v in icon.value] if icon else None,
         }
 
-    def click(self, window, x, y):
+    def click(self, window, x, y, button=1):
         """A real pointer click (XTEST) at (x, y) in window coordinates: pages see a user
-        gesture, the toolkit a button press."""
+        gesture, the toolkit a button press. Button 3 opens a context menu."""
         display = self._x
         root = display.screen().root
         position = root.translate_coords(window, x, y)
         Xlib.ext.xtest.fake_input(display, Xlib.X.MotionNotify, x=position.x, y=position.y)
         display.sync()
         time.sleep(0.1)
-        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonPress, 1)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonPress, button)
         display.sync()
         time.sleep(0.05)
-        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonRelease, 1)
+        Xlib.ext.xtest.fake_input(display, Xlib.X.ButtonRelease, button)
         display.sync()
 
     _MODIFIER_KEYS = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L"}

@@ -4,6 +4,8 @@ import re
 import time
 import unittest
 
+import Xlib.X
+
 from harness import WINDOW_TITLE, SessionTestCase, wait_until
 
 APP_ID = "com.dorvane.velmo"
@@ -134,6 +136,89 @@ class NotificationOverflowTest(SessionTestCase, unittest.TestCase):
         # Far more than the queue holds arrive at once: some of them must have been summarised.
         self.assertGreater(summarised, 0)
         self.assertLess(shown, sent)
+
+
+class NotificationClickTest(SessionTestCase, unittest.TestCase):
+    """A click on a notification (dunst's default action) brings the window to the front and
+    reaches the page that made it; a notification whose page went away only brings the window."""
+
+    SCENARIO = "notify_click"
+
+    @classmethod
+    def prepare(cls):
+        session = cls.session
+        cls.app = session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
+        cls.ready = session.standin.wait_report("click-ready", timeout=90)
+        cls.window = cls.app.window()
+        cls.first_call = session.wait_notify(lambda call: call.summary == "click-me")
+        cls.first = cls.activate("click-me")
+        cls.onclick = session.standin.wait_report("click-onclick", timeout=20)
+        cls.listener = session.standin.wait_report("click-listener", timeout=20)
+        cls.away_call = session.wait_notify(lambda call: call.summary == "click-away")
+        session.standin.wait_report("away", timeout=30)
+        cls.mark = session.standin.mark()
+        cls.second = cls.activate("click-away")
+        time.sleep(1.5)  # for a late delivery to show itself
+        cls.reports_after = session.standin.reports()[cls.mark:]
+        # GLib writes info lines to standard output.
+        with open(cls.app.stdout_path, encoding="utf-8", errors="replace") as out:
+            cls.log = out.read() + cls.app.stderr()
+
+    @classmethod
+    def activate(cls, summary):
+        """Covers the window with another that has the keyboard, activates the one displayed
+        notification, and returns (covered before, raised after)."""
+        session = cls.session
+        x = session.x()
+        screen = x.screen()
+        cover = screen.root.create_window(0, 0, 1600, 1000, 0, screen.root_depth,
+                                          Xlib.X.InputOutput, Xlib.X.CopyFromParent,
+                                          background_pixel=screen.black_pixel)
+        cover.map()
+        cover.configure(stack_mode=Xlib.X.Above)
+        x.sync()
+        session.focus(cover)
+        covered = session.focused_window() == cover.id and not cls.raised()
+        wait_until(lambda: session.dunstctl("count", "displayed").strip() == "1", 20, 0.1,
+                   f"{summary!r} alone on the desktop")
+        # What a click does by dunst's default mouse bindings: the action, then close.
+        session.dunstctl("action", "0")
+        session.dunstctl("close")
+        raised = wait_until(cls.raised, 20, 0.05, "the window in front with the keyboard")
+        cover.destroy()
+        x.sync()
+        return covered, raised
+
+    @classmethod
+    def raised(cls):
+        x = cls.session.x()
+        on_top = x.screen().root.query_tree().children[-1].id == cls.window.id
+        focus = x.get_input_focus().focus
+        focused = not isinstance(focus, int) and (
+            focus.id == cls.window.id or focus.query_tree().parent.id == cls.window.id)
+        return on_top and focused
+
+    def test_the_notification_offers_the_default_action(self):
+        for call in (self.first_call, self.away_call):
+            with self.subTest(summary=call.summary):
+                self.assertEqual(call.actions[0::2], ["default"])
+
+    def test_the_instance_keeps_its_shape(self):
+        self.assertEqual(self.ready, {**self.ready, "onclickBefore": "null", "ownKeys": 0,
+                                      "close": "undefined"})
+
+    def test_a_click_brings_the_window_forward_and_reaches_onclick_and_the_listener(self):
+        self.assertEqual(self.first, (True, True))
+        self.assertEqual((self.onclick["eventType"], self.onclick["isThis"]), ("click", True))
+        self.assertEqual((self.listener["eventType"], self.listener["isTarget"]),
+                         ("click", True))
+
+    def test_a_page_that_went_away_gets_nothing_and_the_window_still_comes_forward(self):
+        self.assertEqual(self.second, (True, True))
+        self.assertEqual([r for r in self.reports_after if r["type"] == "click-away-reached"],
+                         [])
+        self.assertEqual(self.log.count("window brought to the front for a notification"), 2,
+                         self.log[-4000:])
 
 
 if __name__ == "__main__":

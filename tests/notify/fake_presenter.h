@@ -25,6 +25,11 @@ class FakePresenter : public ToastPresenter {
     return {};
   }
 
+  // Plays the user activating a notification on the desktop.
+  void activate(const ClickTarget& target, std::string token) {
+    report_activation(target, std::move(token));
+  }
+
   void release() {
     const std::scoped_lock lock(mutex_);
     holding_ = false;

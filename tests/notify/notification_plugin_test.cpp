@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "notify/page_script.h"
 #include "support/json/read_json.h"
@@ -19,11 +21,39 @@ struct Call {
   std::optional<shell::CommandResult> result;
 };
 
+// Records what the plug-in asks of the shell.
+class RecordingHost final : public shell::PluginHost {
+ public:
+  std::optional<std::string> open_channel(std::string_view webview,
+                                          std::string_view channel) override {
+    if (refuse_channels) return "a page may have at most 256 channels";
+    opened.emplace_back(std::string(webview) + "/" + std::string(channel));
+    return std::nullopt;
+  }
+  bool call_back(std::string_view webview, std::string_view channel, std::int64_t handler,
+                 nlohmann::json payload) override {
+    steps.push_back("call " + std::string(webview) + "/" + std::string(channel) + " #" +
+                    std::to_string(handler) + " " + payload.dump());
+    return page_there;
+  }
+  void present_window(std::string webview, std::string token) override {
+    steps.push_back("present " + webview + " token=" + token);
+  }
+
+  bool refuse_channels = false;
+  bool page_there = true;
+  std::vector<std::string> opened;
+  std::vector<std::string> steps;
+};
+
 class NotificationPluginTest : public ::testing::Test {
  protected:
+  NotificationPluginTest() { plugin_.attach(host_); }
+
   Call call(const std::string& command, const std::string& args_text = "{}") {
     shell::CommandRequest request;
     request.command = command;
+    request.webview_label = "main";
     // As the bridge hands it over: read once, with the first repeated key noted.
     auto read = json::read_json(args_text);
     EXPECT_TRUE(read) << args_text;
@@ -39,6 +69,7 @@ class NotificationPluginTest : public ::testing::Test {
     return call;
   }
 
+  std::shared_ptr<RecordingHost> host_ = std::make_shared<RecordingHost>();
   std::shared_ptr<FakePresenter> presenter_ = std::make_shared<FakePresenter>();
   std::expected<std::string, std::string> executable_ = "/opt/velmo/velmo";
   NotificationPlugin plugin_{ProductIdentity{"Velmo Workspace", "com.dorvane.velmo"}, presenter_,
@@ -95,6 +126,67 @@ TEST_F(NotificationPluginTest, NotifyErrorsAreTheReply) {
   const auto no_path = call("notify", R"({"options":{}})");
   ASSERT_TRUE(no_path.result && !no_path.result->has_value());
   EXPECT_EQ(no_path.result->error(), "no executable path");
+  EXPECT_TRUE(presenter_->presented().empty());
+}
+
+TEST_F(NotificationPluginTest, AClickReachesThePageThatNamedItsChannelThenTheWindow) {
+  const auto sent =
+      call("notify", R"({"options":{"title":"chat"},"channel":"c0ffee","handler":7})");
+  ASSERT_TRUE(sent.result && sent.result->has_value());
+  EXPECT_EQ(host_->opened, std::vector<std::string>{"main/c0ffee"});
+  ASSERT_TRUE(presenter_->wait_presented(1));
+  const auto click = presenter_->presented()[0].click;
+  ASSERT_TRUE(click.has_value());
+  EXPECT_EQ(*click, (ClickTarget{.webview = "main", .channel = "c0ffee", .handler = 7}));
+
+  presenter_->activate(*click, "startup-id_TIME42");
+  host_->page_there = false;  // the page left: the window still comes forward
+  presenter_->activate(*click, "");
+  EXPECT_EQ(host_->steps, (std::vector<std::string>{
+                              R"(call main/c0ffee #7 {"event":"click"})",
+                              "present main token=startup-id_TIME42",
+                              R"(call main/c0ffee #7 {"event":"click"})",
+                              "present main token=",
+                          }));
+}
+
+TEST_F(NotificationPluginTest, WithoutAChannelAClickOnlyBringsTheWindowForward) {
+  const auto sent = call("notify", R"({"options":{"title":"plain"},"channel":null})");
+  ASSERT_TRUE(sent.result && sent.result->has_value());
+  ASSERT_TRUE(presenter_->wait_presented(1));
+  const auto click = presenter_->presented()[0].click;
+  ASSERT_TRUE(click.has_value());
+  EXPECT_FALSE(click->channel.has_value());
+  presenter_->activate(*click, "token");
+  EXPECT_EQ(host_->steps, std::vector<std::string>{"present main token=token"});
+  EXPECT_TRUE(host_->opened.empty());
+}
+
+TEST_F(NotificationPluginTest, ABadChannelOrHandlerIsRefusedAndOpensNothing) {
+  const std::string long_name(129, 'a');
+  const std::pair<std::string, std::string> rows[] = {
+      {R"("channel":5,"handler":1)", "invalid args `channel`"},
+      {R"("channel":"","handler":1)", "invalid args `channel`"},
+      {R"("channel":")" + long_name + R"(","handler":1)", "invalid args `channel`"},
+      {R"("channel":"c")", "invalid args `handler`"},
+      {R"("channel":"c","handler":-1)", "invalid args `handler`"},
+      {R"("channel":"c","handler":"1")", "invalid args `handler`"},
+      {R"("channel":"c","handler":2147483648)", "invalid args `handler`"},
+      {R"("channel":"c","handler":1.5)", "invalid args `handler`"},
+  };
+  for (const auto& [extra, error] : rows) {
+    const auto refused = call("notify", R"({"options":{},)" + extra + "}");
+    ASSERT_TRUE(refused.result && !refused.result->has_value()) << extra;
+    EXPECT_TRUE(refused.result->error().starts_with(error)) << refused.result->error();
+  }
+  // Options are checked first: a refused call opens no channel either.
+  const auto bad_options = call("notify", R"({"options":{"title":5},"channel":"c","handler":1})");
+  ASSERT_TRUE(bad_options.result && !bad_options.result->has_value());
+  host_->refuse_channels = true;
+  const auto full = call("notify", R"({"options":{},"channel":"c","handler":1})");
+  ASSERT_TRUE(full.result && !full.result->has_value());
+  EXPECT_EQ(full.result->error(), "command notify: a page may have at most 256 channels");
+  EXPECT_TRUE(host_->opened.empty());
   EXPECT_TRUE(presenter_->presented().empty());
 }
 

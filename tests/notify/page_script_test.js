@@ -9,9 +9,13 @@ const template = fs.readFileSync(process.argv[2], 'utf8');
 
 // Loads the script as the shell does, with a bridge that answers from `answers`
 // (a value, or an Error to reject with).
-function load({ windows = true, answers = {}, bridge = true } = {}) {
+// With `channels`, the bridge also has the callback members of the shell's page bridge, and
+// `deliver(handler)` plays the shell calling a callback through the frame's channel.
+function load({ windows = true, answers = {}, bridge = true, channels = false } = {}) {
   const calls = [];
   const window = {};
+  const callbacks = new Map();
+  let nextCallback = 1;
   if (bridge) {
     window.__velmo = {
       invoke(command, args) {
@@ -20,10 +24,25 @@ function load({ windows = true, answers = {}, bridge = true } = {}) {
         return answer instanceof Error ? Promise.reject(answer) : Promise.resolve(answer ?? null);
       },
     };
+    if (channels) {
+      window.__velmo.transformCallback = (fn, once) => {
+        callbacks.set(nextCallback, { fn, once });
+        return nextCallback++;
+      };
+      window.__velmo.channel = () => 'frame-channel';
+    }
   }
+  const deliver = (handler) => {
+    const callback = callbacks.get(handler);
+    if (!callback) return false;
+    if (callback.once) callbacks.delete(handler);
+    callback.fn({ event: 'click' });
+    return true;
+  };
   const script = template.replace('__TEMPLATE_windows__', String(windows));
-  vm.runInNewContext('(function () { ' + script + ' })();', { window });
-  return { window, calls, Notification: window.Notification };
+  // The page's realm has the DOM's event classes; Node's stand in for them.
+  vm.runInNewContext('(function () { ' + script + ' })();', { window, EventTarget, Event });
+  return { window, calls, deliver, Notification: window.Notification };
 }
 
 const tests = {
@@ -125,6 +144,70 @@ const tests = {
       await new Promise((resolve) => setImmediate(resolve));
       assert.equal(Notification.permission, stored);
     }
+  },
+
+  'an activation reaches onclick and the click listeners, once, in order'() {
+    const { Notification, calls, deliver } = load({ channels: true });
+    const n = new Notification('chat', { body: 'New message' });
+    assert.deepEqual(Object.getOwnPropertyNames(n), []);
+    assert.equal(n.close, undefined);
+    assert.equal(n.onclick, null);
+    const args = calls[0].args;
+    assert.equal(args.channel, 'frame-channel');
+    assert.equal(typeof args.handler, 'number');
+    const seen = [];
+    n.addEventListener('click', (event) => seen.push(['listener', event.type, event.target === n]));
+    n.onclick = function (event) { seen.push(['onclick', event.type, this === n]); };
+    n.addEventListener('click', () => seen.push(['second']));
+    assert.ok(deliver(args.handler));
+    assert.deepEqual(seen, [['listener', 'click', true], ['onclick', 'click', true], ['second']]);
+    assert.equal(deliver(args.handler), false);  // one activation per notification
+  },
+
+  'onclick can be replaced and removed, keeping its place'() {
+    const { Notification, calls, deliver } = load({ channels: true });
+    const cases = [
+      [[() => 'a', () => 'b'], ['b']],
+      [[() => 'a', null], []],
+      [['not a function'], []],
+    ];
+    for (const [values, expected] of cases) {
+      const n = new Notification('x');
+      const seen = [];
+      for (const value of values) {
+        n.onclick = typeof value === 'function' ? () => seen.push(value()) : value;
+      }
+      deliver(calls[calls.length - 1].args.handler);
+      assert.deepEqual(seen, expected, String(values));
+    }
+  },
+
+  'each notification has its own callback; another one is not clicked'() {
+    const { Notification, calls, deliver } = load({ channels: true });
+    const clicked = [];
+    const first = new Notification('first');
+    const second = new Notification('second');
+    first.onclick = () => clicked.push('first');
+    second.onclick = () => clicked.push('second');
+    assert.notEqual(calls[0].args.handler, calls[1].args.handler);
+    deliver(calls[1].args.handler);
+    assert.deepEqual(clicked, ['second']);
+  },
+
+  'page code replacing EventTarget or dispatchEvent later does not stop the click'() {
+    const { window, Notification, calls, deliver } = load({ channels: true });
+    const n = new Notification('x');
+    let clicked = 0;
+    n.onclick = () => { clicked++; };
+    const saved = EventTarget.prototype.dispatchEvent;
+    EventTarget.prototype.dispatchEvent = () => { throw new Error('intercepted'); };
+    try {
+      deliver(calls[0].args.handler);
+    } finally {
+      EventTarget.prototype.dispatchEvent = saved;
+    }
+    assert.equal(clicked, 1);
+    assert.equal(window.Notification, Notification);
   },
 
   'a frame without the bridge keeps its own interface'() {

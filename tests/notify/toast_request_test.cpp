@@ -73,6 +73,11 @@ TEST(ToastRequest, OverflowSummaryNamesTheCountAndTheProduct) {
   }
   newest.sender_id.reset();  // a development build sends without an identity
   EXPECT_FALSE(make_summary_request(3, kIdentity, newest).sender_id.has_value());
+  // A click on the summary brings the newest one's window forward and tells no page.
+  EXPECT_FALSE(make_summary_request(3, kIdentity, newest).click.has_value());
+  newest.click = ClickTarget{.webview = "main", .channel = "c0ffee", .handler = 4};
+  EXPECT_EQ(make_summary_request(3, kIdentity, newest).click,
+            (ClickTarget{.webview = "main", .channel = std::nullopt, .handler = 0}));
 }
 
 }  // namespace

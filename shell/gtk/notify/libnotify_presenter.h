@@ -1,7 +1,11 @@
-// Shows notifications through the desktop's freedesktop notification server (libnotify).
+// Shows notifications through the desktop's freedesktop notification server (libnotify). When
+// the server supports actions, a notification with a click target carries the "default"
+// action; its activation is reported with the server's activation token. libnotify reports on
+// the thread that runs the default main context (the window's).
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <mutex>
 #include <span>
@@ -9,6 +13,9 @@
 #include <vector>
 
 #include "notify/toast_presenter.h"
+#include "shell/gtk/gobject_ptr.h"
+
+typedef struct _NotifyNotification NotifyNotification;
 
 namespace velmo::shell::gtk {
 
@@ -28,7 +35,18 @@ class LibnotifyPresenter final : public notify::ToastPresenter {
 
   std::expected<void, std::string> present(const notify::ToastRequest& request) override;
 
+  // Notifications kept alive for their activation, before the oldest is let go.
+  static constexpr std::size_t kMaxAwaitingActivation = 256;
+
  private:
+  struct ClickData;
+  bool server_has_actions();
+  void offer_activation(NotifyNotification* notification, const notify::ClickTarget& target);
+  void await_activation(GObjectPtr<NotifyNotification> notification);
+  void stop_awaiting(NotifyNotification* notification);
+  static void on_activated(NotifyNotification* notification, char* action, void* data);
+  static void on_closed(NotifyNotification* notification, void* data);
+
   struct Image {
     std::vector<std::uint8_t> rgba;
     int width = 0;
@@ -43,6 +61,13 @@ class LibnotifyPresenter final : public notify::ToastPresenter {
   // libnotify creates its D-Bus proxy lazily on the first show without a lock, so shows
   // are serialised.
   std::mutex show_mutex_;
+  std::mutex actions_mutex_;
+  bool actions_known_ = false;
+  bool server_has_actions_ = false;
+  // Shown with an action and not closed yet: libnotify reports an activation only while the
+  // notification object lives. Oldest first.
+  std::mutex awaiting_mutex_;
+  std::deque<GObjectPtr<NotifyNotification>> awaiting_;
 };
 
 }  // namespace velmo::shell::gtk

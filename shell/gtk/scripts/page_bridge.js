@@ -132,8 +132,13 @@
       });
   }
 
-  // Any call that registers a listener starts the frame's fetch once it is answered.
-  const registersListener = { 'plugin:event|listen': true, 'plugin:app|register_listener': true };
+  // Any call that registers a listener starts the frame's fetch once it is answered; a
+  // notification reports its activation to the callback its call names.
+  const registersListener = {
+    'plugin:event|listen': true,
+    'plugin:app|register_listener': true,
+    'plugin:notification|notify': true,
+  };
   function invokeAndListen(cmd, args) {
     const call = invoke(cmd, args);
     if (registersListener[String(cmd)] === true) call.then(fetchLoop, function () {});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/page_groups.h"
+#include "shell/page_plugin_host.h"
 #include "tests/shell/core/group_call.h"
 
 namespace velmo::shell {
@@ -100,6 +101,29 @@ TEST(ChannelTable, AChannelBelongsToTheWebViewThatOpenedIt) {
   EXPECT_FALSE(channels.push("other", "c1", 1, 8));
 }
 
+TEST(PagePluginHost, CallsBackOnlyThePageThatOpenedTheChannelAndStopsWhenClosed) {
+  PageState state;
+  std::vector<std::string> presented;
+  PagePluginHost host(state.channels, [&](std::string webview, std::string token) {
+    presented.push_back(webview + " " + token);
+  });
+  EXPECT_FALSE(host.open_channel("main", "c1").has_value());
+  EXPECT_FALSE(host.call_back("other", "c1", 3, Json{{"event", "click"}}));
+  EXPECT_TRUE(host.call_back("main", "c1", 3, Json{{"event", "click"}}));
+  Fetched fetched;
+  state.channels.fetch("main", "c1", fetched.responder());
+  // The shape the page's bridge hands to its callback.
+  EXPECT_EQ(fetched.last, Json::parse(R"([{"callback":3,"payload":{"event":"click"}}])"));
+  host.present_window("main", "t1");
+  state.forget("main");  // the page went: its channel with it
+  EXPECT_FALSE(host.call_back("main", "c1", 3, Json{{"event", "click"}}));
+  host.close();
+  EXPECT_TRUE(host.open_channel("main", "c2").has_value());
+  EXPECT_FALSE(host.call_back("main", "c2", 1, Json(nullptr)));
+  host.present_window("main", "t2");
+  EXPECT_EQ(presented, std::vector<std::string>{"main t1"});
+}
+
 TEST(ChannelTable, StaysBoundedWhenAPageNeverReads) {
   ChannelTable channels;
   channels.open("main", "unread");
@@ -168,9 +192,9 @@ TEST(EventHub, BoundsListenersPerPageAndTheBytesOfOneEmit) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_TRUE(refused.error().ends_with("listeners exceed the bound of 8388608 bytes per emit"))
       << refused.error();
-  EXPECT_EQ(state.events.emit({"ev", large, EventTarget{EventTarget::Kind::kWebview, "other"}})
-                .value(),
-            1u);
+  EXPECT_EQ(
+      state.events.emit({"ev", large, EventTarget{EventTarget::Kind::kWebview, "other"}}).value(),
+      1u);
   EXPECT_LE(state.channels.queued_bytes("main"), ChannelTable::kMaxQueuedBytesPerWebView);
 }
 

@@ -36,7 +36,7 @@ TEST(RegisterPlugins, EachGetsItsOwnSettingsOrNullAndScriptsKeepTheirOrder) {
   auto channel = std::make_shared<RecordingPlugin>("channel", "");
   const std::map<std::string, Json> configured{{"notification", Json{{"sound", "IM"}}},
                                                {"unused", Json(1)}};
-  const auto scripts = register_plugins(bridge, {notification, channel}, configured);
+  const auto scripts = register_plugins(bridge, {notification, channel}, configured, nullptr);
   ASSERT_TRUE(scripts) << scripts.error();
   EXPECT_EQ(*scripts, (std::vector<std::string>{"notify();", ""}));
   EXPECT_EQ(notification->received, (std::vector<Json>{Json{{"sound", "IM"}}}));
@@ -48,7 +48,7 @@ TEST(RegisterPlugins, ANameTakenAlreadyIsTheErrorAndStopsTheRest) {
   auto first = std::make_shared<RecordingPlugin>("notification", "");
   auto again = std::make_shared<RecordingPlugin>("notification", "");
   auto later = std::make_shared<RecordingPlugin>("later", "");
-  const auto scripts = register_plugins(bridge, {first, again, later}, {});
+  const auto scripts = register_plugins(bridge, {first, again, later}, {}, nullptr);
   ASSERT_FALSE(scripts);
   EXPECT_FALSE(scripts.error().empty());
   EXPECT_TRUE(later->received.empty());

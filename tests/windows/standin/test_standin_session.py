@@ -23,6 +23,32 @@ BRIDGE_CASES = [
      "plugin:app|name", ("error", ACL.format("plugin:app|name"))),
 ]
 
+# The channel a notification's click comes back on: the service page's notify call opens it,
+# its fetch is held, and it goes with the page (a new top document). Ids from 2000.
+CHANNEL = "c0ffee"
+NOTIFY_ID, HELD_FETCH_ID, LATER_FETCH_ID, UNKNOWN_FETCH_ID = 2000, 2001, 2002, 2003
+
+
+def channel_steps():
+    fetch = "plugin:__channel__|fetch"
+    service = SERVICE + "/login"
+    answered = len(BRIDGE_CASES)
+    return [
+        {"message": {"id": NOTIFY_ID, "cmd": "plugin:notification|notify",
+                     "args": {"options": {"title": "click-me"}, "channel": CHANNEL,
+                              "handler": 3}}, "source": service},
+        {"message": {"id": UNKNOWN_FETCH_ID, "cmd": fetch, "args": {"channel": "never-opened"}},
+         "source": service},
+        {"wait": "post_message", "count": answered + 2},
+        # Held: nothing is queued on the channel yet. Then the page goes.
+        {"message": {"id": HELD_FETCH_ID, "cmd": fetch, "args": {"channel": CHANNEL}},
+         "source": service, "then_new_document": True},
+        {"message": {"id": LATER_FETCH_ID, "cmd": fetch, "args": {"channel": CHANNEL}},
+         "source": service},
+        {"wait": "post_message", "count": answered + 3},
+    ]
+
+
 # (kind, uri, expected state: 0 default, 1 allow, 2 deny)
 PERMISSION_CASES = [
     ("microphone", SERVICE + "/meeting", 1),
@@ -41,6 +67,7 @@ def scenario():
         steps.append({"message": {"id": 1000 + index, "cmd": command, "args": {}},
                       "source": source, "frame": frame})
     steps.append({"wait": "post_message", "count": len(BRIDGE_CASES)})
+    steps.extend(channel_steps())
     for kind, uri, _ in PERMISSION_CASES:
         steps.append({"permission": kind, "uri": uri, "user": True})
     steps.append({"wait": "permission", "count": len(PERMISSION_CASES)})
@@ -70,6 +97,11 @@ class StandInSession(unittest.TestCase):
         self.assertIn("com.dorvane.velmo", environment["user_data_folder"])
         self.assertEqual(environment["target_version"], "131.0.2903.40")
 
+    def test_the_engines_spell_checking_and_its_context_menu_stay_as_the_engine_has_them(self):
+        settings = {e["name"]: e["value"] for e in self.played.of("setting")}
+        self.assertNotEqual(settings.get("AreDefaultContextMenusEnabled"), False)
+        self.assertNotIn("spell", self.played.first("environment")["arguments"].lower())
+
     def test_scripts_and_the_local_filter_come_before_the_first_navigation(self):
         seq = {e["event"]: e["seq"] for e in reversed(self.played.events)}
         self.assertLess(seq["script"], seq["navigate"])
@@ -87,6 +119,16 @@ class StandInSession(unittest.TestCase):
                 self.assertEqual(answer["json"]["ok"], kind == "ok", answer)
                 if kind == "error":
                     self.assertEqual(answer["json"]["error"], value)
+
+    def test_a_notifications_channel_belongs_to_the_page_that_made_it(self):
+        answers = {m["json"]["id"]: m["json"] for m in self.played.of("post_message")}
+        self.assertEqual(answers.get(NOTIFY_ID), {"id": NOTIFY_ID, "ok": True, "value": None})
+        self.assertNotIn(HELD_FETCH_ID, answers, "held, then late for the page that went")
+        unknown = 'Command plugin:__channel__|fetch: unknown channel "{}"'
+        for call, channel in ((UNKNOWN_FETCH_ID, "never-opened"), (LATER_FETCH_ID, CHANNEL)):
+            with self.subTest(channel=channel, call=call):
+                self.assertEqual(answers.get(call, {}).get("ok"), False, answers.get(call))
+                self.assertEqual(answers[call]["error"], unknown.format(channel))
 
     def test_permission_states_by_kind_and_origin(self):
         states = [(p["kind"], p["uri"], p["state"]) for p in self.played.of("permission")]

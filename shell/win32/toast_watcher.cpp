@@ -1,0 +1,182 @@
+#include "shell/win32/toast_watcher.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/win32/winrt_delegate.h"
+#include "support/log/log.h"
+
+namespace velmo::shell::win32 {
+namespace {
+
+struct Subscription {
+  ComPtr<abi::IToastNotification> toast;
+  EventRegistrationToken activated{};
+  EventRegistrationToken dismissed{};
+  EventRegistrationToken failed{};
+  int subscribed = 0;  // how many of the three, in that order
+};
+
+void unsubscribe(Subscription& entry) {
+  if (entry.subscribed > 0) entry.toast->remove_Activated(entry.activated);
+  if (entry.subscribed > 1) entry.toast->remove_Dismissed(entry.dismissed);
+  if (entry.subscribed > 2) entry.toast->remove_Failed(entry.failed);
+  entry.subscribed = 0;
+}
+
+std::string hresult_text(HRESULT result) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+  return code;
+}
+
+}  // namespace
+
+struct ToastWatcher::Shared {
+  Report report;
+  mutable std::mutex mutex;
+  std::map<Id, std::pair<notify::ClickTarget, Subscription>> kept;  // ids grow: oldest first
+  Id next = 1;
+  std::size_t failures = 0;
+
+  // The entry leaves the table under the lock; it is unsubscribed and released outside it,
+  // since the toast service may wait for a running event.
+  std::optional<Subscription> take(Id id) {
+    const std::scoped_lock lock(mutex);
+    const auto found = kept.find(id);
+    if (found == kept.end()) return std::nullopt;
+    auto entry = std::move(found->second.second);
+    kept.erase(found);
+    return entry;
+  }
+
+  void activated(Id id) {
+    std::optional<notify::ClickTarget> target;
+    Report to;
+    {
+      const std::scoped_lock lock(mutex);
+      if (const auto found = kept.find(id); found != kept.end()) target = found->second.first;
+      to = report;
+    }
+    if (target && to) to(*target);
+  }
+
+  void dismissed(Id id, abi::IToastDismissedEventArgs* args) {
+    auto reason = abi::ToastDismissalReason::kUserCanceled;
+    if (args) args->get_Reason(&reason);
+    if (reason == abi::ToastDismissalReason::kTimedOut) return;
+    if (auto entry = take(id)) unsubscribe(*entry);
+  }
+
+  void failed(Id id, abi::IToastFailedEventArgs* args) {
+    HRESULT code = E_FAIL;
+    if (args) args->get_ErrorCode(&code);
+    bool first = false;
+    {
+      const std::scoped_lock lock(mutex);
+      first = failures++ == 0;
+    }
+    if (first) {
+      log::warning("a notification could not be shown (HRESULT " + hresult_text(code) +
+                   "); later failures are not logged");
+    }
+    if (auto entry = take(id)) unsubscribe(*entry);
+  }
+};
+
+ToastWatcher::ToastWatcher(Report report) : shared_(std::make_shared<Shared>()) {
+  shared_->report = std::move(report);
+}
+
+ToastWatcher::~ToastWatcher() {
+  std::vector<Subscription> left;
+  {
+    const std::scoped_lock lock(shared_->mutex);
+    for (auto& [id, entry] : shared_->kept) left.push_back(std::move(entry.second));
+    shared_->kept.clear();
+    shared_->report = nullptr;
+  }
+  for (auto& entry : left) unsubscribe(entry);
+}
+
+HRESULT ToastWatcher::watch(abi::IToastNotification* toast, notify::ClickTarget target, Id& id) {
+  {
+    const std::scoped_lock lock(shared_->mutex);
+    id = shared_->next++;
+  }
+  // The delegates hold the shared state weakly: the service may call them after we are gone.
+  const std::weak_ptr<Shared> weak = shared_;
+  auto on_activated =
+      AgileDelegate<abi::IToastActivatedHandler, abi::IToastNotification*, IInspectable*>::make(
+          abi::kIID_IToastActivatedHandler, [weak, id](abi::IToastNotification*, IInspectable*) {
+            if (const auto shared = weak.lock()) shared->activated(id);
+            return S_OK;
+          });
+  auto on_dismissed =
+      AgileDelegate<abi::IToastDismissedHandler, abi::IToastNotification*,
+                    abi::IToastDismissedEventArgs*>::make(abi::kIID_IToastDismissedHandler,
+                                                          [weak, id](
+                                                              abi::IToastNotification*,
+                                                              abi::IToastDismissedEventArgs* args) {
+                                                            if (const auto shared = weak.lock())
+                                                              shared->dismissed(id, args);
+                                                            return S_OK;
+                                                          });
+  auto on_failed =
+      AgileDelegate<abi::IToastFailedHandler, abi::IToastNotification*,
+                    abi::IToastFailedEventArgs*>::make(abi::kIID_IToastFailedHandler,
+                                                       [weak, id](
+                                                           abi::IToastNotification*,
+                                                           abi::IToastFailedEventArgs* args) {
+                                                         if (const auto shared = weak.lock())
+                                                           shared->failed(id, args);
+                                                         return S_OK;
+                                                       });
+
+  Subscription entry{.toast = ComPtr<abi::IToastNotification>::share(toast)};
+  HRESULT result = toast->add_Activated(on_activated.get(), &entry.activated);
+  if (SUCCEEDED(result)) {
+    entry.subscribed = 1;
+    result = toast->add_Dismissed(on_dismissed.get(), &entry.dismissed);
+  }
+  if (SUCCEEDED(result)) {
+    entry.subscribed = 2;
+    result = toast->add_Failed(on_failed.get(), &entry.failed);
+  }
+  if (FAILED(result)) {
+    unsubscribe(entry);
+    return result;
+  }
+  entry.subscribed = 3;
+
+  std::optional<Subscription> oldest;
+  {
+    const std::scoped_lock lock(shared_->mutex);
+    shared_->kept.emplace(id, std::pair{std::move(target), std::move(entry)});
+    if (shared_->kept.size() > kMaxWatched) {
+      oldest = std::move(shared_->kept.begin()->second.second);
+      shared_->kept.erase(shared_->kept.begin());
+    }
+  }
+  if (oldest) unsubscribe(*oldest);
+  return S_OK;
+}
+
+void ToastWatcher::forget(Id id) {
+  if (auto entry = shared_->take(id)) unsubscribe(*entry);
+}
+
+std::size_t ToastWatcher::watched() const {
+  const std::scoped_lock lock(shared_->mutex);
+  return shared_->kept.size();
+}
+
+std::size_t ToastWatcher::failures() const {
+  const std::scoped_lock lock(shared_->mutex);
+  return shared_->failures;
+}
+
+}  // namespace velmo::shell::win32
