@@ -22,6 +22,7 @@
 #include "shell/win32/scripts/bridge_transport_js.h"
 #include "shell/win32/scripts/page_bridge_js.h"
 #include "shell/win32/wide_text.h"
+#include "support/log/log.h"
 
 namespace velmo::shell::win32 {
 
@@ -102,6 +103,12 @@ Win32Shell::~Win32Shell() = default;
 
 std::expected<void, std::string> Win32Shell::build() {
   install_log_sink();
+  // First of all: a later start ends here, before it makes a window or touches the profile.
+  if (instance_.claim(context_.app_definition.identifier, context_.product_info.name,
+                      [this] { show_main_window(); }) != InstanceVerdict::kRun) {
+    ends_without_window_ = true;
+    return {};
+  }
   // The thread that builds is the thread that runs the loop and calls the engine.
   auto apartment = ComApartment::join_single_threaded();
   if (!apartment) return std::unexpected(apartment.error());
@@ -115,9 +122,9 @@ std::expected<void, std::string> Win32Shell::build() {
   }
   bridge_ = std::make_unique<CommandBridge>(
       settings_.invocation_key, context_.permissions,
-      local_origin_rules(context_.app_definition.build,
-                         access::LocalOriginRules::localhost_form(local_origin_scheme(context_),
-                                                                  kAssetScheme)));
+      local_origin_rules(
+          context_.app_definition.build,
+          access::LocalOriginRules::localhost_form(local_origin_scheme(context_), kAssetScheme)));
   auto app_group =
       std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
   if (auto added = bridge_->register_group(app_group); !added) return added;
@@ -131,6 +138,7 @@ std::expected<void, std::string> Win32Shell::build() {
 }
 
 std::expected<int, std::string> Win32Shell::run_event_loop() {
+  if (ends_without_window_) return 0;
   post_to_main_thread([this] {
     if (auto started = start(); !started) fail_start({.message = started.error()});
   });
@@ -246,6 +254,16 @@ std::expected<void, std::string> Win32Shell::run_on_webview(std::string_view lab
       });
   if (!delivered) return std::unexpected("the task could not be queued to the main thread");
   return {};
+}
+
+void Win32Shell::show_main_window() {
+  for (const auto& definition : context_.app_definition.app.windows) {
+    if (const auto open = windows_.find(definition.label); open != windows_.end()) {
+      open->second->window->bring_to_front();
+      log::info("window brought to the front for a later start");
+      return;
+    }
+  }
 }
 
 void Win32Shell::window_destroyed(const std::string& label) {

@@ -13,6 +13,7 @@
 #include "shell/bridge/command_bridge.h"
 #include "shell/shell.h"
 #include "shell/win32/com_apartment.h"
+#include "shell/win32/instance_claim.h"
 #include "shell/win32/native_window.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/webview2_loader.h"
@@ -41,6 +42,8 @@ class Win32Shell final : public Application {
   std::expected<void, std::string> start();
   std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
   void window_destroyed(const std::string& label);
+  // A later start asked for this instance's window: the first one open comes to the front.
+  void show_main_window();
   // Ends the run with `failure`: the loop stops, and run_event_loop() returns it.
   void fail_start(StartFailure failure);
 
@@ -54,6 +57,8 @@ class Win32Shell final : public Application {
   std::optional<WebView2Loader> loader_;
   std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;
   std::optional<std::string> start_failure_;
+  InstanceClaim instance_;
+  bool ends_without_window_ = false;  // another instance runs and was asked to show itself
 };
 
 }  // namespace velmo::shell::win32

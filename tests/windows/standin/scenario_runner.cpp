@@ -49,7 +49,10 @@ ScenarioRunner& ScenarioRunner::get() {
   return runner;
 }
 
-void ScenarioRunner::attach(ComPtr<View> view, HWND) { view_ = std::move(view); }
+void ScenarioRunner::attach(ComPtr<View> view, HWND parent) {
+  view_ = std::move(view);
+  parent_ = parent;
+}
 
 void ScenarioRunner::tick() {
   const Json& scenario = Engine::get().scenario();
@@ -86,11 +89,28 @@ bool ScenarioRunner::play(const Json& step) {
     pause_until_ = 0;
     return true;
   }
+  if (step.contains("until_file")) {
+    // The test's own side of the run is over once it made the file.
+    const std::wstring path = to_wide(step["until_file"].get<std::string>());
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
   if (step.contains("close")) {
     close_windows();
     return true;
   }
   if (!view_) return false;  // the other steps need the web view
+  const HWND window = GetAncestor(parent_, GA_ROOT);
+  if (step.contains("minimise")) {
+    // As the user's click on the caption's button.
+    ShowWindow(window, SW_MINIMIZE);
+    return true;
+  }
+  if (step.contains("window_state")) {
+    engine.record("window_state", {{"iconic", IsIconic(window) != FALSE},
+                                   {"visible", IsWindowVisible(window) != FALSE},
+                                   {"foreground", GetForegroundWindow() == window}});
+    return true;
+  }
   View& view = *view_.get();
   const bool user = step.value("user", false);
   if (step.contains("navigate")) {
@@ -130,9 +150,10 @@ bool ScenarioRunner::play(const Json& step) {
   } else if (step.contains("new_window")) {
     view.play_new_window(to_wide(step["new_window"].get<std::string>()), user);
   } else if (step.contains("request")) {
-    view.play_request(to_wide(step["request"].get<std::string>()),
-                      static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
-                          step.value("context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))));
+    view.play_request(
+        to_wide(step["request"].get<std::string>()),
+        static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
+            step.value("context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))));
   } else if (step.contains("process_failed")) {
     view.play_process_failure(failure_kind(step["process_failed"].get<std::string>()));
   } else {
