@@ -10,6 +10,7 @@
 #include "shell/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/environment_options.h"
+#include "shell/win32/hresult_text.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
@@ -41,12 +42,6 @@ PermissionKind permission_kind(COREWEBVIEW2_PERMISSION_KIND kind) {
 std::string origin_of(std::wstring_view address) {
   auto parsed = url::parse(to_utf8(address));
   return parsed ? parsed->origin() : std::string("null");
-}
-
-std::string hresult_text(HRESULT result) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(result));
-  return text;
 }
 
 std::wstring take(LPWSTR text) {
@@ -317,6 +312,7 @@ void WebView::configure(ICoreWebView2* view) {
   view->add_PermissionRequested(permission.get(), &token);
 
   watch_process_failures(view);
+  if (setup_.downloads) setup_.downloads->watch(view);
 }
 
 void WebView::watch_process_failures(ICoreWebView2* view) {

@@ -22,6 +22,7 @@
 #include "shell/permission.h"
 #include "shell/process_recovery.h"
 #include "shell/win32/com_ptr.h"
+#include "shell/win32/downloads.h"
 #include "shell/win32/recovery_bar.h"
 #include "shell/win32/webview2_loader.h"
 #include "shell/win32/window_navigation.h"
@@ -48,7 +49,8 @@ struct WebViewSetup {
   const content::EmbeddedAssetTable* assets = nullptr;
   content::PageSecurity security;
   CommandBridge* bridge = nullptr;
-  bool focus = true;  // the page takes the keyboard focus once it exists
+  Downloads* downloads = nullptr;  // names and announces the view's downloads
+  bool focus = true;               // the page takes the keyboard focus once it exists
   // Environment or controller creation failed, at start or when the engine is recreated.
   std::function<void(StartFailure)> failed;
 };

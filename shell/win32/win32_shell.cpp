@@ -8,12 +8,14 @@
 #include "definition/webview_runtime.h"
 #include "definition/window_attributes.h"
 #include "shell/app_group.h"
+#include "shell/notification_presenter.h"
 #include "shell/page_security.h"
 #include "shell/page_settings.h"
 #include "shell/plugin_registration.h"
 #include "shell/run_backend.h"
 #include "shell/win32/dpi_awareness.h"
 #include "shell/win32/executable_folder.h"
+#include "shell/win32/hresult_text.h"
 #include "shell/win32/known_folders.h"
 #include "shell/win32/log_sink.h"
 #include "shell/win32/main_thread.h"
@@ -133,6 +135,11 @@ std::expected<void, std::string> Win32Shell::build() {
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   document_scripts_ = document_scripts(settings_.invocation_key,
                                        context_.app_definition.app.security, *plugin_scripts);
+  downloads_ = std::make_unique<Downloads>(
+      make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
+                                  context_.default_window_icon.value_or(content::RgbaImage{})),
+      notify::ProductIdentity{.product_name = context_.product_info.name,
+                              .application_id = context_.app_definition.identifier});
   loader_ = WebView2Loader::load();
   return {};
 }
@@ -217,11 +224,12 @@ std::expected<void, std::string> Win32Shell::open_window(
       .assets = &context_.assets,
       .security = page_security(context_.app_definition.app.security),
       .bridge = bridge_.get(),
+      .downloads = downloads_.get(),
       .focus = definition.focus,
       .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
   });
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
-    return std::unexpected("cannot create the web view (HRESULT " + std::to_string(started) + ")");
+    return std::unexpected("cannot create the web view (HRESULT " + hresult_text(started) + ")");
   }
   if (definition.visible) open->window->show(definition.focus);
   windows_.emplace(label, std::move(open));

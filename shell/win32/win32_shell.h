@@ -13,6 +13,7 @@
 #include "shell/bridge/command_bridge.h"
 #include "shell/shell.h"
 #include "shell/win32/com_apartment.h"
+#include "shell/win32/downloads.h"
 #include "shell/win32/instance_claim.h"
 #include "shell/win32/native_window.h"
 #include "shell/win32/web_view.h"
@@ -55,6 +56,7 @@ class Win32Shell final : public Application {
   std::unique_ptr<CommandBridge> bridge_;
   std::wstring document_scripts_;
   std::optional<WebView2Loader> loader_;
+  std::unique_ptr<Downloads> downloads_;  // before the windows: their views report to it
   std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;
   std::optional<std::string> start_failure_;
   InstanceClaim instance_;

@@ -173,6 +173,26 @@ TEST(DownloadName, LongNamesAreShortenedBeforeTheExtension) {
   }
 }
 
+TEST(DownloadName, WindowsFileNames) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"notes:secret.txt", "notes_secret.txt"},  // a colon names a hidden stream
+      {"a<b>c|d?e*f\"g.txt", "a_b_c_d_e_f_g.txt"},
+      {"CON", "_CON"},
+      {"nul.txt", "_nul.txt"},
+      {"com1.tar.gz", "_com1.tar.gz"},
+      {"Lpt9", "_Lpt9"},
+      {"aux .txt", "_aux .txt"},
+      {"console.txt", "console.txt"},
+      {"com10.txt", "com10.txt"},
+      {"Übersicht.xlsx", "Übersicht.xlsx"},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(windows_file_name(name), expected) << name;
+    EXPECT_EQ(windows_file_name(expected), expected) << expected << " (safe stays)";
+  }
+}
+
 TEST(DownloadName, NumberedNames) {
   struct Case {
     std::string_view name;
@@ -193,12 +213,15 @@ TEST(DownloadName, FirstFreeNameNeverAnExistingOne) {
   EXPECT_EQ(free_download_path("/d", "b.txt", taken), std::filesystem::path("/d/b.txt"));
   EXPECT_EQ(free_download_path("/d", "a.txt", taken), std::filesystem::path("/d/a (2).txt"));
   EXPECT_EQ(free_download_path("/d", "a.txt", taken, 2), std::nullopt);
+  // UTF-8 names stay UTF-8 on every system.
+  EXPECT_TRUE(free_download_path("/d", "Übersicht.pdf", taken)->filename().u8string() ==
+              u8"Übersicht.pdf");
 }
 
 TEST(DownloadName, ShownNamesAreShortAndHideNothing) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"report.pdf", "report.pdf"},
-      {"invoice\u202Efdp.exe", "invoice_fdp.exe"},          // right-to-left override
+      {"invoice\u202Efdp.exe", "invoice_fdp.exe"},        // right-to-left override
       {"a\u200Bb\u2066c\xEF\xBB\xBF.txt", "a_b_c_.txt"},  // zero-width, isolate, BOM
       {"bad\xC3(\xFF\xC0\x80.bin", "bad_(___.bin"},       // invalid, overlong UTF-8
       {"Überweisung.pdf", "Überweisung.pdf"},
@@ -254,9 +277,11 @@ TEST(PermissionPrompt, QuestionNamesTheOriginAndEveryKind) {
 
 TEST(PermissionPrompt, TakesAnswersOnlyAfterASecondInView) {
   using std::chrono::milliseconds;
-  const std::pair<milliseconds, bool> cases[] = {
-      {milliseconds(0), false}, {milliseconds(32), false}, {milliseconds(999), false},
-      {milliseconds(1000), true}, {milliseconds(5000), true}};
+  const std::pair<milliseconds, bool> cases[] = {{milliseconds(0), false},
+                                                 {milliseconds(32), false},
+                                                 {milliseconds(999), false},
+                                                 {milliseconds(1000), true},
+                                                 {milliseconds(5000), true}};
   for (const auto& [visible, takes] : cases) {
     EXPECT_EQ(prompt_takes_answers(visible), takes) << visible.count() << " ms";
   }
@@ -266,8 +291,10 @@ TEST(PermissionPrompt, OnlyTheWindowsOwnPagesKeepAGrant) {
   const WindowScope scope{.service_origin = "https://work.example",
                           .local_origin = "velmo://localhost"};
   const std::pair<const char*, bool> cases[] = {
-      {"https://work.example/app", true},  {"velmo://localhost/index.html", true},
-      {"https://127.0.0.1:8443/x", false}, {"https://sso.example/login", false},
+      {"https://work.example/app", true},
+      {"velmo://localhost/index.html", true},
+      {"https://127.0.0.1:8443/x", false},
+      {"https://sso.example/login", false},
       {"", false},
   };
   for (const auto& [page, outlives] : cases) {

@@ -37,6 +37,19 @@ COREWEBVIEW2_PROCESS_FAILED_KIND failure_kind(const std::string& name) {
   return COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
 }
 
+COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON download_outcome(const std::string& name) {
+  static const std::pair<const char*, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON> kOutcomes[] = {
+      {"completed", COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE},
+      {"network_failed", COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED},
+      {"file_no_space", COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_NO_SPACE},
+      {"user_canceled", COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED},
+  };
+  for (const auto& [text, outcome] : kOutcomes) {
+    if (name == text) return outcome;
+  }
+  return COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED;
+}
+
 BOOL CALLBACK close_window(HWND window, LPARAM) {
   if (IsWindowVisible(window)) PostMessageW(window, WM_CLOSE, 0, 0);
   return TRUE;
@@ -154,6 +167,10 @@ bool ScenarioRunner::play(const Json& step) {
         to_wide(step["request"].get<std::string>()),
         static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
             step.value("context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))));
+  } else if (step.contains("download")) {
+    view.play_download(to_wide(step["download"].get<std::string>()),
+                       to_wide(step.value("name", std::string("download.bin"))),
+                       download_outcome(step.value("outcome", std::string("completed"))));
   } else if (step.contains("process_failed")) {
     view.play_process_failure(failure_kind(step["process_failed"].get<std::string>()));
   } else {
