@@ -124,9 +124,9 @@ std::expected<void, std::string> Win32Shell::build() {
   }
   bridge_ = std::make_unique<CommandBridge>(
       settings_.invocation_key, context_.permissions,
-      local_origin_rules(
-          context_.app_definition.build,
-          access::LocalOriginRules::localhost_form(local_origin_scheme(context_), kAssetScheme)));
+      local_origin_rules(context_.app_definition.build,
+                         access::LocalOriginRules::localhost_form(local_origin_scheme(context_),
+                                                                  kAssetScheme)));
   auto app_group =
       std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
   if (auto added = bridge_->register_group(app_group); !added) return added;

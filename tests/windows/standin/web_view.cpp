@@ -126,8 +126,9 @@ HRESULT View::Reload() {
   STANDIN_ENTER("ICoreWebView2::Reload");
   if (closed_) return kClosed;
   Engine::get().record("reload", {{"uri", to_utf8(source_)}});
-  Engine::get().post(
-      [self = ComPtr<View>::share(this)] { self->play_navigation(self->source_, false, {}); });
+  Engine::get().post([self = ComPtr<View>::share(this)] {
+    self->play_navigation(self->source_, false, {});
+  });
   return S_OK;
 }
 
@@ -143,10 +144,9 @@ HRESULT View::AddScriptToExecuteOnDocumentCreated(
                                   {"has_key", !page_key().empty()}});
   if (done) {
     const std::wstring id = std::to_wstring(scripts_.size());
-    Engine::get().post(
-        [handler =
-             ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::share(done),
-         id] { handler->Invoke(S_OK, id.c_str()); });
+    Engine::get().post([handler = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::share(done), id] {
+      handler->Invoke(S_OK, id.c_str());
+    });
   }
   return S_OK;
 }
@@ -193,8 +193,8 @@ std::string View::page_key() const {
     const auto at = text.find(kMarker);
     if (at == std::string::npos) continue;
     const auto end = text.find(';', at);
-    const Json key =
-        Json::parse(text.substr(at + kMarker.size(), end - at - kMarker.size()), nullptr, false);
+    const Json key = Json::parse(text.substr(at + kMarker.size(), end - at - kMarker.size()),
+                                 nullptr, false);
     if (key.is_string()) return key.get<std::string>();
   }
   return {};
@@ -286,8 +286,8 @@ void View::play_frame(const std::wstring& name, std::wstring uri, bool user) {
     kept->source_ = uri;
     auto loading = make_object<ContentLoadingArgs>(id);
     kept->content_loading_.raise(static_cast<ICoreWebView2Frame*>(kept.get()), loading.get());
-    Engine::get().record("frame_document_created",
-                         {{"frame", to_utf8(kept->name())}, {"uri", to_utf8(uri)}});
+    Engine::get().record("frame_document_created", {{"frame", to_utf8(kept->name())},
+                                                    {"uri", to_utf8(uri)}});
   });
 }
 
@@ -337,7 +337,8 @@ void View::play_download(std::wstring uri, const std::wstring& name,
                          COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON outcome) {
   if (closed_) return;
   // The engine's own choice, which the host may change: its folder and the suggested name.
-  auto operation = make_object<DownloadOperation>(uri, L"C:\\users\\Public\\Downloads\\" + name);
+  auto operation =
+      make_object<DownloadOperation>(uri, L"C:\\users\\Public\\Downloads\\" + name);
   auto args = make_object<DownloadStartingArgs>(operation);
   download_starting_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->then([args, operation, uri, outcome] {
@@ -397,9 +398,9 @@ void View::play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT cont
   auto args = make_object<WebResourceRequestedArgs>(request, context);
   web_resource_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->then([args, uri, then = std::move(then)] {
-    Engine::get().record(
-        "request",
-        {{"uri", to_utf8(uri)}, {"filtered", true}, {"response", args->describe_response()}});
+    Engine::get().record("request", {{"uri", to_utf8(uri)},
+                                     {"filtered", true},
+                                     {"response", args->describe_response()}});
     if (then) then();
   });
 }
@@ -415,8 +416,9 @@ void View::play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
 // ---- Controller ----
 
 void* Controller::find(REFIID iid) {
-  return IsEqualIID(iid, IID_ICoreWebView2Controller) ? static_cast<ICoreWebView2Controller*>(this)
-                                                      : nullptr;
+  return IsEqualIID(iid, IID_ICoreWebView2Controller)
+             ? static_cast<ICoreWebView2Controller*>(this)
+             : nullptr;
 }
 HRESULT Controller::get_IsVisible(BOOL* value) {
   STANDIN_ENTER("ICoreWebView2Controller::get_IsVisible");

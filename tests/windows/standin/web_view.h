@@ -14,19 +14,19 @@ namespace velmo::standin {
 
 class Settings final : public ComObject<Unimplemented<ICoreWebView2Settings>> {
  public:
-#define STANDIN_SETTING(Name, initial)                                             \
-  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                     \
-    STANDIN_ENTER("ICoreWebView2Settings::get_" #Name);                            \
-    if (value == nullptr) return E_POINTER;                                        \
-    *value = Name##_;                                                              \
-    return S_OK;                                                                   \
-  }                                                                                \
-  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                      \
-    STANDIN_ENTER("ICoreWebView2Settings::put_" #Name);                            \
-    Name##_ = value;                                                               \
-    Engine::get().record("setting", {{"name", #Name}, {"value", value != FALSE}}); \
-    return S_OK;                                                                   \
-  }                                                                                \
+#define STANDIN_SETTING(Name, initial)                                                   \
+  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                           \
+    STANDIN_ENTER("ICoreWebView2Settings::get_" #Name);                                  \
+    if (value == nullptr) return E_POINTER;                                              \
+    *value = Name##_;                                                                    \
+    return S_OK;                                                                         \
+  }                                                                                      \
+  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                            \
+    STANDIN_ENTER("ICoreWebView2Settings::put_" #Name);                                  \
+    Name##_ = value;                                                                     \
+    Engine::get().record("setting", {{"name", #Name}, {"value", value != FALSE}});      \
+    return S_OK;                                                                         \
+  }                                                                                      \
   BOOL Name##_ = initial;
   // The engine's documented defaults: everything on.
   STANDIN_SETTING(IsScriptEnabled, TRUE)
@@ -60,19 +60,19 @@ class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
                                           EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_Destroyed(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE IsDestroyed(BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE
-  add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* handler,
-                         EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(
+      ICoreWebView2FrameNavigationStartingEventHandler* handler,
+      EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
-  HRESULT STDMETHODCALLTYPE
-  add_ContentLoading(ICoreWebView2FrameContentLoadingEventHandler* handler,
-                     EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(
+      ICoreWebView2FrameContentLoadingEventHandler* handler,
+      EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
-  HRESULT STDMETHODCALLTYPE
-  add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
-                         EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(
+      ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+      EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
 
   const std::wstring& name() const { return name_; }
@@ -96,23 +96,22 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
   HRESULT STDMETHODCALLTYPE Reload() override;
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
-      LPCWSTR script,
-      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) override;
-  HRESULT STDMETHODCALLTYPE
-  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
-  HRESULT STDMETHODCALLTYPE
-  RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
 
-#define STANDIN_EVENT(Name, Handler, list)                                                         \
+#define STANDIN_EVENT(Name, Handler, list)                                                    \
   HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventRegistrationToken* token) override { \
-    STANDIN_ENTER("ICoreWebView2::add_" #Name);                                                    \
-    return list.add(handler, token);                                                               \
-  }                                                                                                \
-  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken token) override {                 \
-    STANDIN_ENTER("ICoreWebView2::remove_" #Name);                                                 \
-    return list.remove(token);                                                                     \
+    STANDIN_ENTER("ICoreWebView2::add_" #Name);                                               \
+    return list.add(handler, token);                                                          \
+  }                                                                                           \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken token) override {            \
+    STANDIN_ENTER("ICoreWebView2::remove_" #Name);                                            \
+    return list.remove(token);                                                                \
   }
   STANDIN_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler,
                 navigation_starting_)
@@ -122,7 +121,8 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
                 navigation_completed_)
   STANDIN_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler,
                 frame_navigation_starting_)
-  STANDIN_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, message_received_)
+  STANDIN_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler,
+                message_received_)
   STANDIN_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler,
                 permission_requested_)
   STANDIN_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_)
