@@ -108,6 +108,10 @@ WebView::WebView(WebViewSetup setup)
           setup_.parent, RecoveryBar::Actions{.wait = [this] { wait(); },
                                               .reload = [this] { user_reload(); },
                                               .layout_changed = [this] { place_page(); }})),
+      origin_bar_(std::make_unique<OriginBar>(
+          setup_.parent, setup_.product_name,
+          OriginBar::Actions{.go_back = [this] { load_own_page(); },
+                             .layout_changed = [this] { place_page(); }})),
       self_(std::make_shared<WebView*>(this)) {}
 
 WebView::~WebView() {
@@ -196,6 +200,7 @@ void WebView::place_page() {
   GetClientRect(setup_.parent, &client);
   RECT page = bounds_.value_or(client);
   page.top += bar_->place(page);
+  page.top += origin_bar_->place(page);
   if (page.top > page.bottom) page.top = page.bottom;
   if (controller_) controller_->put_Bounds(page);
 }
@@ -253,10 +258,14 @@ void WebView::configure(ICoreWebView2* view) {
       ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
       ICoreWebView2ContentLoadingEventArgs*>::make(IID_ICoreWebView2ContentLoadingEventHandler,
                                                    [weak](ICoreWebView2* sender,
-                                                          ICoreWebView2ContentLoadingEventArgs*) {
+                                                          ICoreWebView2ContentLoadingEventArgs*
+                                                              args) {
+                                                     BOOL error_page = FALSE;
+                                                     if (args) args->get_IsErrorPage(&error_page);
                                                      if (auto self = weak.lock();
                                                          self && *self && sender) {
-                                                       (*self)->content_loading(sender);
+                                                       (*self)->content_loading(sender,
+                                                                                error_page != FALSE);
                                                      }
                                                      return S_OK;
                                                    });
@@ -332,13 +341,20 @@ void WebView::watch_process_failures(ICoreWebView2* view) {
   view->add_ProcessFailed(failed.get(), &token);
 }
 
-void WebView::content_loading(ICoreWebView2* view) {
+void WebView::content_loading(ICoreWebView2* view, bool error_page) {
   // A new top document: answers to calls of the one before go nowhere.
   ++top_document_;
   LPWSTR raw_source = nullptr;
   view->get_Source(&raw_source);
   committed_page_ = to_utf8(take(raw_source));
-  if (page_scope(setup_.scope, committed_page_) == PageScope::kInScope) own_page_ = committed_page_;
+  if (page_scope(setup_.scope, committed_page_) == PageScope::kInScope) {
+    own_page_ = committed_page_;
+    origin_bar_->hide();
+  } else {
+    // The engine shows an https page only with a certificate it accepts; else its error page.
+    const ShownOrigin origin = shown_origin(committed_page_);
+    origin_bar_->show(origin, origin.secure_scheme && !error_page);
+  }
   // The renderer makes documents: it answers.
   process_failed(ProcessFailure::kResponsive);
 }

@@ -212,6 +212,7 @@ std::expected<void, std::string> Win32Shell::open_window(
   open->view = std::make_unique<WebView>(WebViewSetup{
       .parent = open->window->handle(),
       .label = label,
+      .product_name = context_.product_info.name,
       .attributes = std::move(*attributes),
       .scripts_enabled = !definition.javascript_disabled,
       .zoom_hotkeys_enabled = definition.zoom_hotkeys_enabled,
