@@ -51,8 +51,8 @@ OriginBar::OriginBar(HWND parent, const std::string& product_name, Actions actio
   SetWindowLongPtrW(bar_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // SS_NOPREFIX: an "&" in a host name is text, not a keyboard mnemonic.
   label_ = child(bar_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0);
-  back_ = child(bar_, L"BUTTON", to_wide("&Back to " + product_name).c_str(), BS_PUSHBUTTON,
-                kBackId);
+  back_ =
+      child(bar_, L"BUTTON", to_wide("&Back to " + product_name).c_str(), BS_PUSHBUTTON, kBackId);
   const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
   for (HWND control : {label_, back_}) SendMessageW(control, WM_SETFONT, font, FALSE);
 }

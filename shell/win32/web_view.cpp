@@ -12,6 +12,7 @@
 #include "shell/win32/environment_options.h"
 #include "shell/win32/hresult_text.h"
 #include "shell/win32/main_thread.h"
+#include "shell/win32/web_message.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 #include "support/url/url.h"
@@ -254,21 +255,17 @@ void WebView::configure(ICoreWebView2* view) {
   view->add_WebResourceRequested(serve.get(), &token);
 
   // A new top document: answers to calls of the one before go nowhere.
-  auto content = ComCallback<
-      ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
-      ICoreWebView2ContentLoadingEventArgs*>::make(IID_ICoreWebView2ContentLoadingEventHandler,
-                                                   [weak](ICoreWebView2* sender,
-                                                          ICoreWebView2ContentLoadingEventArgs*
-                                                              args) {
-                                                     BOOL error_page = FALSE;
-                                                     if (args) args->get_IsErrorPage(&error_page);
-                                                     if (auto self = weak.lock();
-                                                         self && *self && sender) {
-                                                       (*self)->content_loading(sender,
-                                                                                error_page != FALSE);
-                                                     }
-                                                     return S_OK;
-                                                   });
+  auto content = ComCallback<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
+                             ICoreWebView2ContentLoadingEventArgs*>::
+      make(IID_ICoreWebView2ContentLoadingEventHandler,
+           [weak](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) {
+             BOOL error_page = FALSE;
+             if (args) args->get_IsErrorPage(&error_page);
+             if (auto self = weak.lock(); self && *self && sender) {
+               (*self)->content_loading(sender, error_page != FALSE);
+             }
+             return S_OK;
+           });
   view->add_ContentLoading(content.get(), &token);
 
   // Command calls of the top document; its address comes from the engine.
@@ -528,20 +525,20 @@ void WebView::receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, Reply
   args->get_Source(&raw_source);
   const std::wstring source = take(raw_source);
 
-  const Json call = Json::parse(to_utf8(message), nullptr, false);
-  const auto text = [&call](const char* name) -> const std::string* {
-    const auto found = call.find(name);
-    return found != call.end() && found->is_string() ? found->get_ptr<const std::string*>()
-                                                     : nullptr;
-  };
-  if (!call.is_object() || !call.contains("id") || !text("key") || !text("cmd") || !text("args")) {
-    return;  // not the bridge's own message: nobody to answer
+  auto call = read_web_message(message);
+  if (!call) {
+    if (!call.error().id) return;  // not the bridge's own message: nobody to answer
+    log::warning(call.error().text + " (" + std::to_string(message.size()) + " characters from " +
+                 address_for_log(to_utf8(source)) + ")");
+    const Json refusal{{"id", *call.error().id}, {"ok", false}, {"error", call.error().text}};
+    answer(target, to_wide(answer_text(refusal)));
+    return;
   }
-  const Json id = call.at("id");
+  const Json id = std::move(call->id);
   BridgeCall bridge_call{
-      .key = *text("key"),
-      .identifier = *text("cmd"),
-      .args_text = *text("args"),
+      .key = std::move(call->key),
+      .identifier = std::move(call->identifier),
+      .args_text = std::move(call->args),
       .window_label = setup_.label,
       .webview_label = setup_.label,
       .origin = origin_of(source),

@@ -39,7 +39,7 @@ struct StartFailure {
 
 struct WebViewSetup {
   HWND parent = nullptr;
-  std::string label;  // the window's and the web view's label
+  std::string label;         // the window's and the web view's label
   std::string product_name;  // names the origin bar's way back
   definition::WebviewAttributes attributes;
   bool scripts_enabled = true;
@@ -125,8 +125,8 @@ class WebView {
   ProcessRecovery recovery_;
   std::unique_ptr<RecoveryBar> bar_;
   std::unique_ptr<OriginBar> origin_bar_;  // while the page is outside the window's scope
-  std::string committed_page_;  // the top document's last address
-  std::string own_page_;        // ... the last one within the window's scope
+  std::string committed_page_;             // the top document's last address
+  std::string own_page_;                   // ... the last one within the window's scope
   ProcessRecovery::Clock::time_point last_hang_report_{};
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
