@@ -1,10 +1,12 @@
 """One instance per user: a later start while the first runs hands over to it and ends with 0,
 before it makes a window or touches the profile; the first window comes back from the taskbar.
-A start after the first one ended runs as usual."""
+A start after the first one ended runs as usual, and so does a start whose mutex name another
+user or program took first (a squatter)."""
 
 import json
 import os
 import shutil
+import subprocess
 import tempfile
 import time
 import unittest
@@ -90,6 +92,55 @@ class SingleInstance(unittest.TestCase):
         self.assertEqual(self.after.status, 0, self.after.stderr[-3000:])
         self.assertNotIn(HANDED_OVER, self.after.stderr)
         self.assertIsNotNone(self.after.first("environment"))
+
+
+# (the squatter's object, what the shell writes about it)
+SQUATTERS = [
+    ("event", "cannot be opened"),   # another kind of object under the name
+    ("locked", "cannot be opened"),  # a mutex whose DACL lets nobody in
+    ("foreign", "belongs to another user"),
+]
+
+
+def run_beside_squatter(kind):
+    """A start of the shell while the squatter holds an object of `kind` under the mutex's name;
+    returns the run, or raises when the squatter could not take the name."""
+    folder = tempfile.mkdtemp(prefix="velmo-squatter-")
+    try:
+        ready, done = os.path.join(folder, "ready"), os.path.join(folder, "done")
+        squatter = subprocess.Popen(
+            [harness.required("VELMO_WINE_RUN"), harness.required("VELMO_WINDOWS_BUILD"),
+             harness.required("VELMO_INSTANCE_SQUATTER"), kind, harness.windows_path(ready),
+             harness.windows_path(done)],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        try:
+            deadline = time.monotonic() + 60
+            while not os.path.exists(ready) and squatter.poll() is None:
+                if time.monotonic() > deadline:
+                    raise RuntimeError("the squatter did not start")
+                time.sleep(0.2)
+            if not os.path.exists(ready):
+                raise RuntimeError("the squatter failed: " + squatter.communicate()[1])
+            return harness.run({"timeout_ms": 30000,
+                                "steps": [{"wait": "navigation_completed"}, {"close": True}]})
+        finally:
+            with open(done, "w", encoding="utf-8"):
+                pass
+            squatter.communicate(timeout=60)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+class Squatter(unittest.TestCase):
+    def test_a_name_taken_by_someone_else_does_not_keep_the_user_out(self):
+        for kind, written in SQUATTERS:
+            with self.subTest(kind):
+                played = run_beside_squatter(kind)
+                self.assertEqual(played.status, 0, played.stderr[-3000:])
+                self.assertNotIn(HANDED_OVER, played.stderr)
+                self.assertIsNotNone(played.first("environment"), played.stderr[-3000:])
+                self.assertIn(written, played.stderr)
+                self.assertIn("no single instance", played.stderr)
 
 
 if __name__ == "__main__":
