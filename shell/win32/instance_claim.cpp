@@ -20,10 +20,10 @@ constexpr int kListenerLookups = 40;
 constexpr auto kListenerLookupPause = std::chrono::milliseconds(50);
 constexpr UINT kShowTimeoutMs = 5000;
 
-// The user's SID, copied out of the process token.
-std::optional<std::vector<BYTE>> user_sid() {
+// The user's SID, copied out of a process's token.
+std::optional<std::vector<BYTE>> user_sid(HANDLE process = GetCurrentProcess()) {
   HANDLE raw = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return std::nullopt;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &raw)) return std::nullopt;
   const UniqueHandle token(raw);
   DWORD size = 0;
   GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
@@ -35,6 +35,16 @@ std::optional<std::vector<BYTE>> user_sid() {
   std::vector<BYTE> copy(GetLengthSid(sid));
   if (!CopySid(static_cast<DWORD>(copy.size()), copy.data(), sid)) return std::nullopt;
   return copy;
+}
+
+// Whether process `id` runs as the same user as this one: only such a process gets this
+// start's right to the foreground.
+bool same_user(DWORD id) {
+  const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  if (!process) return false;
+  auto theirs = user_sid(process.get());
+  auto ours = user_sid();
+  return theirs && ours && EqualSid(theirs->data(), ours->data());
 }
 
 // The SID's usual text form, S-1-5-21-…, which is what tells users apart in the object name.
@@ -53,6 +63,8 @@ std::wstring sid_text(PSID sid) {
 // A security descriptor that makes the user the owner and lets only the user in.
 class PrivateAttributes {
  public:
+  PrivateAttributes(const PrivateAttributes&) = delete;  // the attributes point into it
+  PrivateAttributes& operator=(const PrivateAttributes&) = delete;
   explicit PrivateAttributes(PSID user) {
     const DWORD acl_size =
         sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(user);
@@ -92,14 +104,20 @@ bool owned_by(HANDLE object, PSID user) {
 // foreground, which this newly started one may give away.
 bool ask_to_show(const std::wstring& name) {
   HWND listener = nullptr;
+  DWORD process = 0;
   for (int lookup = 0; lookup < kListenerLookups && listener == nullptr; ++lookup) {
     if (lookup > 0) std::this_thread::sleep_for(kListenerLookupPause);
-    listener = FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, name.c_str());
+    // Any program of the desktop can make a window of that name: the user's own is taken.
+    for (HWND found = nullptr;
+         (found = FindWindowExW(HWND_MESSAGE, found, kListenerClass, name.c_str())) != nullptr;) {
+      if (GetWindowThreadProcessId(found, &process) != 0 && same_user(process)) {
+        listener = found;
+        break;
+      }
+    }
   }
   if (listener == nullptr) return false;
-  DWORD process = 0;
-  GetWindowThreadProcessId(listener, &process);
-  if (process != 0) AllowSetForegroundWindow(process);
+  AllowSetForegroundWindow(process);
   DWORD_PTR answer = 0;
   return SendMessageTimeoutW(listener, kShowWindow, 0, 0, SMTO_ABORTIFHUNG, kShowTimeoutMs,
                              &answer) != 0;
