@@ -1,5 +1,8 @@
 #include "shell/download_name.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <vector>
 
 namespace velmo::shell {
@@ -127,6 +130,22 @@ std::string safe_download_name(std::string_view suggested) {
   return name;
 }
 
+std::string windows_file_name(std::string_view safe_name) {
+  std::string name(safe_name);
+  for (char& c : name) {
+    if (std::string_view(R"(<>:"|?*)").find(c) != std::string_view::npos) c = '_';
+  }
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  const bool numbered_device = stem.size() == 4 &&
+                               (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+                               stem[3] >= '0' && stem[3] <= '9';
+  if (numbered_device || std::ranges::find(kDevices, stem) != std::end(kDevices)) name = "_" + name;
+  return name;
+}
+
 std::string numbered_name(std::string_view name, unsigned n) {
   if (n == 0) return std::string(name);
   auto dot = name.rfind('.');
@@ -139,7 +158,10 @@ std::optional<std::filesystem::path> free_download_path(
     const std::filesystem::path& folder, std::string_view name,
     const std::function<bool(const std::filesystem::path&)>& taken, unsigned limit) {
   for (unsigned n = 0; n < limit; ++n) {
-    auto candidate = folder / numbered_name(name, n);
+    // The name is UTF-8 on every system (a narrow path on Windows would be the code page's).
+    const std::string numbered = numbered_name(name, n);
+    auto candidate =
+        folder / std::filesystem::path(std::u8string(numbered.begin(), numbered.end()));
     if (!taken(candidate)) return candidate;
   }
   return std::nullopt;

@@ -15,6 +15,11 @@ namespace velmo::shell {
 // kept when it is at most 16 bytes), never inside a UTF-8 character. A safe name stays as it is.
 std::string safe_download_name(std::string_view suggested);
 
+// A safe name as Windows also takes it: the characters it forbids in names (<>:"|?*, and a
+// colon would write to a hidden stream of another file) as "_", and a device name (CON, NUL,
+// COM1 and the like, with or without an extension) after a "_". A Windows-safe name stays.
+std::string windows_file_name(std::string_view safe_name);
+
 // A saved name as a notification or bar quotes it: characters that reorder or hide text (bidi
 // controls, zero-width marks) and invalid UTF-8 replaced by "_", and a name longer than
 // `max_characters` shortened in the middle with "…", keeping its end (the extension) in view.

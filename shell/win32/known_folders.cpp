@@ -10,9 +10,10 @@
 namespace velmo::shell::win32 {
 namespace {
 
-std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id) {
+std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id,
+                                                  DWORD flags = KF_FLAG_DEFAULT) {
   PWSTR path = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
+  const HRESULT result = SHGetKnownFolderPath(id, flags, nullptr, &path);
   const CoTaskMemPtr<wchar_t> owned(path);  // freed even when the call fails
   if (FAILED(result) || path == nullptr) return std::nullopt;
   return std::filesystem::path(path);
@@ -23,6 +24,10 @@ std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id) {
 definition::BaseFolders known_base_folders() {
   return definition::windows_base_folders(known_folder(FOLDERID_RoamingAppData),
                                           known_folder(FOLDERID_LocalAppData));
+}
+
+std::optional<std::filesystem::path> downloads_folder() {
+  return known_folder(FOLDERID_Downloads, KF_FLAG_CREATE);
 }
 
 }  // namespace velmo::shell::win32

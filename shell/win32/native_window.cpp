@@ -128,6 +128,16 @@ void NativeWindow::show(bool focus) {
   UpdateWindow(window_);
 }
 
+void NativeWindow::bring_to_front() {
+  if (IsIconic(window_)) {
+    ShowWindow(window_, SW_RESTORE);
+  } else if (!IsWindowVisible(window_)) {
+    ShowWindow(window_, SW_SHOW);
+  }
+  // Allowed because the later start handed its right to the foreground to this process.
+  SetForegroundWindow(window_);
+}
+
 LRESULT CALLBACK NativeWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* native = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (native == nullptr) return DefWindowProcW(window, message, wparam, lparam);

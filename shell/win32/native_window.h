@@ -38,6 +38,8 @@ class NativeWindow {
   HWND handle() const { return window_; }
   RECT client_rect() const;
   void show(bool focus);
+  // Restores a minimised window and makes it the foreground window.
+  void bring_to_front();
 
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -10,7 +10,9 @@
 #include "shell/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/environment_options.h"
+#include "shell/win32/hresult_text.h"
 #include "shell/win32/main_thread.h"
+#include "shell/win32/web_message.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 #include "support/url/url.h"
@@ -41,12 +43,6 @@ PermissionKind permission_kind(COREWEBVIEW2_PERMISSION_KIND kind) {
 std::string origin_of(std::wstring_view address) {
   auto parsed = url::parse(to_utf8(address));
   return parsed ? parsed->origin() : std::string("null");
-}
-
-std::string hresult_text(HRESULT result) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(result));
-  return text;
 }
 
 std::wstring take(LPWSTR text) {
@@ -113,6 +109,10 @@ WebView::WebView(WebViewSetup setup)
           setup_.parent, RecoveryBar::Actions{.wait = [this] { wait(); },
                                               .reload = [this] { user_reload(); },
                                               .layout_changed = [this] { place_page(); }})),
+      origin_bar_(std::make_unique<OriginBar>(
+          setup_.parent, setup_.product_name,
+          OriginBar::Actions{.go_back = [this] { load_own_page(); },
+                             .layout_changed = [this] { place_page(); }})),
       self_(std::make_shared<WebView*>(this)) {}
 
 WebView::~WebView() {
@@ -201,6 +201,7 @@ void WebView::place_page() {
   GetClientRect(setup_.parent, &client);
   RECT page = bounds_.value_or(client);
   page.top += bar_->place(page);
+  page.top += origin_bar_->place(page);
   if (page.top > page.bottom) page.top = page.bottom;
   if (controller_) controller_->put_Bounds(page);
 }
@@ -254,17 +255,17 @@ void WebView::configure(ICoreWebView2* view) {
   view->add_WebResourceRequested(serve.get(), &token);
 
   // A new top document: answers to calls of the one before go nowhere.
-  auto content = ComCallback<
-      ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
-      ICoreWebView2ContentLoadingEventArgs*>::make(IID_ICoreWebView2ContentLoadingEventHandler,
-                                                   [weak](ICoreWebView2* sender,
-                                                          ICoreWebView2ContentLoadingEventArgs*) {
-                                                     if (auto self = weak.lock();
-                                                         self && *self && sender) {
-                                                       (*self)->content_loading(sender);
-                                                     }
-                                                     return S_OK;
-                                                   });
+  auto content = ComCallback<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
+                             ICoreWebView2ContentLoadingEventArgs*>::
+      make(IID_ICoreWebView2ContentLoadingEventHandler,
+           [weak](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) {
+             BOOL error_page = FALSE;
+             if (args) args->get_IsErrorPage(&error_page);
+             if (auto self = weak.lock(); self && *self && sender) {
+               (*self)->content_loading(sender, error_page != FALSE);
+             }
+             return S_OK;
+           });
   view->add_ContentLoading(content.get(), &token);
 
   // Command calls of the top document; its address comes from the engine.
@@ -317,6 +318,7 @@ void WebView::configure(ICoreWebView2* view) {
   view->add_PermissionRequested(permission.get(), &token);
 
   watch_process_failures(view);
+  if (setup_.downloads) setup_.downloads->watch(view);
 }
 
 void WebView::watch_process_failures(ICoreWebView2* view) {
@@ -336,13 +338,20 @@ void WebView::watch_process_failures(ICoreWebView2* view) {
   view->add_ProcessFailed(failed.get(), &token);
 }
 
-void WebView::content_loading(ICoreWebView2* view) {
+void WebView::content_loading(ICoreWebView2* view, bool error_page) {
   // A new top document: answers to calls of the one before go nowhere, and its page state goes.
   new_top_document();
   LPWSTR raw_source = nullptr;
   view->get_Source(&raw_source);
   committed_page_ = to_utf8(take(raw_source));
-  if (page_scope(setup_.scope, committed_page_) == PageScope::kInScope) own_page_ = committed_page_;
+  if (page_scope(setup_.scope, committed_page_) == PageScope::kInScope) {
+    own_page_ = committed_page_;
+    origin_bar_->hide();
+  } else {
+    // The engine shows an https page only with a certificate it accepts; else its error page.
+    const ShownOrigin origin = shown_origin(committed_page_);
+    origin_bar_->show(origin, origin.secure_scheme && !error_page);
+  }
   // The renderer makes documents: it answers.
   process_failed(ProcessFailure::kResponsive);
 }
@@ -521,20 +530,20 @@ void WebView::receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, Reply
   args->get_Source(&raw_source);
   const std::wstring source = take(raw_source);
 
-  const Json call = Json::parse(to_utf8(message), nullptr, false);
-  const auto text = [&call](const char* name) -> const std::string* {
-    const auto found = call.find(name);
-    return found != call.end() && found->is_string() ? found->get_ptr<const std::string*>()
-                                                     : nullptr;
-  };
-  if (!call.is_object() || !call.contains("id") || !text("key") || !text("cmd") || !text("args")) {
-    return;  // not the bridge's own message: nobody to answer
+  auto call = read_web_message(message);
+  if (!call) {
+    if (!call.error().id) return;  // not the bridge's own message: nobody to answer
+    log::warning(call.error().text + " (" + std::to_string(message.size()) + " characters from " +
+                 address_for_log(to_utf8(source)) + ")");
+    const Json refusal{{"id", *call.error().id}, {"ok", false}, {"error", call.error().text}};
+    answer(target, to_wide(answer_text(refusal)));
+    return;
   }
-  const Json id = call.at("id");
+  const Json id = std::move(call->id);
   BridgeCall bridge_call{
-      .key = *text("key"),
-      .identifier = *text("cmd"),
-      .args_text = *text("args"),
+      .key = std::move(call->key),
+      .identifier = std::move(call->identifier),
+      .args_text = std::move(call->args),
       .window_label = setup_.label,
       .webview_label = setup_.label,
       .origin = origin_of(source),

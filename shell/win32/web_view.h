@@ -1,6 +1,7 @@
 // One WebView2 web view filling a window: environment and controller creation, page scripts,
 // the local origin, the command transport, permission requests, the keyboard focus and the
-// recovery from engine process failures.
+// recovery from engine process failures, and the origin bar for pages outside the window's
+// scope.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +23,8 @@
 #include "shell/permission.h"
 #include "shell/process_recovery.h"
 #include "shell/win32/com_ptr.h"
+#include "shell/win32/downloads.h"
+#include "shell/win32/origin_bar.h"
 #include "shell/win32/recovery_bar.h"
 #include "shell/win32/webview2_loader.h"
 #include "shell/win32/window_navigation.h"
@@ -36,7 +39,8 @@ struct StartFailure {
 
 struct WebViewSetup {
   HWND parent = nullptr;
-  std::string label;  // the window's and the web view's label
+  std::string label;         // the window's and the web view's label
+  std::string product_name;  // names the origin bar's way back
   definition::WebviewAttributes attributes;
   bool scripts_enabled = true;
   bool zoom_hotkeys_enabled = false;
@@ -48,7 +52,8 @@ struct WebViewSetup {
   const content::EmbeddedAssetTable* assets = nullptr;
   content::PageSecurity security;
   CommandBridge* bridge = nullptr;
-  bool focus = true;  // the page takes the keyboard focus once it exists
+  Downloads* downloads = nullptr;  // names and announces the view's downloads
+  bool focus = true;               // the page takes the keyboard focus once it exists
   // Environment or controller creation failed, at start or when the engine is recreated.
   std::function<void(StartFailure)> failed;
   // A new top document starts (or the engine was recreated): the page's state goes.
@@ -94,7 +99,8 @@ class WebView {
   void fail(StartFailure failure);
   void configure(ICoreWebView2* view);
   void watch_process_failures(ICoreWebView2* view);
-  void content_loading(ICoreWebView2* view);
+  // `error_page`: the engine shows its own error page for the address.
+  void content_loading(ICoreWebView2* view, bool error_page);
   // Follows the shared recovery rules (process_recovery.h) for one report of the engine.
   void process_failed(ProcessFailure failure);
   void act(Recovery recovery);
@@ -122,8 +128,9 @@ class WebView {
   std::optional<RECT> bounds_;
   ProcessRecovery recovery_;
   std::unique_ptr<RecoveryBar> bar_;
-  std::string committed_page_;  // the top document's last address
-  std::string own_page_;        // ... the last one within the window's scope
+  std::unique_ptr<OriginBar> origin_bar_;  // while the page is outside the window's scope
+  std::string committed_page_;             // the top document's last address
+  std::string own_page_;                   // ... the last one within the window's scope
   ProcessRecovery::Clock::time_point last_hang_report_{};
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;

@@ -9,12 +9,14 @@
 #include "definition/window_attributes.h"
 #include "shell/app_group.h"
 #include "shell/page_groups.h"
+#include "shell/notification_presenter.h"
 #include "shell/page_security.h"
 #include "shell/page_settings.h"
 #include "shell/plugin_registration.h"
 #include "shell/run_backend.h"
 #include "shell/win32/dpi_awareness.h"
 #include "shell/win32/executable_folder.h"
+#include "shell/win32/hresult_text.h"
 #include "shell/win32/known_folders.h"
 #include "shell/win32/log_sink.h"
 #include "shell/win32/main_thread.h"
@@ -106,6 +108,12 @@ Win32Shell::~Win32Shell() {
 
 std::expected<void, std::string> Win32Shell::build() {
   install_log_sink();
+  // First of all: a later start ends here, before it makes a window or touches the profile.
+  if (instance_.claim(context_.app_definition.identifier, context_.product_info.name,
+                      [this] { show_main_window(); }) != InstanceVerdict::kRun) {
+    ends_without_window_ = true;
+    return {};
+  }
   // The thread that builds is the thread that runs the loop and calls the engine.
   auto apartment = ComApartment::join_single_threaded();
   if (!apartment) return std::unexpected(apartment.error());
@@ -140,11 +148,17 @@ std::expected<void, std::string> Win32Shell::build() {
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   document_scripts_ = document_scripts(settings_.invocation_key,
                                        context_.app_definition.app.security, *plugin_scripts);
+  downloads_ = std::make_unique<Downloads>(
+      make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
+                                  context_.default_window_icon.value_or(content::RgbaImage{})),
+      notify::ProductIdentity{.product_name = context_.product_info.name,
+                              .application_id = context_.app_definition.identifier});
   loader_ = WebView2Loader::load();
   return {};
 }
 
 std::expected<int, std::string> Win32Shell::run_event_loop() {
+  if (ends_without_window_) return 0;
   post_to_main_thread([this] {
     if (auto started = start(); !started) fail_start({.message = started.error()});
   });
@@ -211,6 +225,7 @@ std::expected<void, std::string> Win32Shell::open_window(
   open->view = std::make_unique<WebView>(WebViewSetup{
       .parent = open->window->handle(),
       .label = label,
+      .product_name = context_.product_info.name,
       .attributes = std::move(*attributes),
       .scripts_enabled = !definition.javascript_disabled,
       .zoom_hotkeys_enabled = definition.zoom_hotkeys_enabled,
@@ -223,12 +238,13 @@ std::expected<void, std::string> Win32Shell::open_window(
       .assets = &context_.assets,
       .security = page_security(context_.app_definition.app.security),
       .bridge = bridge_.get(),
+      .downloads = downloads_.get(),
       .focus = definition.focus,
       .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
       .document_changed = [this, label] { pages_.forget(label); },
   });
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
-    return std::unexpected("cannot create the web view (HRESULT " + std::to_string(started) + ")");
+    return std::unexpected("cannot create the web view (HRESULT " + hresult_text(started) + ")");
   }
   if (definition.visible) open->window->show(definition.focus);
   windows_.emplace(label, std::move(open));
@@ -267,11 +283,19 @@ void Win32Shell::present_window(std::string_view webview) {
   auto open = windows_.find(webview);
   if (open == windows_.end()) open = windows_.begin();
   if (open == windows_.end() || !open->second->window) return;
-  const HWND window = open->second->window->handle();
-  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   // Clicking the toast hands this process the right to take the foreground.
-  SetForegroundWindow(window);
+  open->second->window->bring_to_front();
   log::info("window brought to the front for a notification");
+}
+
+void Win32Shell::show_main_window() {
+  for (const auto& definition : context_.app_definition.app.windows) {
+    if (const auto open = windows_.find(definition.label); open != windows_.end()) {
+      open->second->window->bring_to_front();
+      log::info("window brought to the front for a later start");
+      return;
+    }
+  }
 }
 
 void Win32Shell::window_destroyed(const std::string& label) {

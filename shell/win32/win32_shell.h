@@ -15,6 +15,8 @@
 #include "shell/page_state.h"
 #include "shell/shell.h"
 #include "shell/win32/com_apartment.h"
+#include "shell/win32/downloads.h"
+#include "shell/win32/instance_claim.h"
 #include "shell/win32/native_window.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/webview2_loader.h"
@@ -45,6 +47,8 @@ class Win32Shell final : public Application {
   void window_destroyed(const std::string& label);
   // Main thread. The window of `webview` (else the first one open) to the front.
   void present_window(std::string_view webview);
+  // A later start asked for this instance's window: the first one open comes to the front.
+  void show_main_window();
   // Ends the run with `failure`: the loop stops, and run_event_loop() returns it.
   void fail_start(StartFailure failure);
 
@@ -60,8 +64,11 @@ class Win32Shell final : public Application {
   std::unique_ptr<CommandBridge> bridge_;
   std::wstring document_scripts_;
   std::optional<WebView2Loader> loader_;
+  std::unique_ptr<Downloads> downloads_;  // before the windows: their views report to it
   std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;
   std::optional<std::string> start_failure_;
+  InstanceClaim instance_;
+  bool ends_without_window_ = false;  // another instance runs and was asked to show itself
 };
 
 }  // namespace velmo::shell::win32

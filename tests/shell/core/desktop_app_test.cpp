@@ -173,6 +173,26 @@ TEST(DownloadName, LongNamesAreShortenedBeforeTheExtension) {
   }
 }
 
+TEST(DownloadName, WindowsFileNames) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"notes:secret.txt", "notes_secret.txt"},  // a colon names a hidden stream
+      {"a<b>c|d?e*f\"g.txt", "a_b_c_d_e_f_g.txt"},
+      {"CON", "_CON"},
+      {"nul.txt", "_nul.txt"},
+      {"com1.tar.gz", "_com1.tar.gz"},
+      {"Lpt9", "_Lpt9"},
+      {"aux .txt", "_aux .txt"},
+      {"console.txt", "console.txt"},
+      {"com10.txt", "com10.txt"},
+      {"Übersicht.xlsx", "Übersicht.xlsx"},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(windows_file_name(name), expected) << name;
+    EXPECT_EQ(windows_file_name(expected), expected) << expected << " (safe stays)";
+  }
+}
+
 TEST(DownloadName, NumberedNames) {
   struct Case {
     std::string_view name;
@@ -193,6 +213,9 @@ TEST(DownloadName, FirstFreeNameNeverAnExistingOne) {
   EXPECT_EQ(free_download_path("/d", "b.txt", taken), std::filesystem::path("/d/b.txt"));
   EXPECT_EQ(free_download_path("/d", "a.txt", taken), std::filesystem::path("/d/a (2).txt"));
   EXPECT_EQ(free_download_path("/d", "a.txt", taken, 2), std::nullopt);
+  // UTF-8 names stay UTF-8 on every system.
+  EXPECT_TRUE(free_download_path("/d", "Übersicht.pdf", taken)->filename().u8string() ==
+              u8"Übersicht.pdf");
 }
 
 TEST(DownloadName, ShownNamesAreShortAndHideNothing) {

@@ -37,6 +37,19 @@ COREWEBVIEW2_PROCESS_FAILED_KIND failure_kind(const std::string& name) {
   return COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
 }
 
+COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON download_outcome(const std::string& name) {
+  static const std::pair<const char*, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON> kOutcomes[] = {
+      {"completed", COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE},
+      {"network_failed", COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED},
+      {"file_no_space", COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_NO_SPACE},
+      {"user_canceled", COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED},
+  };
+  for (const auto& [text, outcome] : kOutcomes) {
+    if (name == text) return outcome;
+  }
+  return COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED;
+}
+
 BOOL CALLBACK close_window(HWND window, LPARAM) {
   if (IsWindowVisible(window)) PostMessageW(window, WM_CLOSE, 0, 0);
   return TRUE;
@@ -49,7 +62,10 @@ ScenarioRunner& ScenarioRunner::get() {
   return runner;
 }
 
-void ScenarioRunner::attach(ComPtr<View> view, HWND) { view_ = std::move(view); }
+void ScenarioRunner::attach(ComPtr<View> view, HWND parent) {
+  view_ = std::move(view);
+  parent_ = parent;
+}
 
 void ScenarioRunner::tick() {
   const Json& scenario = Engine::get().scenario();
@@ -86,11 +102,28 @@ bool ScenarioRunner::play(const Json& step) {
     pause_until_ = 0;
     return true;
   }
+  if (step.contains("until_file")) {
+    // The test's own side of the run is over once it made the file.
+    const std::wstring path = to_wide(step["until_file"].get<std::string>());
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
   if (step.contains("close")) {
     close_windows();
     return true;
   }
   if (!view_) return false;  // the other steps need the web view
+  const HWND window = GetAncestor(parent_, GA_ROOT);
+  if (step.contains("minimise")) {
+    // As the user's click on the caption's button.
+    ShowWindow(window, SW_MINIMIZE);
+    return true;
+  }
+  if (step.contains("window_state")) {
+    engine.record("window_state", {{"iconic", IsIconic(window) != FALSE},
+                                   {"visible", IsWindowVisible(window) != FALSE},
+                                   {"foreground", GetForegroundWindow() == window}});
+    return true;
+  }
   View& view = *view_.get();
   const bool user = step.value("user", false);
   if (step.contains("navigate")) {
@@ -133,6 +166,10 @@ bool ScenarioRunner::play(const Json& step) {
     view.play_request(to_wide(step["request"].get<std::string>()),
                       static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
                           step.value("context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))));
+  } else if (step.contains("download")) {
+    view.play_download(to_wide(step["download"].get<std::string>()),
+                       to_wide(step.value("name", std::string("download.bin"))),
+                       download_outcome(step.value("outcome", std::string("completed"))));
   } else if (step.contains("process_failed")) {
     view.play_process_failure(failure_kind(step["process_failed"].get<std::string>()));
   } else {

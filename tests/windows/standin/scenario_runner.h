@@ -28,6 +28,7 @@ class ScenarioRunner {
   void close_windows();
 
   ComPtr<View> view_;
+  HWND parent_ = nullptr;  // the window the web view was put in
   std::size_t next_ = 0;
   std::uint64_t started_ = 0;
   std::uint64_t pause_until_ = 0;  // while a pause step runs

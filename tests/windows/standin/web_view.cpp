@@ -1,5 +1,7 @@
 #include "tests/windows/standin/web_view.h"
 
+#include "tests/windows/standin/download.h"
+
 namespace velmo::standin {
 namespace {
 
@@ -328,6 +330,41 @@ void View::play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, 
                                         {"kind", static_cast<int>(kind)},
                                         {"user", user},
                                         {"state", static_cast<int>(args->state())}});
+  });
+}
+
+void View::play_download(std::wstring uri, const std::wstring& name,
+                         COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON outcome) {
+  if (closed_) return;
+  // The engine's own choice, which the host may change: its folder and the suggested name.
+  auto operation =
+      make_object<DownloadOperation>(uri, L"C:\\users\\Public\\Downloads\\" + name);
+  auto args = make_object<DownloadStartingArgs>(operation);
+  download_starting_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  args->then([args, operation, uri, outcome] {
+    const std::wstring& path = operation->path();
+    const bool existed = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    Engine::get().record("download_starting", {{"uri", to_utf8(uri)},
+                                               {"path", to_utf8(path)},
+                                               {"existed", existed},
+                                               {"cancel", args->cancelled()},
+                                               {"handled", args->handled()}});
+    if (args->cancelled()) return;
+    if (outcome == COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
+      // As the engine does: the file is written where the host said, over what is there.
+      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, "data", 4, &written, nullptr);
+        CloseHandle(file);
+      }
+    }
+    Engine::get().post([operation, outcome] {
+      operation->finish(outcome);
+      Engine::get().record("download_state", {{"path", to_utf8(operation->path())},
+                                              {"reason", static_cast<int>(outcome)}});
+    });
   });
 }
 

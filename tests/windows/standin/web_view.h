@@ -131,6 +131,7 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   STANDIN_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler,
                 web_resource_requested_)
   STANDIN_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler, frame_created_)
+  STANDIN_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler, download_starting_)
 #undef STANDIN_EVENT
 
   // What the scenario plays, each delivered from the message loop.
@@ -145,6 +146,9 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   void play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
                     std::function<void()> then = {});
   void play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  // A download the response `name` suggests; it ends as `outcome` (NONE: completed).
+  void play_download(std::wstring uri, const std::wstring& name,
+                     COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON outcome);
 
   // The invocation key the shell's page script carries, as the page would read it.
   std::string page_key() const;
@@ -175,6 +179,7 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   EventList<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested_;
   EventList<ICoreWebView2WebResourceRequestedEventHandler> web_resource_requested_;
   EventList<ICoreWebView2FrameCreatedEventHandler> frame_created_;
+  EventList<ICoreWebView2DownloadStartingEventHandler> download_starting_;
 };
 
 class Controller final : public ComObject<Unimplemented<ICoreWebView2Controller>> {

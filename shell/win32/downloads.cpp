@@ -1,0 +1,209 @@
+#include "shell/win32/downloads.h"
+
+#include <system_error>
+#include <utility>
+
+#include "shell/download_name.h"
+#include "shell/log_address.h"
+#include "shell/win32/com_callback.h"
+#include "shell/win32/hresult_text.h"
+#include "shell/win32/known_folders.h"
+#include "shell/win32/wide_text.h"
+#include "support/log/log.h"
+
+namespace velmo::shell::win32 {
+namespace {
+
+// The notices wait in a short queue: a page that starts downloads in bulk gets a summary.
+constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .queue_capacity = 8};
+
+// Writes whether each notice reached the desktop: the pool itself drops the answer.
+class LoggedNotices final : public notify::ToastPresenter {
+ public:
+  explicit LoggedNotices(std::shared_ptr<notify::ToastPresenter> presenter)
+      : presenter_(std::move(presenter)) {}
+  std::expected<void, std::string> present(const notify::ToastRequest& request) override {
+    auto shown = presenter_->present(request);
+    if (shown) {
+      log::info("download notice '" + request.title + "' shown");
+    } else {
+      log::warning("download notice '" + request.title + "' not shown: " + shown.error());
+    }
+    return shown;
+  }
+
+ private:
+  std::shared_ptr<notify::ToastPresenter> presenter_;
+};
+
+notify::ToastRequest notice(std::string title, std::string body) {
+  return notify::ToastRequest{.title = std::move(title),
+                              .body = std::move(body),
+                              .icon = std::nullopt,
+                              .sound = std::nullopt,
+                              .sender_id = std::nullopt};
+}
+
+std::string utf8_of(const std::filesystem::path& path) { return to_utf8(path.wstring()); }
+
+std::wstring take(LPWSTR text) {
+  const CoTaskMemPtr<wchar_t> owned(text);
+  return text ? std::wstring(text) : std::wstring();
+}
+
+// What the user reads after "could not be downloaded: ".
+std::string interruption_text(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
+  switch (reason) {
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_NO_SPACE:
+      return "the disk is full";
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_ACCESS_DENIED:
+      return "the folder cannot be written to";
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_MALICIOUS:
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_SECURITY_CHECK_FAILED:
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_BLOCKED_BY_POLICY:
+      return "the file was blocked";
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED:
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_TIMEOUT:
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_DISCONNECTED:
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_SERVER_DOWN:
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_INVALID_REQUEST:
+      return "the network connection failed";
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED:
+      return "it was cancelled";
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_SHUTDOWN:
+      return "the application was closed";
+    case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_DOWNLOAD_PROCESS_CRASHED:
+      return "the engine's download process ended";
+    default:
+      break;
+  }
+  if (reason >= COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_SERVER_FAILED &&
+      reason <= COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_SERVER_UNEXPECTED_RESPONSE) {
+    return "the server did not send it";
+  }
+  return "the file could not be saved";
+}
+
+}  // namespace
+
+Downloads::Downloads(std::shared_ptr<notify::ToastPresenter> presenter,
+                     const notify::ProductIdentity& identity)
+    : notices_(
+          std::make_shared<LoggedNotices>(std::move(presenter)),
+          [identity](std::size_t count, const notify::ToastRequest& newest) {
+            return notify::make_summary_request(count, identity, newest);
+          },
+          kNoticeLimits),
+      folder_(downloads_folder()),
+      self_(std::make_shared<Downloads*>(this)) {
+  if (!folder_) log::warning("there is no Downloads folder: the engine's own folder is used");
+}
+
+Downloads::~Downloads() {
+  *self_ = nullptr;
+  for (auto& [raw, transfer] : transfers_) transfer.operation->remove_StateChanged(transfer.state);
+}
+
+void Downloads::watch(ICoreWebView2* view) {
+  auto view4 = ComPtr<ICoreWebView2>::share(view).query<ICoreWebView2_4>(IID_ICoreWebView2_4);
+  if (!view4) {
+    log::warning("the engine offers no download events: it names and places downloads itself");
+    return;
+  }
+  std::weak_ptr<Downloads*> weak = self_;
+  auto starting = ComCallback<ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
+                              ICoreWebView2DownloadStartingEventArgs*>::
+      make(IID_ICoreWebView2DownloadStartingEventHandler,
+           [weak](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+             if (auto self = weak.lock(); self && *self && args) (*self)->starting(args);
+             return S_OK;
+           });
+  EventRegistrationToken token{};
+  if (HRESULT added = view4->add_DownloadStarting(starting.get(), &token); FAILED(added)) {
+    log::warning("cannot watch downloads (HRESULT " + hresult_text(added) + ")");
+  }
+}
+
+std::optional<std::filesystem::path> Downloads::free_path(const std::wstring& suggested_path) {
+  // The engine's suggestion is a whole path in its own folder; only the name is kept.
+  const std::string suggested = to_utf8(std::filesystem::path(suggested_path).filename().wstring());
+  const std::string name = windows_file_name(safe_download_name(suggested));
+  return free_download_path(*folder_, name, [this](const std::filesystem::path& candidate) {
+    std::error_code ignored;
+    return reserved_.contains(candidate) ||
+           std::filesystem::symlink_status(candidate, ignored).type() !=
+               std::filesystem::file_type::not_found;
+  });
+}
+
+void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
+  ComPtr<ICoreWebView2DownloadOperation> operation;
+  if (FAILED(args->get_DownloadOperation(operation.put())) || !operation) return;
+  LPWSTR raw_uri = nullptr;
+  operation->get_Uri(&raw_uri);
+  const std::string from = address_for_log(to_utf8(take(raw_uri)));
+  if (!folder_) return;  // the engine's own choice
+  LPWSTR raw_suggested = nullptr;
+  args->get_ResultFilePath(&raw_suggested);
+  const auto path = free_path(take(raw_suggested));
+  if (!path) {
+    // The engine would overwrite a file that is there: the download does not start.
+    log::warning("no free name in " + utf8_of(*folder_) + " for a download from " + from);
+    args->put_Cancel(TRUE);
+    notices_.submit(notice("Download failed",
+                           "There is no free name for it in " + utf8_of(folder_->filename())));
+    return;
+  }
+  if (HRESULT set = args->put_ResultFilePath(path->wstring().c_str()); FAILED(set)) {
+    log::warning("cannot name a download (HRESULT " + hresult_text(set) + "): not saved");
+    args->put_Cancel(TRUE);
+    return;
+  }
+  std::weak_ptr<Downloads*> weak = self_;
+  auto changed =
+      ComCallback<ICoreWebView2StateChangedEventHandler, ICoreWebView2DownloadOperation*,
+                  IUnknown*>::make(IID_ICoreWebView2StateChangedEventHandler,
+                                   [weak](ICoreWebView2DownloadOperation* sender, IUnknown*) {
+                                     if (auto self = weak.lock(); self && *self && sender)
+                                       (*self)->state_changed(sender);
+                                     return S_OK;
+                                   });
+  Transfer transfer{.operation = operation, .path = *path};
+  operation->add_StateChanged(changed.get(), &transfer.state);
+  reserved_.insert(*path);
+  transfers_.emplace(operation.get(), std::move(transfer));
+  log::info("downloading from " + from + " to " + utf8_of(*path));
+}
+
+void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
+  const auto found = transfers_.find(operation);
+  if (found == transfers_.end()) return;
+  COREWEBVIEW2_DOWNLOAD_STATE state{};
+  if (FAILED(operation->get_State(&state)) || state == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
+    return;  // resumed after a pause, or still running
+  }
+  const std::filesystem::path path = found->second.path;
+  const std::string shown = shown_download_name(utf8_of(path.filename()));
+  if (state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED) {
+    const std::string where = utf8_of(path.parent_path().filename());
+    log::info("download saved: " + utf8_of(path));
+    notices_.submit(notice("Download complete", shown + " was saved in " + where));
+  } else {
+    COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
+    operation->get_InterruptReason(&reason);
+    // A paused download can go on; the user resumes it in the engine's own list.
+    if (reason == COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_PAUSED) return;
+    const std::string why = interruption_text(reason);
+    log::warning("download " + utf8_of(path.filename()) + " failed: " + why + " (reason " +
+                 std::to_string(static_cast<int>(reason)) + ")");
+    // The user who cancelled in the engine's list needs no notice of it.
+    if (reason != COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED) {
+      notices_.submit(notice("Download failed", shown + " could not be downloaded: " + why));
+    }
+  }
+  operation->remove_StateChanged(found->second.state);
+  reserved_.erase(path);
+  transfers_.erase(found);
+}
+
+}  // namespace velmo::shell::win32
