@@ -111,7 +111,7 @@ bool PatternComponent::matches(std::string_view input) const {
     case Shape::kGeneral:
       break;
   }
-  return RE2::FullMatch(input, *regexp_);
+  return RE2::FullMatch(re2::StringPiece(input.data(), input.size()), *regexp_);
 }
 
 std::optional<ComponentResult> PatternComponent::exec(std::string_view input) const {
@@ -125,7 +125,8 @@ std::optional<ComponentResult> PatternComponent::exec(std::string_view input) co
     return result;
   }
   std::vector<re2::StringPiece> groups(group_count_ + 1);
-  if (!regexp_->Match(input, 0, input.size(), RE2::ANCHOR_BOTH, groups.data(),
+  // RE2's own string view type: std::string_view in older releases, Abseil's in newer ones.
+  if (!regexp_->Match(re2::StringPiece(input.data(), input.size()), 0, input.size(), RE2::ANCHOR_BOTH, groups.data(),
                       static_cast<int>(groups.size())))
     return std::nullopt;
   for (std::size_t i = 0; i < names_.size(); ++i) {

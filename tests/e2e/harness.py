@@ -62,6 +62,7 @@ _CLONE_NEWNS = 0x00020000
 _MS_REC = 0x4000
 _MS_PRIVATE = 0x40000
 _X11_SOCKETS = "/tmp/.X11-unix"
+_XKB_OUTPUT = "/var/lib/xkb"
 _SIOCGIFFLAGS = 0x8913
 _SIOCSIFFLAGS = 0x8914
 _IFF_UP = 0x1
@@ -77,7 +78,7 @@ def _libc_call(what, result, libc):
 
 def enter_private_namespaces():
     """Moves this process into new network and mount namespaces, brings the loopback up and
-    mounts an empty /tmp/.X11-unix (needs root).
+    mounts an empty /tmp/.X11-unix and /var/lib/xkb (needs root).
 
     Only the calling thread moves, and threads and processes started afterwards follow it: call
     before any server thread starts. Done once per process.
@@ -93,6 +94,11 @@ def enter_private_namespaces():
     os.makedirs(_X11_SOCKETS, mode=0o1777, exist_ok=True)
     _libc_call("mount an empty " + _X11_SOCKETS,
                libc.mount(b"tmpfs", _X11_SOCKETS.encode(), b"tmpfs", 0, b"mode=1777"), libc)
+    # Xvfb compiles its keymap into <folder>/server-<display>.xkm; every private X server is
+    # display 0, so concurrent ones would write one file: each process gets its own folder.
+    if os.path.isdir(_XKB_OUTPUT):
+        _libc_call("mount an empty " + _XKB_OUTPUT,
+                   libc.mount(b"tmpfs", _XKB_OUTPUT.encode(), b"tmpfs", 0, b"mode=0755"), libc)
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
         request = struct.pack("16sH22x", b"lo", 0)
         flags = struct.unpack("16sH22x", fcntl.ioctl(sock, _SIOCGIFFLAGS, request))[1]

@@ -40,6 +40,7 @@ class PageFloodsTest(SessionTestCase, unittest.TestCase):
         cls.session.click(window, *OPEN_BUTTON)
         flooded = next_report("flooded", after=ready)
         cls.flood_stderr = cls.app.stderr()
+        cls.flood_log = app_log(cls.app)
 
         # Thirty alerts in a row: the user answers two, then stops the page's dialogs.
         home = next_report("home", after=flooded)
@@ -90,6 +91,13 @@ class PageFloodsTest(SessionTestCase, unittest.TestCase):
         # The count of the held-back lines, written when the window closes.
         self.assertEqual(self.status, 0, self.stderr[-4000:])
         self.assertRegex(self.stderr, r"\d+ more refused navigations and new windows not shown")
+
+    def test_the_engine_passes_at_most_200_navigations_in_10_seconds(self):
+        # WebKitGTK 2.52 and later drop a page's navigations beyond 200 in a sliding 10 s
+        # window before they reach the shell's policy decision (2.50 passed all 300).
+        decided = self.flood_log.count("refused navigation to velmo://other/?n=")
+        self.assertEqual(decided, 200)
+        self.assertIn("refused navigation to velmo://other/?n=199\n", self.flood_log)
 
     def test_a_streak_of_dialogs_can_be_stopped(self):
         self.assertEqual(self.dialogs_shown, 3)

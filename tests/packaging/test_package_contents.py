@@ -47,6 +47,13 @@ def owning_packages(sonames):
             for name, options in candidates.items()}
 
 
+def package_names(package):
+    """The package's own name and the virtual names it provides: Debian 13's libraries that
+    follow another library's ABI (RE2 on Abseil) are depended on by such a name."""
+    provides = run(["dpkg-query", "--show", "--showformat=${Provides}", package]).stdout
+    return {package} | depends_packages(provides)
+
+
 class PackageContentsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -80,7 +87,19 @@ class PackageContentsTest(unittest.TestCase):
         for soname in sonames:
             with self.subTest(soname=soname):
                 self.assertIsNotNone(owners.get(soname), "no installed package ships it")
-                self.assertIn(owners[soname], depends)
+                self.assertTrue(package_names(owners[soname]) & depends,
+                                f"{owners[soname]} (or a name it provides) not in {depends}")
+
+    def test_depends_on_an_engine_that_gets_security_fixes(self):
+        # Debian 12's WebKitGTK (2.50) gets no more security fixes; 2.52 and later do. Every
+        # entry must hold, so one that asks for 2.52 or later is enough (dpkg-shlibdeps adds
+        # its own, older bound from the engine's symbols).
+        depends = self.control.get("Depends", "")
+        versions = [entry.strip().split("(>=", 1)[1].rstrip(") ")
+                    for entry in depends.split(",")
+                    if entry.strip().startswith("libwebkit2gtk-4.1-0 (>=")]
+        self.assertTrue(any(run(["dpkg", "--compare-versions", version, "ge", "2.52"]).returncode
+                            == 0 for version in versions), depends)
 
     def test_files_lie_where_the_desktop_looks(self):
         self.assertTrue(os.access(self.path(EXECUTABLE), os.X_OK))
