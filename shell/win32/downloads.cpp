@@ -41,7 +41,8 @@ notify::ToastRequest notice(std::string title, std::string body) {
                               .body = std::move(body),
                               .icon = std::nullopt,
                               .sound = std::nullopt,
-                              .sender_id = std::nullopt};
+                              .sender_id = std::nullopt,
+                              .click = std::nullopt};
 }
 
 std::string utf8_of(const std::filesystem::path& path) { return to_utf8(path.wstring()); }
