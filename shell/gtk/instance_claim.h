@@ -36,7 +36,7 @@ class InstanceClaim {
   BusClaim claim_name(const std::string& identifier);
   ProfileLock lock_profile(const std::filesystem::path& profile);
 
-  GObjectPtr<GtkApplication> application_;
+  GObjectPtr<GApplication> application_;
   std::function<void()> show_window_;
   FileDescriptor lock_;  // held open (and locked) for the whole run
 };
