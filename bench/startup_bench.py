@@ -256,14 +256,15 @@ def engine_version():
     return result.stdout.strip() or "unknown"
 
 
-def write_doc(path, section):
+def write_doc(path, section, begin=BEGIN, end=END):
+    """Puts `section` between the markers `begin` and `end` of the Markdown file at `path`."""
     text = ""
     if os.path.exists(path):
         with open(path, encoding="utf-8") as doc:
             text = doc.read()
-    block = BEGIN + "\n" + section.rstrip() + "\n" + END
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + block + text[text.index(END) + len(END):]
+    block = begin + "\n" + section.rstrip() + "\n" + end
+    if begin in text and end in text:
+        text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
     else:
         text = text.rstrip() + ("\n\n" if text else "") + block + "\n"
     with open(path, "w", encoding="utf-8") as doc:
