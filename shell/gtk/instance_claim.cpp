@@ -15,7 +15,18 @@ namespace {
 
 constexpr const char* kLockFileName = "instance.lock";
 
+// The connection stays GLib's shared session connection; this only collects the result.
+void on_bus_connected(GObject*, GAsyncResult* result, gpointer) {
+  GError* raw_error = nullptr;
+  const GObjectPtr<GDBusConnection> bus(g_bus_get_finish(result, &raw_error));
+  const GErrorPtr error(raw_error);
+}
+
 }  // namespace
+
+void InstanceClaim::connect_early() {
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, &on_bus_connected, nullptr);
+}
 
 InstanceClaim::~InstanceClaim() {
   if (application_) g_signal_handlers_disconnect_by_data(application_.get(), this);

@@ -23,6 +23,10 @@ class InstanceClaim {
   InstanceClaim(const InstanceClaim&) = delete;
   InstanceClaim& operator=(const InstanceClaim&) = delete;
 
+  // Starts connecting to the session bus on GDBus's worker thread, so that the connection is
+  // made while the display opens; claim() then finds it (or its failure) ready.
+  static void connect_early();
+
   // Asks for `identifier` on the session bus and, unless another process holds it, locks
   // `profile`. When another instance runs, asks it to show its window. `show_window` runs on
   // the main thread each time a later start asks this instance to. Writes the message of a
