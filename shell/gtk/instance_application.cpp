@@ -49,12 +49,15 @@ const char* startup_id_of(GVariant* platform_data) {
 }
 
 // In the running instance, before the window is presented: the id's time stamp lets the
-// window manager give it the focus.
+// window manager give it the focus. A request without one clears the last request's, as
+// GTK's own application object does.
 void before_emit(GApplication* application, GVariant* platform_data) {
-  G_APPLICATION_CLASS(instance_application_parent_class)->before_emit(application, platform_data);
+  if (auto* parent = G_APPLICATION_CLASS(instance_application_parent_class)->before_emit) {
+    parent(application, platform_data);
+  }
   const char* id = startup_id_of(platform_data);
   GdkDisplay* display = gdk_display_get_default();
-  if (id == nullptr || display == nullptr) return;
+  if (display == nullptr) return;
 #ifdef GDK_WINDOWING_X11
   if (GDK_IS_X11_DISPLAY(display)) gdk_x11_display_set_startup_notification_id(display, id);
 #endif
@@ -68,7 +71,9 @@ void after_emit(GApplication* application, GVariant* platform_data) {
   const char* id = startup_id_of(platform_data);
   GdkDisplay* display = gdk_display_get_default();
   if (id != nullptr && display != nullptr) gdk_display_notify_startup_complete(display, id);
-  G_APPLICATION_CLASS(instance_application_parent_class)->after_emit(application, platform_data);
+  if (auto* parent = G_APPLICATION_CLASS(instance_application_parent_class)->after_emit) {
+    parent(application, platform_data);
+  }
 }
 
 void instance_application_class_init(InstanceApplicationClass* klass) {

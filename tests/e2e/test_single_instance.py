@@ -8,10 +8,34 @@ import time
 import unittest
 
 import Xlib.X
+import Xlib.display
 
 from harness import SessionTestCase, output_dir, wait_until
 
 NO_BUS = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/velmo-no-bus"}
+
+
+def startup_messages(display, until, timeout):
+    """The startup-notification messages broadcast on the root window (each split over
+    20-byte client messages), read until one satisfies `until`."""
+    begin = display.intern_atom("_NET_STARTUP_INFO_BEGIN")
+    more = display.intern_atom("_NET_STARTUP_INFO")
+    messages, text = [], b""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and not any(until(m) for m in messages):
+        while display.pending_events():
+            event = display.next_event()
+            if event.type != Xlib.X.ClientMessage or event.client_type not in (begin, more):
+                continue
+            if event.client_type == begin:
+                text = b""
+            chunk = bytes(event.data[1])
+            text += chunk.split(b"\0")[0]
+            if b"\0" in chunk:
+                messages.append(text.decode("utf-8", "replace"))
+                text = b""
+        time.sleep(0.05)
+    return messages
 
 
 class SingleInstanceTest(SessionTestCase, unittest.TestCase):
@@ -35,6 +59,7 @@ class SingleInstanceTest(SessionTestCase, unittest.TestCase):
         x.sync()
         session.focus(cover)
         cls.focus_before = session.focused_window()
+        cls.profile = profile
         cls.cover_id = cover.id
         cls.window_id = window.id
 
@@ -69,6 +94,23 @@ class SingleInstanceTest(SessionTestCase, unittest.TestCase):
     def test_second_start_never_opens_the_profile(self):
         # Only the first instance loaded the login page.
         self.assertEqual(len(self.login_loads), 1)
+
+    def test_second_start_hands_its_launchers_startup_id_to_the_running_instance(self):
+        # The running instance takes the id (and its time stamp) for presenting its window and
+        # tells the launcher that the start is complete; the later start never maps a window.
+        listener = Xlib.display.Display(self.session.display_name)
+        try:
+            listener.screen().root.change_attributes(event_mask=Xlib.X.PropertyChangeMask)
+            listener.sync()
+            startup_id = "velmo-test-launcher-1_TIME4242"
+            second = self.session.launch(profile=self.profile,
+                                         extra_env={"DESKTOP_STARTUP_ID": startup_id})
+            self.assertEqual(second.wait(timeout=60), 0, second.stderr()[-4000:])
+            messages = startup_messages(listener, lambda m: startup_id in m, timeout=15)
+        finally:
+            listener.close()
+        self.assertTrue(any(m.startswith("remove:") and startup_id in m for m in messages),
+                        messages)
 
     def test_second_start_with_another_profile_leaves_that_profile_untouched(self):
         profile = self.session.new_profile()
