@@ -6,9 +6,12 @@ private session bus with a notification server. Every visit of the page makes 10
 tries 10 times to listen to and to emit a bridge event (the service's origin may use the
 notification commands only, so these are refused: the refusal path is soaked too), raises a
 notification and navigates to the next visit. At the first visit and then every minute the
-benchmark records the PSS of the whole process tree (the median of five readings over two
-seconds) and the open file descriptors of the UI process; the slope is a least-squares line
-over the samples after the first minutes. The table goes into docs/performance.md between its
+benchmark records the PSS and the private memory (USS) of the whole process tree, the UI
+process's private memory (each the median of five readings over two seconds) and the UI
+process's open file descriptors; the slope is a least-squares line over the samples after the
+first minutes. PSS shares each library page among every process that maps it, so it moves
+when other WebKit programs on the machine start or end; private memory does not, and is the
+figure for growth. The table goes into docs/performance.md between its
 soak markers.
 
   /usr/bin/python3 bench/soak_bench.py --velmo APP --minutes 15 [--doc PATH]
@@ -34,15 +37,38 @@ def open_fds(pid):
     return len(os.listdir(f"/proc/{pid}/fd"))
 
 
+def rollup(pid):
+    """PSS and private memory (USS) of one process, in bytes."""
+    figures = {"pss": 0, "private": 0}
+    try:
+        with open(f"/proc/{pid}/smaps_rollup", encoding="ascii") as text:
+            for line in text:
+                name, _, value = line.partition(":")
+                if name == "Pss":
+                    figures["pss"] += int(value.split()[0]) * 1024
+                elif name in ("Private_Clean", "Private_Dirty"):
+                    figures["private"] += int(value.split()[0]) * 1024
+    except OSError:
+        pass
+    return figures
+
+
+def reading(run):
+    per_process = [rollup(pid) for pid in run.process_tree()]
+    ui = rollup(run.proc.pid)
+    return {"pss": sum(p["pss"] for p in per_process),
+            "private": sum(p["private"] for p in per_process), "ui_private": ui["private"]}
+
+
 def sample(session, run, started):
     # The page navigates twice a second: the median of a few readings, not one moment of it.
     readings = []
     for _ in range(READINGS):
-        readings.append(run.memory()[1])
+        readings.append(reading(run))
         time.sleep(READING_GAP_S)
-    pss = statistics.median(readings)
+    memory = {key: statistics.median(r[key] for r in readings) for key in readings[0]}
     reports = [r for r in session.standin.reports() if r.get("type") == "soak"]
-    return {"minute": (time.monotonic() - started) / 60.0, "pss": pss,
+    return {"minute": (time.monotonic() - started) / 60.0, **memory,
             "fds": open_fds(run.proc.pid), "visits": len(reports),
             "notifications": len(session.notify_calls()),
             "errors": sum(1 for r in reports if "error" in r),
@@ -64,7 +90,8 @@ def soak(session, app, minutes):
                                            + run.stderr()[-3000:])
             samples.append(sample(session, run, started))
             last = samples[-1]
-            print(f"minute {last['minute']:5.1f}: {last['pss'] / MIB:6.1f} MiB  "
+            print(f"minute {last['minute']:5.1f}: {last['pss'] / MIB:6.1f} MiB PSS  "
+                  f"{last['private'] / MIB:6.1f} MiB private  "
                   f"{last['fds']:4d} fds  {last['visits']:5d} visits  "
                   f"{last['notifications']:5d} notifications  {last['last_error'] or ''}", flush=True)
     finally:
@@ -87,18 +114,20 @@ def report(samples, minutes, started_at, load_before, load_after):
     lines = [f"Measured {started_at:%Y-%m-%d %H:%M} UTC by `scripts/bench --soak {minutes}`: "
              f"{os.cpu_count()} CPUs, WebKitGTK {startup_bench.engine_version()}; load average "
              f"(1, 5, 15 min) {load_before} before, {load_after} after.", "",
-             "| minute | PSS, whole tree | open fds, UI process | visits so far "
-             "| notifications so far |", "|---|---|---|---|---|"]
+             "| minute | PSS, whole tree | private (USS), whole tree | private, UI process "
+             "| open fds, UI process | visits so far | notifications so far |",
+             "|---|---|---|---|---|---|---|"]
     for s in samples:
-        lines.append(f"| {s['minute']:.0f} | {s['pss'] / MIB:.1f} MiB | {s['fds']} "
+        lines.append(f"| {s['minute']:.0f} | {s['pss'] / MIB:.1f} MiB | {s['private'] / MIB:.1f} MiB "
+                     f"| {s['ui_private'] / MIB:.1f} MiB | {s['fds']} "
                      f"| {s['visits']} | {s['notifications']} |")
     settled = [s for s in samples if s["minute"] >= WARM_UP_MINUTES - 0.01]
     errors = samples[-1]["errors"] if samples else 0
-    lines += ["", f"Slope from minute {WARM_UP_MINUTES} on (least squares): "
-              f"{slope_per_hour(settled, 'pss') / MIB:+.1f} MiB per hour, "
-              f"{slope_per_hour(settled, 'fds'):+.1f} fds per hour; "
-              f"over the whole run {slope_per_hour(samples, 'pss') / MIB:+.1f} MiB and "
-              f"{slope_per_hour(samples, 'fds'):+.1f} fds per hour. "
+    lines += ["", f"Slope per hour from minute {WARM_UP_MINUTES} on (least squares): "
+              f"private memory of the tree {slope_per_hour(settled, 'private') / MIB:+.1f} MiB, "
+              f"of the UI process {slope_per_hour(settled, 'ui_private') / MIB:+.1f} MiB, "
+              f"PSS of the tree {slope_per_hour(settled, 'pss') / MIB:+.1f} MiB, "
+              f"open fds {slope_per_hour(settled, 'fds'):+.1f}. "
               f"Visits that reported an error: {errors}."]
     return "\n".join(lines)
 
