@@ -2,12 +2,16 @@
 Chromium's app mode, measured side by side in one run. Called by scripts/bench.
 
 Every program loads the same page from the HTTPS stand-in of the service (tests/e2e/standin)
-under one Xvfb and one private session bus. Rounds alternate the programs (the order rotates
-from round to round), each run gets a fresh profile, and memory is the PSS of the whole process
-tree (UI, web, network and GPU processes) from /proc/<pid>/smaps_rollup, sampled until a second
-after the load event. The results go into docs/performance.md between its bench markers.
+under one Xvfb, in two kinds of desktop session (bench/desktop_sessions.py): a fresh session bus
+per run, and the session's bus with the desktop's services already running. Rounds alternate
+the programs and sessions (the order rotates from round to round), each run gets a fresh
+profile, and memory is the PSS of the whole process tree (UI, web, network and GPU processes)
+from /proc/<pid>/smaps_rollup, sampled until a second after the load event. Idle CPU is the
+whole tree's over a minute on the loaded page. The results go into docs/performance.md between
+its bench markers.
 
-  /usr/bin/python3 bench/startup_bench.py --velmo APP --floor FLOOR [--rounds 8] [--doc PATH]
+  /usr/bin/python3 bench/startup_bench.py --velmo APP --floor FLOOR [--rounds 8]
+      [--idle-rounds 2] [--bridge-rounds 3] [--doc PATH]
 """
 
 import argparse
@@ -23,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import harness  # noqa: E402
+from desktop_sessions import DESKTOP, FRESH, FreshBus, prepare_desktop  # noqa: E402
 from measure import PeakSampler  # noqa: E402
 
 MIB = 1024 * 1024
@@ -69,13 +74,16 @@ def spki_hash(certificate):
                           capture_output=True).stdout.decode().strip()
 
 
-def launch(session, program, url):
+def launch(session, program, url, bus_address=None):
     """Starts a program as harness.Session.launch starts the application: fresh profile, and a
-    private mount namespace whose CA bundle also trusts the stand-in."""
+    private mount namespace whose CA bundle also trusts the stand-in. `bus_address` replaces
+    the session's bus."""
     profile = session.new_profile()
     env = session._base_env()  # noqa: SLF001 - the harness's own environment for its runs
     env.update(profile.env())
     env["GDK_BACKEND"] = "x11"
+    if bus_address:
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
     env.update(program.env)
     argv = ["unshare", "-m", "--propagation", "private", "sh", "-c",
             'mount --bind "$0" ' + harness.SYSTEM_BUNDLE + ' && shift && exec "$@"',
@@ -83,9 +91,11 @@ def launch(session, program, url):
     index = len(session._runs) + 1  # noqa: SLF001
     out = os.path.join(session.root, f"bench-{index}.out")
     err = os.path.join(session.root, f"bench-{index}.err")
+    wall_started = time.time()
     started = time.monotonic()
     proc = session._spawn(argv, env=env, stdout=out, stderr=err)  # noqa: SLF001
     run = harness.AppRun(session, proc, out, err, started)
+    run.wall_started = wall_started
     session._runs.append(run)  # noqa: SLF001
     return run
 
@@ -107,10 +117,10 @@ def cpu_seconds(run):
 # --- measurements ---
 
 
-def measure_startup(session, program):
+def measure_startup(session, program, bus_address=None):
     session.standin.scenario = "start"
     since = session.standin.mark()
-    run = launch(session, program, URL)
+    run = launch(session, program, URL, bus_address)
     try:
         with PeakSampler(run) as sampler:
             load = session.standin.wait_report("load", timeout=120, since=since)
@@ -121,9 +131,35 @@ def measure_startup(session, program):
         raise
     finally:
         run.kill()
-    return {"start_to_load": load["_received"] - run.started,
+    return {"start_to_navigation": load["time_origin_ms"] / 1000.0 - run.wall_started,
+            "start_to_load": load["_received"] - run.started,
             "navigation_to_load": load["navigation_to_load_ms"] / 1000.0,
             "cpu_to_load": cpu, "peak_pss": sampler.peak_pss}
+
+
+def measure_in(session, program, kind, index):
+    if kind == DESKTOP:
+        return measure_startup(session, program)
+    with FreshBus(session, index) as bus:
+        return measure_startup(session, program, bus.address)
+
+
+IDLE_SETTLE_S, IDLE_SPAN_S = 5.0, 60.0
+
+
+def measure_idle(session, program):
+    """Share of one CPU the whole tree uses over a minute on the loaded login page."""
+    session.standin.scenario = "start"
+    since = session.standin.mark()
+    run = launch(session, program, URL)
+    try:
+        session.standin.wait_report("load", timeout=120, since=since)
+        time.sleep(IDLE_SETTLE_S)
+        before = cpu_seconds(run)
+        time.sleep(IDLE_SPAN_S)
+        return (cpu_seconds(run) - before) / IDLE_SPAN_S
+    finally:
+        run.kill()
 
 
 def measure_bridge(session, program):
@@ -150,16 +186,19 @@ def load_average():
 # --- the report ---
 
 
+STARTUP_KEYS = ("start_to_navigation", "start_to_load", "navigation_to_load", "cpu_to_load",
+                "peak_pss")
+
+
 def startup_table(names, results):
-    lines = ["| | process start → load event | navigation → load | CPU to load, whole tree "
-             "| peak PSS, whole tree |", "|---|---|---|---|---|"]
+    lines = ["| | process start → navigation start | → load event | navigation → load "
+             "| CPU to load, whole tree | peak PSS, whole tree |", "|---|---|---|---|---|---|"]
     for name in names:
         rows = results[name]
-        lines.append(
-            f"| {name} | {statistics.median(r['start_to_load'] for r in rows) * 1000:.0f} ms "
-            f"| {statistics.median(r['navigation_to_load'] for r in rows) * 1000:.0f} ms "
-            f"| {statistics.median(r['cpu_to_load'] for r in rows) * 1000:.0f} ms "
-            f"| {statistics.median(r['peak_pss'] for r in rows) / MIB:.0f} MiB |")
+        cells = [f"{statistics.median(r[key] for r in rows) * 1000:.0f} ms"
+                 for key in STARTUP_KEYS[:-1]]
+        cells.append(f"{statistics.median(r['peak_pss'] for r in rows) / MIB:.0f} MiB")
+        lines.append(f"| {name} | " + " | ".join(cells) + " |")
     return lines
 
 
@@ -170,14 +209,24 @@ def paired_ratio(results, numerator, denominator, key):
 
 
 def ratio_table(results, pairs):
-    lines = ["| ratio (median of the per-round ratios) | start → load | navigation → load "
-             "| CPU to load | peak PSS |", "|---|---|---|---|---|"]
+    lines = ["| ratio (median of the per-round ratios) | start → navigation start "
+             "| start → load | navigation → load | CPU to load | peak PSS |",
+             "|---|---|---|---|---|---|"]
     for numerator, denominator in pairs:
         if numerator not in results or denominator not in results:
             continue
         cells = [f"{paired_ratio(results, numerator, denominator, key):.2f}"
-                 for key in ("start_to_load", "navigation_to_load", "cpu_to_load", "peak_pss")]
+                 for key in STARTUP_KEYS]
         lines.append(f"| {numerator} / {denominator} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def idle_table(names, idle):
+    lines = ["| idle on the login page, whole tree | CPU over a minute, per round | median |",
+             "|---|---|---|"]
+    for name in names:
+        rounds = ", ".join(f"{share * 100:.2f} %" for share in idle[name])
+        lines.append(f"| {name} | {rounds} | {statistics.median(idle[name]) * 100:.2f} % |")
     return lines
 
 
@@ -207,92 +256,132 @@ def engine_version():
     return result.stdout.strip() or "unknown"
 
 
-def write_doc(path, section):
+def write_doc(path, section, begin=BEGIN, end=END):
+    """Puts `section` between the markers `begin` and `end` of the Markdown file at `path`."""
     text = ""
     if os.path.exists(path):
         with open(path, encoding="utf-8") as doc:
             text = doc.read()
-    block = BEGIN + "\n" + section.rstrip() + "\n" + END
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + block + text[text.index(END) + len(END):]
+    block = begin + "\n" + section.rstrip() + "\n" + end
+    if begin in text and end in text:
+        text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
     else:
         text = text.rstrip() + ("\n\n" if text else "") + block + "\n"
     with open(path, "w", encoding="utf-8") as doc:
         doc.write(text)
 
 
-def main():
+def run_startup_rounds(session, programs, rounds):
+    """results[session kind][program name]: one figures dict per round."""
+    kinds = [FRESH, DESKTOP]
+    results = {kind: {program.name: [] for program in programs} for kind in kinds}
+    runs = 0
+    for round_index in range(rounds):
+        shift = round_index % len(programs)
+        order = programs[shift:] + programs[:shift]
+        for kind in kinds if round_index % 2 == 0 else kinds[::-1]:
+            for program in order:
+                runs += 1
+                figures = measure_in(session, program, kind, runs)
+                results[kind][program.name].append(figures)
+                print(f"round {round_index + 1}, {kind}: {program.name:<40} "
+                      f"nav start {figures['start_to_navigation'] * 1000:5.0f} ms  "
+                      f"load {figures['start_to_load'] * 1000:6.0f} ms  "
+                      f"cpu {figures['cpu_to_load'] * 1000:5.0f} ms  "
+                      f"{figures['peak_pss'] / MIB:5.0f} MiB", flush=True)
+    return results
+
+
+def run_idle_rounds(session, programs, rounds):
+    idle = {program.name: [] for program in programs}
+    for round_index in range(rounds):
+        for program in programs if round_index % 2 == 0 else programs[::-1]:
+            share = measure_idle(session, program)
+            idle[program.name].append(share)
+            print(f"idle round {round_index + 1}: {program.name:<40} {share * 100:.2f} %",
+                  flush=True)
+    return idle
+
+
+def run_bridge_rounds(session, programs, rounds):
+    bridge = {program.name: [] for program in programs}
+    for round_index in range(rounds):
+        for program in programs if round_index % 2 == 0 else programs[::-1]:
+            report = measure_bridge(session, program)
+            bridge[program.name].append(report)
+            print(f"bridge round {round_index + 1}: {program.name:<58} "
+                  f"p50 {percentile(report['per_call_us'], 0.5):5.0f} µs  "
+                  f"{report['calls_per_s']:7.0f} calls/s", flush=True)
+    return bridge
+
+
+def startup_section(names, results, pairs):
+    lines = []
+    for kind in (FRESH, DESKTOP):
+        lines += [f"*Start-up, {kind}:*", ""] + startup_table(names, results[kind]) + [""]
+        lines += ratio_table(results[kind], pairs) + [""]
+    return lines
+
+
+def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--velmo", required=True, help="the velmo-workspace executable")
     parser.add_argument("--floor", required=True, help="the webkit-floor executable")
     parser.add_argument("--chromium", help="Chromium's executable (skipped when absent)")
     parser.add_argument("--rounds", type=int, default=8)
+    parser.add_argument("--idle-rounds", type=int, default=2)
     parser.add_argument("--bridge-rounds", type=int, default=3)
     parser.add_argument("--doc", help="Markdown file to write the results into")
-    args = parser.parse_args()
+    return parser.parse_args()
 
+
+def main():
+    args = parse_args()
     floor = Program("floor: bare WebKitGTK window", lambda url, _: [args.floor, url])
     floor_off = Program("floor, accelerated compositing off",
                         lambda url, _: [args.floor, url, "--no-compositing"])
     velmo = Program("Velmo Workspace", lambda url, _: [args.velmo])
     velmo_on = Program("Velmo Workspace, compositing forced on", lambda url, _: [args.velmo],
                        {"VELMO_ACCELERATED_COMPOSITING": "on"})
+    bridge_floor = Program("the engine's floor: a script message handler with reply",
+                           lambda url, _: [args.floor, url, "--bridge"])
+    bridge_velmo = Program("Velmo (`window.__velmo.invoke`)", lambda url, _: [args.velmo])
     load_before = load_average()
     started_at = datetime.datetime.now(datetime.timezone.utc)
 
     with harness.Session(scenario="start", name="bench", app=args.velmo) as session:
         session.standin.pages_dir = os.path.join(HERE, "pages")
+        prepare_desktop(session)
         programs = [floor, floor_off, velmo, velmo_on]
         if args.chromium:
             programs.insert(2, chromium_program(args.chromium,
                                                 spki_hash(session.standin.certificates.leaf_cert)))
         names = [program.name for program in programs]
-        results = {name: [] for name in names}
-        for round_index in range(args.rounds):
-            shift = round_index % len(programs)
-            for program in programs[shift:] + programs[:shift]:
-                figures = measure_startup(session, program)
-                results[program.name].append(figures)
-                print(f"round {round_index + 1}: {program.name:<42} "
-                      f"{figures['start_to_load'] * 1000:6.0f} ms  "
-                      f"nav {figures['navigation_to_load'] * 1000:5.0f} ms  "
-                      f"cpu {figures['cpu_to_load'] * 1000:5.0f} ms  "
-                      f"{figures['peak_pss'] / MIB:5.0f} MiB", flush=True)
-
-        bridge_floor = Program("the engine's floor: a script message handler with reply",
-                               lambda url, _: [args.floor, url, "--bridge"])
-        bridge_velmo = Program("Velmo (`window.__velmo.invoke`)", lambda url, _: [args.velmo])
-        bridge_programs = [bridge_floor, bridge_velmo]
-        bridge = {program.name: [] for program in bridge_programs}
-        for round_index in range(args.bridge_rounds):
-            order = bridge_programs if round_index % 2 == 0 else bridge_programs[::-1]
-            for program in order:
-                report = measure_bridge(session, program)
-                bridge[program.name].append(report)
-                print(f"bridge round {round_index + 1}: {program.name:<58} "
-                      f"p50 {percentile(report['per_call_us'], 0.5):5.0f} µs  "
-                      f"{report['calls_per_s']:7.0f} calls/s", flush=True)
+        results = run_startup_rounds(session, programs, args.rounds)
+        idle = run_idle_rounds(session, [floor, velmo], args.idle_rounds)
+        bridge = run_bridge_rounds(session, [bridge_floor, bridge_velmo], args.bridge_rounds)
 
     load_after = load_average()
     lines = [f"Measured {started_at:%Y-%m-%d %H:%M} UTC by `scripts/bench`: {args.rounds} "
-             f"alternating start-up rounds, {args.bridge_rounds} bridge rounds; "
-             f"{os.cpu_count()} CPUs, "
+             f"alternating start-up rounds in each session, {args.idle_rounds} idle rounds, "
+             f"{args.bridge_rounds} bridge rounds; {os.cpu_count()} CPUs, "
              f"{'a GPU render node' if has_render_node() else 'no GPU render node'}, "
              f"WebKitGTK {engine_version()}, {platform.machine()}; load average (1, 5, 15 min) "
              f"{load_before} before, {load_after} after.", ""]
-    # --rounds 0 measures the bridge only.
+    # --rounds 0 measures the bridge (and idle CPU) only.
     if args.rounds > 0:
-        lines += startup_table(names, results) + [""]
-        chromium_name = programs[2].name if args.chromium else None
         pairs = [(velmo.name, floor.name), (velmo.name, floor_off.name)]
-        if chromium_name:
-            pairs.append((velmo.name, chromium_name))
+        if args.chromium:
+            pairs.append((velmo.name, programs[2].name))
         pairs.append((velmo_on.name, floor.name))
-        lines += ratio_table(results, pairs) + [""]
-    lines += ["Bridge round trip, page → native → page: 2000 sequential calls timed in batches "
-              "of 50, then 2000 calls with 16 in flight.", ""]
-    lines += bridge_table([p.name for p in bridge_programs], bridge)
-    lines += ["", bridge_ratio_line(bridge, bridge_velmo.name, bridge_floor.name)]
+        lines += startup_section(names, results, pairs)
+    if args.idle_rounds > 0:
+        lines += idle_table([floor.name, velmo.name], idle) + [""]
+    if args.bridge_rounds > 0:
+        lines += ["Bridge round trip, page → native → page: 2000 sequential calls timed in "
+                  "batches of 50, then 2000 calls with 16 in flight.", ""]
+        lines += bridge_table([bridge_floor.name, bridge_velmo.name], bridge)
+        lines += ["", bridge_ratio_line(bridge, bridge_velmo.name, bridge_floor.name)]
     if not args.chromium:
         lines += ["", "Chromium was not installed: no Chromium row."]
     section = "\n".join(lines)

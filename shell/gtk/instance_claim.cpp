@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shell/gtk/instance_application.h"
 #include "shell/gtk/private_folder.h"
 #include "support/log/log.h"
 
@@ -14,7 +15,18 @@ namespace {
 
 constexpr const char* kLockFileName = "instance.lock";
 
+// The connection stays GLib's shared session connection; this only collects the result.
+void on_bus_connected(GObject*, GAsyncResult* result, gpointer) {
+  GError* raw_error = nullptr;
+  const GObjectPtr<GDBusConnection> bus(g_bus_get_finish(result, &raw_error));
+  const GErrorPtr error(raw_error);
+}
+
 }  // namespace
+
+void InstanceClaim::connect_early() {
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, &on_bus_connected, nullptr);
+}
 
 InstanceClaim::~InstanceClaim() {
   if (application_) g_signal_handlers_disconnect_by_data(application_.get(), this);
@@ -38,20 +50,20 @@ InstanceVerdict InstanceClaim::claim(const std::string& identifier, std::string_
 }
 
 BusClaim InstanceClaim::claim_name(const std::string& identifier) {
-  if (!g_application_id_is_valid(identifier.c_str())) {
+  application_ = make_instance_application(identifier.c_str());
+  if (!application_) {
     log::warning("'" + identifier + "' is no valid application identifier: no single instance");
     return BusClaim::kNoBus;
   }
-  application_ = adopt(gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(application_.get(), "activate", G_CALLBACK(&InstanceClaim::on_activate), this);
   GError* raw_error = nullptr;
-  if (!g_application_register(G_APPLICATION(application_.get()), nullptr, &raw_error)) {
+  if (!g_application_register(application_.get(), nullptr, &raw_error)) {
     const GErrorPtr error(raw_error);
     log::warning(std::string("cannot register on the session bus: ") +
                  (error ? error->message : "unknown error"));
     return BusClaim::kNoBus;
   }
-  GApplication* application = G_APPLICATION(application_.get());
+  GApplication* application = application_.get();
   if (g_application_get_is_remote(application)) {
     // The running instance raises its window; the call must leave before this process ends.
     g_application_activate(application);

@@ -23,6 +23,10 @@ class InstanceClaim {
   InstanceClaim(const InstanceClaim&) = delete;
   InstanceClaim& operator=(const InstanceClaim&) = delete;
 
+  // Starts connecting to the session bus on GDBus's worker thread, so that the connection is
+  // made while the display opens; claim() then finds it (or its failure) ready.
+  static void connect_early();
+
   // Asks for `identifier` on the session bus and, unless another process holds it, locks
   // `profile`. When another instance runs, asks it to show its window. `show_window` runs on
   // the main thread each time a later start asks this instance to. Writes the message of a
@@ -36,7 +40,7 @@ class InstanceClaim {
   BusClaim claim_name(const std::string& identifier);
   ProfileLock lock_profile(const std::filesystem::path& profile);
 
-  GObjectPtr<GtkApplication> application_;
+  GObjectPtr<GApplication> application_;
   std::function<void()> show_window_;
   FileDescriptor lock_;  // held open (and locked) for the whole run
 };
