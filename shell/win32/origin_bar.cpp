@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "shell/win32/bar_window.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 
@@ -15,34 +16,12 @@ constexpr int kHeight = 40;
 constexpr int kButtonWidth = 200;
 constexpr int kMargin = 8;
 
-int scaled(HWND window, int logical) {
-  return MulDiv(logical, static_cast<int>(GetDpiForWindow(window)), USER_DEFAULT_SCREEN_DPI);
-}
-
-void register_bar_class(WNDPROC procedure) {
-  WNDCLASSEXW bar_class{};
-  bar_class.cbSize = sizeof(bar_class);
-  bar_class.lpfnWndProc = procedure;
-  bar_class.hInstance = GetModuleHandleW(nullptr);
-  bar_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  bar_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  bar_class.lpszClassName = kBarClass;
-  RegisterClassExW(&bar_class);  // a second registration fails harmlessly
-}
-
-HWND child(HWND parent, const wchar_t* window_class, const wchar_t* text, DWORD style, int id) {
-  return CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         GetModuleHandleW(nullptr), nullptr);
-}
-
 }  // namespace
 
 OriginBar::OriginBar(HWND parent, const std::string& product_name, Actions actions)
     : parent_(parent), actions_(std::move(actions)) {
-  register_bar_class(&OriginBar::procedure);
-  bar_ = CreateWindowExW(0, kBarClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
+  register_bar_class(kBarClass, &OriginBar::procedure, COLOR_BTNFACE);
+  bar_ = create_bar(kBarClass, parent);
   if (bar_ == nullptr) {
     log::warning("the origin bar could not be created (error " + std::to_string(GetLastError()) +
                  ")");
@@ -50,11 +29,10 @@ OriginBar::OriginBar(HWND parent, const std::string& product_name, Actions actio
   }
   SetWindowLongPtrW(bar_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // SS_NOPREFIX: an "&" in a host name is text, not a keyboard mnemonic.
-  label_ = child(bar_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0);
-  back_ =
-      child(bar_, L"BUTTON", to_wide("&Back to " + product_name).c_str(), BS_PUSHBUTTON, kBackId);
-  const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-  for (HWND control : {label_, back_}) SendMessageW(control, WM_SETFONT, font, FALSE);
+  label_ =
+      bar_control(bar_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0);
+  back_ = bar_control(bar_, L"BUTTON", to_wide("&Back to " + product_name).c_str(), BS_PUSHBUTTON,
+                      kBackId);
 }
 
 OriginBar::~OriginBar() {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "shell/win32/bar_window.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
@@ -16,45 +17,21 @@ constexpr int kHeight = 40;
 constexpr int kButtonWidth = 96;
 constexpr int kMargin = 8;
 
-int scaled(HWND window, int logical) {
-  return MulDiv(logical, static_cast<int>(GetDpiForWindow(window)), USER_DEFAULT_SCREEN_DPI);
-}
-
-void register_bar_class(WNDPROC procedure) {
-  WNDCLASSEXW bar_class{};
-  bar_class.cbSize = sizeof(bar_class);
-  bar_class.lpfnWndProc = procedure;
-  bar_class.hInstance = GetModuleHandleW(nullptr);
-  bar_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  bar_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_INFOBK + 1);
-  bar_class.lpszClassName = kBarClass;
-  RegisterClassExW(&bar_class);  // a second registration fails harmlessly
-}
-
-HWND child(HWND parent, const wchar_t* window_class, const wchar_t* text, DWORD style, int id) {
-  return CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         GetModuleHandleW(nullptr), nullptr);
-}
-
 }  // namespace
 
 RecoveryBar::RecoveryBar(HWND parent, Actions actions)
     : parent_(parent), actions_(std::move(actions)) {
-  register_bar_class(&RecoveryBar::procedure);
-  bar_ = CreateWindowExW(0, kBarClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
+  register_bar_class(kBarClass, &RecoveryBar::procedure, COLOR_INFOBK);
+  bar_ = create_bar(kBarClass, parent);
   if (bar_ == nullptr) {
     log::warning("the recovery bar could not be created (error " + std::to_string(GetLastError()) +
                  ")");
     return;
   }
   SetWindowLongPtrW(bar_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  label_ = child(bar_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE, 0);
-  wait_ = child(bar_, L"BUTTON", L"&Wait", BS_PUSHBUTTON, kWaitId);
-  reload_ = child(bar_, L"BUTTON", L"&Reload", BS_DEFPUSHBUTTON, kReloadId);
-  const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-  for (HWND control : {label_, wait_, reload_}) SendMessageW(control, WM_SETFONT, font, FALSE);
+  label_ = bar_control(bar_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE, 0);
+  wait_ = bar_control(bar_, L"BUTTON", L"&Wait", BS_PUSHBUTTON, kWaitId);
+  reload_ = bar_control(bar_, L"BUTTON", L"&Reload", BS_DEFPUSHBUTTON, kReloadId);
 }
 
 RecoveryBar::~RecoveryBar() {

@@ -1,0 +1,21 @@
+// What the bars above the web view share: their window class, their child controls and their
+// sizes in the window's DPI.
+#pragma once
+
+#include <windows.h>
+
+namespace velmo::shell::win32 {
+
+// Logical pixels in `window`'s DPI.
+int scaled(HWND window, int logical);
+
+// Registers a bar's window class; a second registration of one name fails harmlessly.
+void register_bar_class(const wchar_t* name, WNDPROC procedure, int system_color);
+
+// A bar of that class, hidden, as a child of `parent`; null when it could not be made.
+HWND create_bar(const wchar_t* class_name, HWND parent);
+
+// A visible child control of the bar, in the bar's font, sent WM_COMMAND with `id`.
+HWND bar_control(HWND bar, const wchar_t* window_class, const wchar_t* text, DWORD style, int id);
+
+}  // namespace velmo::shell::win32
