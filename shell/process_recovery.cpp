@@ -1,6 +1,45 @@
 #include "shell/process_recovery.h"
 
+#include <string>
+
+#include "shell/log_address.h"
+#include "support/log/log.h"
+
 namespace velmo::shell {
+namespace {
+
+std::string_view what_follows(Recovery recovery) {
+  switch (recovery) {
+    case Recovery::kReload:
+      return "; loading the page again";
+    case Recovery::kRecreateEngine:
+      return "; starting a new engine and loading the page again";
+    case Recovery::kShowStopped:
+      return "; too many in a minute, the page is left to the user";
+    case Recovery::kShowNotResponding:
+      return "; asking the user to wait or reload";
+    case Recovery::kHideNotResponding:
+    case Recovery::kNothing:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+void log_failure(ProcessFailure failure, Recovery recovery, std::string_view page_address) {
+  const bool hang_report =
+      failure == ProcessFailure::kUnresponsive || failure == ProcessFailure::kResponsive;
+  if (hang_report && recovery == Recovery::kNothing) return;
+  const std::string line = std::string(failure_text(failure)) + " (page " +
+                           address_for_log(page_address) + ")" +
+                           std::string(what_follows(recovery));
+  if (failure == ProcessFailure::kEndedByShell || failure == ProcessFailure::kResponsive) {
+    log::info(line);
+  } else {
+    log::warning(line);
+  }
+}
 
 std::string_view failure_text(ProcessFailure failure) {
   switch (failure) {

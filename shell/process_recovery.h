@@ -38,6 +38,11 @@ enum class Recovery {
   kHideNotResponding,  // the page answers again: that bar goes
 };
 
+// Logs a failure with what the window does about it and the scheme and host of the page
+// (`page_address`). A hang is logged when it starts and when it ends, not for each of the
+// engine's repeated reports of it.
+void log_failure(ProcessFailure failure, Recovery recovery, std::string_view page_address);
+
 class ProcessRecovery {
  public:
   using Clock = std::chrono::steady_clock;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "shell/log_address.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {
@@ -20,21 +19,6 @@ ProcessFailure failure_of(WebKitWebProcessTerminationReason reason) {
   return ProcessFailure::kRendererCrashed;
 }
 
-std::string_view what_follows(Recovery recovery) {
-  switch (recovery) {
-    case Recovery::kReload:
-    case Recovery::kRecreateEngine:
-      return "; loading the page again";
-    case Recovery::kShowStopped:
-      return "; too many in a minute, the page is left to the user";
-    case Recovery::kShowNotResponding:
-      return "; asking the user to wait or reload";
-    case Recovery::kHideNotResponding:
-    case Recovery::kNothing:
-      break;
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -84,19 +68,7 @@ void PageRecovery::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
 
 void PageRecovery::report(ProcessFailure failure) {
   const Recovery recovery = recovery_.failed(failure, ProcessRecovery::Clock::now());
-  const bool hang_report =
-      failure == ProcessFailure::kUnresponsive || failure == ProcessFailure::kResponsive;
-  // A hang is logged when it starts and when it ends, not for each repeated report.
-  if (!hang_report || recovery != Recovery::kNothing) {
-    const std::string line = std::string(failure_text(failure)) + " (page " +
-                             address_for_log(page_.committed()) + ")" +
-                             std::string(what_follows(recovery));
-    if (failure == ProcessFailure::kEndedByShell || failure == ProcessFailure::kResponsive) {
-      log::info(line);
-    } else {
-      log::warning(line);
-    }
-  }
+  log_failure(failure, recovery, page_.committed());
   act(recovery);
 }
 

@@ -78,22 +78,6 @@ ProcessFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
   }
 }
 
-std::string_view what_follows(Recovery recovery) {
-  switch (recovery) {
-    case Recovery::kReload:
-      return "; loading the page again";
-    case Recovery::kRecreateEngine:
-      return "; starting a new engine and loading the page again";
-    case Recovery::kShowStopped:
-      return "; too many in a minute, the page is left to the user";
-    case Recovery::kShowNotResponding:
-      return "; asking the user to wait or reload";
-    case Recovery::kHideNotResponding:
-    case Recovery::kNothing:
-      break;
-  }
-  return "";
-}
 
 // While a page hangs, how often the shell looks again, and how long a silence of the engine's
 // repeated reports means that the page answers again.
@@ -360,19 +344,7 @@ void WebView::process_failed(ProcessFailure failure) {
   const auto now = ProcessRecovery::Clock::now();
   if (failure == ProcessFailure::kUnresponsive) last_hang_report_ = now;
   const Recovery recovery = recovery_.failed(failure, now);
-  const bool hang_report =
-      failure == ProcessFailure::kUnresponsive || failure == ProcessFailure::kResponsive;
-  // A hang is logged when it starts and when it ends, not for each repeated report.
-  if (!hang_report || recovery != Recovery::kNothing) {
-    const std::string line = std::string(failure_text(failure)) + " (page " +
-                             address_for_log(committed_page_) + ")" +
-                             std::string(what_follows(recovery));
-    if (failure == ProcessFailure::kResponsive) {
-      log::info(line);
-    } else {
-      log::warning(line);
-    }
-  }
+  log_failure(failure, recovery, committed_page_);
   act(recovery);
 }
 

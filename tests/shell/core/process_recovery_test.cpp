@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "tests/support/log_capture.h"
+
 namespace velmo::shell {
 namespace {
 
@@ -151,6 +156,44 @@ TEST(ProcessRecovery, AHangIsReportedOnceAndGoesWhenThePageAnswers) {
            {"the shell ended it", seconds(1), F::kEndedByShell, User::kNone, R::kNothing},
            {"its late answer", seconds(2), F::kResponsive, User::kNone, R::kNothing},
        });
+}
+
+// One line a failure, naming the page by scheme and host only; a hang's repeated reports, to
+// which the window does nothing new, write none.
+TEST(ProcessRecoveryLog, OneLineAFailureWithTheHostOnly) {
+  struct Case {
+    const char* what;
+    F failure;
+    R recovery;
+    std::vector<testing_support::LogLine> expected;
+  };
+  const std::string page = "https://app.example/login?code=secret";
+  const Case cases[] = {
+      {"a crash that reloads",
+       F::kRendererCrashed,
+       R::kReload,
+       {{log::Level::warning,
+         "the page's web process crashed (page https://app.example); loading the page again"}}},
+      {"a hang's first report",
+       F::kUnresponsive,
+       R::kShowNotResponding,
+       {{log::Level::warning, ""}}},
+      {"a hang reported again", F::kUnresponsive, R::kNothing, {}},
+      {"the page answers again", F::kResponsive, R::kHideNotResponding, {{log::Level::info, ""}}},
+      {"answering while nothing was shown", F::kResponsive, R::kNothing, {}},
+  };
+  for (const auto& c : cases) {
+    testing_support::LogCapture capture;
+    log_failure(c.failure, c.recovery, page);
+    ASSERT_EQ(capture.lines().size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(capture.lines()[i].level, c.expected[i].level) << c.what;
+      if (!c.expected[i].message.empty()) {
+        EXPECT_EQ(capture.lines()[i].message, c.expected[i].message) << c.what;
+      }
+      EXPECT_EQ(capture.lines()[i].message.find("secret"), std::string::npos) << c.what;
+    }
+  }
 }
 
 }  // namespace
