@@ -6,6 +6,7 @@
 
 #include "shell/download_gate.h"
 #include "shell/download_name.h"
+#include "shell/download_notice.h"
 #include "shell/log_address.h"
 #include "support/log/log.h"
 
@@ -20,15 +21,6 @@ bool is_attachment(WebKitURIResponse* response) {
       soup_message_headers_get_content_disposition(headers, &raw_disposition, nullptr);
   const GCharPtr disposition(raw_disposition);
   return found && disposition && g_ascii_strcasecmp(disposition.get(), "attachment") == 0;
-}
-
-notify::ToastRequest notice(std::string title, std::string body) {
-  return notify::ToastRequest{.title = std::move(title),
-                              .body = std::move(body),
-                              .icon = std::nullopt,
-                              .sound = std::nullopt,
-                              .sender_id = std::nullopt,
-                              .click = std::nullopt};
 }
 
 }  // namespace
@@ -263,7 +255,7 @@ void Downloads::on_failed(WebKitDownload* download, GError* error, gpointer data
   if (DownloadBar* bar = transfer.owner->bar_of(download)) {
     bar->done(shown + " could not be downloaded: " + reason, true);
   }
-  transfer.owner->notices_.submit(notice("Download failed", shown + ": " + reason));
+  transfer.owner->notices_.submit(download_notice("Download failed", shown + ": " + reason));
 }
 
 void Downloads::on_finished(WebKitDownload* download, gpointer data) {
@@ -275,7 +267,8 @@ void Downloads::on_finished(WebKitDownload* download, gpointer data) {
     log::info("download saved: " + transfer.path.string());
     const std::string shown = shown_download_name(transfer.name);
     if (DownloadBar* bar = downloads.bar_of(download)) bar->done(shown + " saved in " + where, false);
-    downloads.notices_.submit(notice("Download complete", shown + " was saved in " + where));
+    downloads.notices_.submit(
+        download_notice("Download complete", shown + " was saved in " + where));
   }
   g_signal_handlers_disconnect_by_data(download, data);
   downloads.transfers_.erase(download);  // frees `transfer`

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/download_name.h"
+#include "shell/download_notice.h"
 #include "shell/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/hresult_text.h"
@@ -35,15 +36,6 @@ class LoggedNotices final : public notify::ToastPresenter {
  private:
   std::shared_ptr<notify::ToastPresenter> presenter_;
 };
-
-notify::ToastRequest notice(std::string title, std::string body) {
-  return notify::ToastRequest{.title = std::move(title),
-                              .body = std::move(body),
-                              .icon = std::nullopt,
-                              .sound = std::nullopt,
-                              .sender_id = std::nullopt,
-                              .click = std::nullopt};
-}
 
 std::string utf8_of(const std::filesystem::path& path) { return to_utf8(path.wstring()); }
 
@@ -151,8 +143,8 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
     // The engine would overwrite a file that is there: the download does not start.
     log::warning("no free name in " + utf8_of(*folder_) + " for a download from " + from);
     args->put_Cancel(TRUE);
-    notices_.submit(notice("Download failed",
-                           "There is no free name for it in " + utf8_of(folder_->filename())));
+    notices_.submit(download_notice(
+        "Download failed", "There is no free name for it in " + utf8_of(folder_->filename())));
     return;
   }
   if (HRESULT set = args->put_ResultFilePath(path->wstring().c_str()); FAILED(set)) {
@@ -188,7 +180,7 @@ void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
   if (state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED) {
     const std::string where = utf8_of(path.parent_path().filename());
     log::info("download saved: " + utf8_of(path));
-    notices_.submit(notice("Download complete", shown + " was saved in " + where));
+    notices_.submit(download_notice("Download complete", shown + " was saved in " + where));
   } else {
     COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
     operation->get_InterruptReason(&reason);
@@ -199,7 +191,8 @@ void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
                  std::to_string(static_cast<int>(reason)) + ")");
     // The user who cancelled in the engine's list needs no notice of it.
     if (reason != COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED) {
-      notices_.submit(notice("Download failed", shown + " could not be downloaded: " + why));
+      notices_.submit(
+          download_notice("Download failed", shown + " could not be downloaded: " + why));
     }
   }
   operation->remove_StateChanged(found->second.state);
