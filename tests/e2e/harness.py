@@ -248,14 +248,21 @@ def _parse_notify(header, lines):
         tail = [line for line in lines[i + 1:] if _indent(line) == 3 and line.strip()]
         if tail:
             call.timeout = _number_of(tail[0])
-    return call
+            return call
+    # The expiry is the call's last argument: until it is written, so may be the actions and
+    # hints, and a call read then would seem to have none.
+    raise ValueError("the call is still being written")
 
 
 def parse_notify_calls(text):
     """The Notify calls in dbus-monitor's text output, in order."""
     calls = []
     current = None
-    for line in text.splitlines():
+    # A last line without its line feed is still being written.
+    lines = text.splitlines()
+    if lines and not text.endswith("\n"):
+        lines.pop()
+    for line in lines:
         if line and not line.startswith(" "):
             current = None
             if line.startswith("method call") and "member=Notify" in line:
