@@ -6,7 +6,7 @@ import unittest
 
 import Xlib.X
 
-from harness import WINDOW_TITLE, SessionTestCase, wait_until
+from harness import WINDOW_TITLE, HarnessError, SessionTestCase, wait_until
 
 APP_ID = "com.dorvane.velmo"
 ACL = "Command {} not allowed by ACL"
@@ -184,7 +184,13 @@ class NotificationClickTest(SessionTestCase, unittest.TestCase):
         # What a click does by dunst's default mouse bindings: the action, then close.
         session.dunstctl("action", "0")
         session.dunstctl("close")
-        raised = wait_until(cls.raised, 20, 0.05, "the window in front with the keyboard")
+        try:
+            raised = wait_until(cls.raised, 20, 0.05, "the window in front with the keyboard")
+        except HarnessError as error:
+            # Whether the activation reached the shell tells a lost click from a lost raise.
+            with open(cls.app.stdout_path, encoding="utf-8", errors="replace") as out:
+                reached = "window brought to the front for a notification" in out.read()
+            raise HarnessError(f"{error} (the shell logged the activation: {reached})") from error
         cover.destroy()
         x.sync()
         return covered, raised
