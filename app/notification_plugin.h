@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "shell/command_group.h"
+#include "command/command_group.h"
 
 namespace velmo::app {
 

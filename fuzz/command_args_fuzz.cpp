@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "command/command_args.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "shell/bridge/bridge_request.h"
-#include "shell/command_args.h"
 #include "support/json/read_json.h"
 
 namespace {

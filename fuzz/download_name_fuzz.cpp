@@ -5,7 +5,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "shell/download_name.h"
+#include "shell/policy/download_name.h"
 
 namespace {
 

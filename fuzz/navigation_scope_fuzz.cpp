@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "shell/navigation_scope.h"
+#include "shell/policy/navigation_scope.h"
 #include "support/url/url.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <mutex>
 #include <string>
 
+#include "command/command_group.h"
 #include "notify/presenter_pool.h"
 #include "notify/toast_presenter.h"
 #include "notify/toast_request.h"
-#include "shell/command_group.h"
 
 namespace velmo::notify {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "command/command_group.h"
 #include "shell/launch_context.h"
-#include "shell/command_group.h"
-#include "shell/permission.h"
+#include "shell/policy/permission.h"
 
 namespace velmo::shell {
 

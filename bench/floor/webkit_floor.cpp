@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 
 using velmo::shell::gtk::adopt;
 

@@ -1,7 +1,7 @@
 // A Responder that delivers exactly one result, whatever its handler does with it.
 #pragma once
 
-#include "shell/command_group.h"
+#include "command/command_group.h"
 
 namespace velmo::shell {
 

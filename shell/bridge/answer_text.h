@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/command_group.h"
+#include "command/command_group.h"
 
 namespace velmo::shell {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/command_group.h"
+#include "command/command_group.h"
 
 namespace velmo::shell {
 

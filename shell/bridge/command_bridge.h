@@ -16,10 +16,10 @@
 #include "access/classify_origin.h"
 #include "access/permission_table.h"
 #include "access/resolve.h"
+#include "command/command_group.h"
 #include "shell/bridge/bridge_request.h"
 #include "shell/bridge/log_throttle.h"
 #include "shell/bridge/worker_pool.h"
-#include "shell/command_group.h"
 
 namespace velmo::shell {
 

@@ -7,9 +7,9 @@
 
 #include "shell/bridge/answer_text.h"
 #include "shell/gtk/call_message.h"
-#include "shell/gtk/extension/call_protocol.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/protocol/call_protocol.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {

@@ -1,13 +1,13 @@
 #include "shell/gtk/core_groups.h"
 
-#include "shell/app_group.h"
+#include "shell/groups/app_group.h"
+#include "shell/groups/image_group.h"
+#include "shell/groups/menu_group.h"
+#include "shell/groups/page_groups.h"
+#include "shell/groups/path_group.h"
 #include "shell/gtk/pixbuf_decoder.h"
 #include "shell/gtk/user_folders.h"
 #include "shell/gtk/window_groups.h"
-#include "shell/image_group.h"
-#include "shell/menu_group.h"
-#include "shell/page_groups.h"
-#include "shell/path_group.h"
 
 namespace velmo::shell::gtk {
 

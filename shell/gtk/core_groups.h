@@ -10,10 +10,10 @@
 #include <string>
 
 #include "shell/bridge/command_bridge.h"
+#include "shell/groups/page_state.h"
 #include "shell/gtk/menu_presenter.h"
 #include "shell/gtk/window_registry.h"
 #include "shell/launch_context.h"
-#include "shell/page_state.h"
 
 namespace velmo::shell::gtk {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/navigation_scope.h"
+#include "shell/policy/navigation_scope.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "shell/permission_prompt.h"
+#include "shell/policy/permission_prompt.h"
 
 namespace velmo::shell::gtk {
 namespace {

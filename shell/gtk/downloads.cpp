@@ -4,10 +4,10 @@
 
 #include <system_error>
 
-#include "shell/download_gate.h"
-#include "shell/download_name.h"
-#include "shell/download_notice.h"
-#include "shell/log_address.h"
+#include "shell/policy/download_gate.h"
+#include "shell/policy/download_name.h"
+#include "shell/policy/download_notice.h"
+#include "shell/policy/log_address.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {

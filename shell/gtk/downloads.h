@@ -18,10 +18,10 @@
 #include "notify/presenter_pool.h"
 #include "notify/toast_request.h"
 #include "shell/bridge/log_throttle.h"
-#include "shell/gesture_gate.h"
 #include "shell/gtk/download_bar.h"
-#include "shell/gtk/gobject_ptr.h"
-#include "shell/navigation_scope.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/policy/gesture_gate.h"
+#include "shell/policy/navigation_scope.h"
 
 namespace velmo::shell::gtk {
 

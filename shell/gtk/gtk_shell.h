@@ -13,14 +13,14 @@
 
 #include "definition/window_definition.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/groups/page_plugin_host.h"
 #include "shell/gtk/call_receiver.h"
 #include "shell/gtk/core_groups.h"
 #include "shell/gtk/downloads.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/instance_claim.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/page_scripts.h"
-#include "shell/page_plugin_host.h"
 #include "shell/shell.h"
 
 namespace velmo::shell::gtk {

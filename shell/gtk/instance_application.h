@@ -9,7 +9,7 @@
 
 #include <gio/gio.h>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 

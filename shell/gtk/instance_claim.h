@@ -11,8 +11,8 @@
 #include <string>
 
 #include "shell/gtk/file_descriptor.h"
-#include "shell/gtk/gobject_ptr.h"
-#include "shell/single_instance.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/policy/single_instance.h"
 
 namespace velmo::shell::gtk {
 

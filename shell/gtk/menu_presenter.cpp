@@ -4,9 +4,9 @@
 #include <cctype>
 #include <vector>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/groups/image_group.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
-#include "shell/image_group.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {

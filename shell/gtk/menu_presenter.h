@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "shell/groups/menu_group.h"
+#include "shell/groups/page_state.h"
 #include "shell/gtk/window_registry.h"
-#include "shell/menu_group.h"
-#include "shell/page_state.h"
 
 namespace velmo::shell::gtk {
 

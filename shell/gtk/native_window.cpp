@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 namespace {

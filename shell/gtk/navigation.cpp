@@ -2,7 +2,7 @@
 
 #include "definition/service.h"
 #include "shell/gtk/local_scheme.h"
-#include "shell/log_address.h"
+#include "shell/policy/log_address.h"
 #include "support/log/log.h"
 #include "support/url/url.h"
 

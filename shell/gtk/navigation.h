@@ -10,11 +10,11 @@
 #include <string>
 
 #include "shell/bridge/log_throttle.h"
-#include "shell/gesture_gate.h"
 #include "shell/gtk/dialog_bar.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/origin_bar.h"
-#include "shell/navigation_scope.h"
+#include "shell/policy/gesture_gate.h"
+#include "shell/policy/navigation_scope.h"
 
 namespace velmo::shell::gtk {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "definition/webview_attributes.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "shell/gtk/gobject_ptr.h"
-#include "shell/navigation_scope.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/policy/navigation_scope.h"
 
 namespace velmo::shell::gtk {
 

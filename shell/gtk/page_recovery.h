@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/recovery_bar.h"
-#include "shell/process_recovery.h"
+#include "shell/policy/process_recovery.h"
 
 namespace velmo::shell::gtk {
 

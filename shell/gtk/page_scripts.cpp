@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/bridge/page_bridge_js.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/scripts/bridge_transport_js.h"
-#include "shell/gtk/scripts/page_bridge_js.h"
 
 namespace velmo::shell::gtk {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/gtk/extension/call_protocol.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/gtk/protocol/call_protocol.h"
 
 namespace velmo::shell::gtk {
 

@@ -2,9 +2,9 @@
 
 #include "shell/gtk/navigation.h"
 #include "shell/gtk/permission_request.h"
-#include "shell/log_address.h"
-#include "shell/navigation_scope.h"
-#include "shell/permission_prompt.h"
+#include "shell/policy/log_address.h"
+#include "shell/policy/navigation_scope.h"
+#include "shell/policy/permission_prompt.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {

@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/permission.h"
+#include "shell/policy/permission.h"
 
 namespace velmo::shell::gtk {
 

@@ -1,7 +1,7 @@
 // Image decoding on Linux: every format gdk-pixbuf has a loader for (PNG, JPEG, ICO, GIF, ...).
 #pragma once
 
-#include "shell/image_group.h"
+#include "shell/groups/image_group.h"
 
 namespace velmo::shell::gtk {
 

@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 

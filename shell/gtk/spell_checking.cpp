@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/gobject_ptr.h"
-#include "shell/spelling_languages.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/policy/spelling_languages.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {

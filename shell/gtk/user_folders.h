@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/path_group.h"
+#include "shell/groups/path_group.h"
 
 namespace velmo::shell::gtk {
 

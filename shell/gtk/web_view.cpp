@@ -4,8 +4,8 @@
 #include <string>
 
 #include "shell/gtk/gl_renderer.h"
-#include "shell/gtk/gobject_ptr.h"
-#include "shell/rendering_choice.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/policy/rendering_choice.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {

@@ -9,7 +9,7 @@
 #include "shell/gtk/find_bar.h"
 #include "shell/gtk/permission_bar.h"
 #include "shell/gtk/window_shortcuts.h"
-#include "shell/shortcuts.h"
+#include "shell/policy/shortcuts.h"
 
 namespace velmo::shell::gtk {
 

@@ -3,7 +3,7 @@
 // pixels; positions are on the screen, a web view's within its window.
 #pragma once
 
-#include "shell/group_table.h"
+#include "command/group_table.h"
 #include "shell/gtk/window_registry.h"
 
 namespace velmo::shell::gtk {

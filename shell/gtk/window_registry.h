@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_group.h"
+#include "command/command_group.h"
 
 namespace velmo::shell::gtk {
 

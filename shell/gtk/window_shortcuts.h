@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "shell/gtk/find_bar.h"
-#include "shell/gtk/gobject_ptr.h"
-#include "shell/shortcuts.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/policy/shortcuts.h"
 
 namespace velmo::shell::gtk {
 

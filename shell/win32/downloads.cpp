@@ -3,9 +3,9 @@
 #include <system_error>
 #include <utility>
 
-#include "shell/download_name.h"
-#include "shell/download_notice.h"
-#include "shell/log_address.h"
+#include "shell/policy/download_name.h"
+#include "shell/policy/download_notice.h"
+#include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/hresult_text.h"
 #include "shell/win32/known_folders.h"

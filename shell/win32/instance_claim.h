@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/single_instance.h"
+#include "shell/policy/single_instance.h"
 #include "shell/win32/com_ptr.h"
 
 namespace velmo::shell::win32 {

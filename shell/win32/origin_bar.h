@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/navigation_scope.h"
+#include "shell/policy/navigation_scope.h"
 
 namespace velmo::shell::win32 {
 

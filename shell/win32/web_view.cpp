@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/bridge/answer_text.h"
-#include "shell/log_address.h"
+#include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/environment_options.h"
 #include "shell/win32/hresult_text.h"

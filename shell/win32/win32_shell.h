@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "shell/bridge/command_bridge.h"
-#include "shell/page_plugin_host.h"
-#include "shell/page_state.h"
+#include "shell/groups/page_plugin_host.h"
+#include "shell/groups/page_state.h"
 #include "shell/shell.h"
 #include "shell/win32/com_apartment.h"
 #include "shell/win32/downloads.h"

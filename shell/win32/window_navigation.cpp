@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "shell/log_address.h"
+#include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "shell/bridge/log_throttle.h"
-#include "shell/navigation_scope.h"
+#include "shell/policy/navigation_scope.h"
 
 namespace velmo::shell::win32 {
 

@@ -2,9 +2,9 @@
 // function in the bridge world of every frame as the frame's window object is made.
 #include <webkit2/webkit-web-extension.h>
 
-#include "shell/gtk/extension/call_protocol.h"
 #include "shell/gtk/extension/frame_sender.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/gtk/protocol/call_protocol.h"
 
 namespace {
 

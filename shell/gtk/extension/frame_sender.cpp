@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/gtk/extension/call_protocol.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/gtk/protocol/call_protocol.h"
 
 namespace velmo::shell::gtk {
 namespace {

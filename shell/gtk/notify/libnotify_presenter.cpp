@@ -8,7 +8,7 @@
 
 #include "notify/body_markup.h"
 #include "notify/sound_table.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "notify/toast_presenter.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 
 typedef struct _NotifyNotification NotifyNotification;
 

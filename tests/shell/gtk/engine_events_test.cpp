@@ -2,7 +2,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/window_shortcuts.h"
 
 namespace velmo::shell::gtk {

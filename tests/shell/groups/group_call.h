@@ -1,0 +1,25 @@
+// Calls one command of a group the way the bridge does, and returns its answer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "command/command_group.h"
+
+namespace velmo::shell {
+
+inline CommandResult call(CommandGroup& group, const std::string& command, Json args,
+                          const std::string& webview = "main") {
+  CommandResult answer = std::unexpected("no answer");
+  CommandRequest request;
+  request.command = command;
+  request.args = std::move(args);
+  request.window_label = webview;
+  request.webview_label = webview;
+  EXPECT_TRUE(group.handle(std::move(request), [&](CommandResult r) { answer = std::move(r); }));
+  return answer;
+}
+
+}  // namespace velmo::shell

@@ -1,0 +1,117 @@
+#include "shell/groups/path_group.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/policy/path_rules.h"
+#include "tests/shell/groups/group_call.h"
+
+namespace velmo::shell {
+namespace {
+
+struct PathCase {
+  const char* path;
+  const char* basename;
+  const char* dirname;
+  const char* extname;
+  const char* normalized;
+};
+
+TEST(PathRules, TakePathsApartByTheHostsRules) {
+#ifdef _WIN32
+  // The cases are a POSIX host's; Windows's separators and drive rules need their own table.
+  GTEST_SKIP() << "POSIX path cases; no Windows table yet";
+#endif
+  const PathCase cases[] = {
+      {"/home/ana/file.txt", "file.txt", "/home/ana", ".txt", "/home/ana/file.txt"},
+      {"/home/ana/", "ana", "/home", "", "/home/ana"},
+      {"/home//ana/./x/../y.tar.gz", "y.tar.gz", "/home//ana/./x/..", ".gz", "/home/ana/y.tar.gz"},
+      {"file", "file", ".", "", "file"},
+      {".bashrc", ".bashrc", ".", "", ".bashrc"},
+      {"name.", "name.", ".", ".", "name."},
+      {"/", "", "/", "", "/"},
+      {"", "", ".", "", "."},
+      {"a/..", "..", "a", "", "."},
+      {"../up", "up", "..", "", "../up"},
+      {"/..", "..", "/", "", "/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(path_basename(c.path), c.basename) << c.path;
+    EXPECT_EQ(path_dirname(c.path), c.dirname) << c.path;
+    EXPECT_EQ(path_extname(c.path), c.extname) << c.path;
+    EXPECT_EQ(path_normalize(c.path), c.normalized) << c.path;
+  }
+  EXPECT_EQ(path_basename("/a/b.html", ".html"), "b");
+  EXPECT_EQ(path_basename("/a/.html", ".html"), ".html");  // the whole name stays
+  EXPECT_TRUE(path_is_absolute("/a"));
+  EXPECT_FALSE(path_is_absolute("a/b"));
+}
+
+TEST(PathRules, JoinKeepsGoingAndResolveStartsOver) {
+#ifdef _WIN32
+  // The cases are a POSIX host's; Windows's separators and drive rules need their own table.
+  GTEST_SKIP() << "POSIX path cases; no Windows table yet";
+#endif
+  EXPECT_EQ(path_join({"/a", "b/", "../c", "", "d.txt"}), "/a/c/d.txt");
+  EXPECT_EQ(path_join({"/a", "/b"}), "/a/b");
+  EXPECT_EQ(path_join({}), ".");
+  EXPECT_EQ(path_resolve({"x", "/b", "c/.."}, "/work"), "/b");
+  EXPECT_EQ(path_resolve({"x", "y"}, "/work"), "/work/x/y");
+  EXPECT_EQ(path_resolve({}, "/work"), "/work");
+}
+
+TEST(PathGroup, ResolvesTheUsualFolders) {
+#ifdef _WIN32
+  // The folders and answers are a POSIX host's; Windows's need their own table.
+  GTEST_SKIP() << "POSIX folder cases; no Windows table yet";
+#endif
+  UserFolders folders;
+  folders.bases = {.configuration = "/h/.config",
+                   .data = "/h/.local/share",
+                   .local_data = "/h/.local/share",
+                   .cache = "/h/.cache"};
+  folders.identifier = "com.example.app";
+  folders.home = "/h";
+  folders.download = "/h/Downloads";
+  PathGroup group(folders);
+  const std::pair<const char*, const char*> known[] = {
+      {"home", "/h"},
+      {"download", "/h/Downloads"},
+      {"config", "/h/.config"},
+      {"appConfig", "/h/.config/com.example.app"},
+      {"appCache", "/h/.cache/com.example.app"},
+      {"appLog", "/h/.local/share/com.example.app/logs"},
+      {"localData", "/h/.local/share"},
+  };
+  for (const auto& [name, path] : known) {
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", name}}), Json(path)) << name;
+  }
+  EXPECT_EQ(call(group, "resolve_directory", {{"directory", "appData"}, {"path", "db/x.sqlite"}}),
+            Json("/h/.local/share/com.example.app/db/x.sqlite"));
+  EXPECT_EQ(call(group, "resolve_directory", {{"directory", "video"}}).error(),
+            "Command plugin:path|resolve_directory: the video folder is not known here");
+  EXPECT_FALSE(call(group, "resolve_directory", {{"directory", "attic"}}).has_value());
+  EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}, {"path", "/etc"}}).error(),
+            "Command plugin:path|resolve_directory: argument \"path\" must be relative to the "
+            "folder");
+  // ".." may step within the folder, never out of it.
+  const std::pair<const char*, const char*> inside[] = {
+      {"a/../b", "/h/b"}, {".", "/h"}, {"a/./b/..", "/h/a"}, {"..h/x", "/h/..h/x"}};
+  for (const auto& [sub, path] : inside) {
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}, {"path", sub}}), Json(path))
+        << sub;
+  }
+  for (const char* outside : {"../../etc", "..", "a/../../h2", "a/../..", "./../h/../etc"}) {
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}, {"path", outside}}).error(),
+              "Command plugin:path|resolve_directory: argument \"path\" must stay inside the "
+              "folder")
+        << outside;
+  }
+  EXPECT_EQ(call(group, "join", {{"paths", {"/a", "b"}}}), Json("/a/b"));
+  EXPECT_EQ(call(group, "basename", {{"path", "/a/b.txt"}, {"ext", ".txt"}}), Json("b"));
+  EXPECT_EQ(call(group, "is_absolute", {{"path", "rel"}}), Json(false));
+  EXPECT_EQ(call(group, "join", {{"paths", "/a"}}).error(),
+            "Command plugin:path|join: argument \"paths\" must be an array of strings");
+}
+
+}  // namespace
+}  // namespace velmo::shell
