@@ -6,6 +6,7 @@
 #include "definition/app_folders.h"
 #include "definition/webview_attributes.h"
 #include "definition/window_attributes.h"
+#include "shell/bridge/document_scripts.h"
 #include "shell/bridge/plugin_registration.h"
 #include "shell/gtk/bridge_module_folder.h"
 #include "shell/gtk/child_processes.h"
@@ -163,9 +164,7 @@ std::expected<void, std::string> GtkShell::build() {
                                   context_.default_window_icon.value_or(content::RgbaImage{})),
       notify::ProductIdentity{.product_name = context_.product_info.name,
                               .application_id = context_.app_definition.identifier});
-  page_script_settings_ = {.invocation_key = settings_.invocation_key,
-                           .pattern_json = bridge_pattern_json(security.pattern),
-                           .prototype_script = prototype_script(security)};
+  page_script_settings_ = document_script_settings(settings_.invocation_key, security);
   return {};
 }
 

@@ -1,13 +1,12 @@
 #include "shell/win32/win32_shell.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "definition/app_folders.h"
 #include "definition/service.h"
 #include "definition/webview_runtime.h"
 #include "definition/window_attributes.h"
-#include "shell/bridge/page_bridge_js.h"
+#include "shell/bridge/document_scripts.h"
 #include "shell/bridge/plugin_registration.h"
 #include "shell/groups/app_group.h"
 #include "shell/groups/page_groups.h"
@@ -37,7 +36,6 @@ struct Win32Shell::OpenWindow {
 namespace {
 
 constexpr std::string_view kAssetScheme = "velmo";
-constexpr std::string_view kKeyPlaceholder = "__VELMO_INVOKE_KEY__";
 
 class OpenWindowHandle final : public WebViewHandle {
  public:
@@ -54,31 +52,6 @@ class OpenWindowHandle final : public WebViewHandle {
 std::string_view local_origin_scheme(const LaunchContext& context) {
   const auto& windows = context.app_definition.app.windows;
   return !windows.empty() && windows.front().use_https_scheme ? "https" : "http";
-}
-
-constexpr std::string_view kPatternPlaceholder = "__VELMO_PATTERN__";
-
-void fill(std::string& script, std::string_view placeholder, const std::string& value) {
-  script.replace(script.find(placeholder), placeholder.size(), value);
-}
-
-// Frozen prototypes first when asked for, then the page-side bridge object with this run's key
-// and the transport, then the plug-ins' scripts.
-std::wstring document_scripts(std::string_view invocation_key,
-                              const definition::SecuritySettings& security,
-                              const std::vector<std::string>& plugin_scripts) {
-  std::string bridge(kPageBridgeScript);
-  // The key goes in as a JSON string literal, so no text of it can end the literal; the
-  // pattern is JSON text made by the shell.
-  fill(bridge, kKeyPlaceholder, nlohmann::json(std::string(invocation_key)).dump());
-  fill(bridge, kPatternPlaceholder, bridge_pattern_json(security.pattern));
-  std::string all;
-  if (auto first = prototype_script(security)) all = *first + "\n";
-  all += bridge + "\n" + std::string(kBridgeTransportScript);
-  for (const auto& script : plugin_scripts) {
-    if (!script.empty()) all += "\n(function () { " + script + " })();";
-  }
-  return to_wide(all);
 }
 
 // With a fixed runtime beside the executable, the loader is pointed at it; otherwise the
@@ -146,8 +119,10 @@ std::expected<void, std::string> Win32Shell::build() {
   auto plugin_scripts =
       register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins, plugin_host_);
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
-  document_scripts_ = document_scripts(settings_.invocation_key,
-                                       context_.app_definition.app.security, *plugin_scripts);
+  // One script per document: WebView2 has no isolated worlds for the transport to run in.
+  document_scripts_ = to_wide(joined_scripts(document_scripts(
+      document_script_settings(settings_.invocation_key, context_.app_definition.app.security),
+      kBridgeTransportScript, *plugin_scripts)));
   downloads_ = std::make_unique<Downloads>(
       make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
                                   context_.default_window_icon.value_or(content::RgbaImage{})),
