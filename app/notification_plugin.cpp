@@ -2,8 +2,8 @@
 
 #include "content/window_icon.h"
 #include "definition/product.h"
-#include "notify/executable_path.h"
 #include "notify/notification_plugin.h"
+#include "shell/executable_path.h"
 #include "shell/notification_presenter.h"
 
 namespace velmo::app {
@@ -14,7 +14,7 @@ std::shared_ptr<shell::Plugin> make_notification_plugin() {
   return std::make_shared<notify::NotificationPlugin>(
       notify::ProductIdentity{.product_name = product_name, .application_id = identifier},
       shell::make_notification_presenter(product_name, identifier, content::default_window_icon()),
-      &notify::running_executable_path);
+      &shell::running_executable_path);
 }
 
 }  // namespace velmo::app

@@ -1,12 +1,12 @@
-// The running executable's full path, as the notification plug-in needs it.
+// The running executable's full path, as the platform finds it; each backend implements it.
 #pragma once
 
 #include <expected>
 #include <string>
 
-namespace velmo::notify {
+namespace velmo::shell {
 
-// Reads /proc/self/exe; fails on systems without it (the Windows layer supplies its own).
+// UTF-8; fails with a readable reason when the platform cannot say.
 std::expected<std::string, std::string> running_executable_path();
 
-}  // namespace velmo::notify
+}  // namespace velmo::shell

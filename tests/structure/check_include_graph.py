@@ -1,7 +1,7 @@
 """Checks the project's layers: one library per folder, links pointing down, includes linked.
 
 Input: a table written at configure time (library, source folder, direct link libraries) and
-the source root. Three rules, with no exception:
+the source root. Four rules, with no exception:
 - each library folder holds one library, and belongs to one layer of LAYERS;
 - a library links only libraries of its own layer or of layers below it, and the folders'
   links form no cycle;
@@ -9,6 +9,7 @@ the source root. Three rules, with no exception:
   links, directly or through them. A header belongs to the library whose folder is the deepest
   one holding it; generated headers ("generated/<folder>/x.h") belong to the library of
   <folder>.
+- files of the platform-neutral layers include no platform header and test for no platform.
 """
 
 import os
@@ -16,6 +17,11 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+PLATFORM_INCLUDE = re.compile(
+    r'^\s*#\s*include\s+<((?:windows|winrt|wrl|objbase|shlobj|shellapi|WebView2)\b[^>]*'
+    r'|(?:gtk|gdk|glib|gio|gobject|webkit2|libnotify|libsoup)[-/.][^>]*)>', re.MULTILINE)
+PLATFORM_TEST = re.compile(
+    r'^\s*#\s*(?:if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__linux__|__APPLE__)\b', re.MULTILINE)
 
 # Top to bottom. A folder's layer is that of its deepest folder listed here.
 LAYERS = [
@@ -29,6 +35,9 @@ LAYERS = [
     ("logic", ["definition", "access", "content"]),
     ("support", ["support"]),
 ]
+# The layers that are the same on every platform.
+PLATFORM_NEUTRAL = {"built-in groups", "command bridge and backend contract", "desktop policy",
+                    "notifications", "command interface", "logic"}
 
 
 def read_graph(path):
@@ -149,10 +158,32 @@ def check_includes(libraries, root):
     return problems
 
 
+def check_platform_free(libraries, root):
+    problems = []
+    for name, (folder, _) in sorted(libraries.items()):
+        layer = layer_of(folder, root)
+        if layer is None or LAYERS[layer][0] not in PLATFORM_NEUTRAL:
+            continue
+        for entry in sorted(os.listdir(folder)):
+            path = os.path.join(folder, entry)
+            if not entry.endswith((".cpp", ".h")) or not os.path.isfile(path):
+                continue
+            with open(path, encoding="utf-8") as source:
+                text = source.read()
+            for header in PLATFORM_INCLUDE.findall(text):
+                problems.append(f"{os.path.relpath(path, root)}: includes the platform header "
+                                f"<{header}>, in a layer that is the same on every platform")
+            for macro in PLATFORM_TEST.findall(text):
+                problems.append(f"{os.path.relpath(path, root)}: tests for {macro}, in a layer "
+                                "that is the same on every platform")
+    return problems
+
+
 def main():
     graph_path, root = sys.argv[1], os.path.abspath(sys.argv[2])
     libraries = read_graph(graph_path)
-    problems = check_layers(libraries, root) + check_includes(libraries, root)
+    problems = (check_layers(libraries, root) + check_includes(libraries, root) +
+                check_platform_free(libraries, root))
     for problem in problems:
         print(problem)
     print(f"{len(libraries)} libraries checked, {len(problems)} problems")
