@@ -2,6 +2,7 @@
 
 #include "access/resolve_table.h"
 #include "content/embedded_assets.h"
+#include "content/window_icon.h"
 #include "definition/must_succeed.h"
 #include "definition/service.h"
 

@@ -25,15 +25,15 @@ BENCHMARK(BM_ReadOptions);
 
 void BM_ToastXml(benchmark::State& state) {
   const auto options = read_notification_options(kArgs);
-  const auto request = make_toast_request(*options, {"Velmo Workspace", "com.dorvane.velmo"},
-                                          R"(C:\Velmo\velmo.exe)");
+  const auto request = make_notification_request(*options, {"Velmo Workspace", "com.dorvane.velmo"},
+                                                 R"(C:\Velmo\velmo.exe)");
   for (auto _ : state) benchmark::DoNotOptimize(toast_xml(request, 10));
 }
 BENCHMARK(BM_ToastXml);
 
-class SlowPresenter : public ToastPresenter {
+class SlowPresenter : public NotificationPresenter {
  public:
-  std::expected<void, std::string> present(const ToastRequest&) override {
+  std::expected<void, std::string> present(const NotificationRequest&) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return {};
   }
@@ -52,7 +52,7 @@ void BM_NotifyBurst(benchmark::State& state) {
       plugin.handle(request, [](shell::CommandResult result) { benchmark::DoNotOptimize(result); });
     }
   }
-  state.counters["summarised"] = static_cast<double>(plugin.summarised_toasts());
+  state.counters["summarised"] = static_cast<double>(plugin.summarised_notifications());
 }
 BENCHMARK(BM_NotifyBurst)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,6 +4,8 @@
 
 namespace velmo::content {
 
-RgbaImage default_window_icon() { return {kWindowIconPixels, kWindowIconSize, kWindowIconSize}; }
+RgbaImageView default_window_icon() {
+  return {kWindowIconPixels, kWindowIconSize, kWindowIconSize};
+}
 
 }  // namespace velmo::content

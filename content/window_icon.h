@@ -2,18 +2,10 @@
 // picture as the executable's 32-pixel icon image.
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include "content/rgba_image_view.h"
 
 namespace velmo::content {
 
-// Straight-alpha RGBA, rows top to bottom, no padding: pixels.size() == width * height * 4.
-struct RgbaImage {
-  std::span<const std::uint8_t> pixels;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
-
-RgbaImage default_window_icon();
+RgbaImageView default_window_icon();
 
 }  // namespace velmo::content

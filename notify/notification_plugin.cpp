@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::size_t kMaxChannelName = 128;
 
-std::shared_ptr<ToastPresenter> with_sink(std::shared_ptr<ToastPresenter> presenter,
-                                          ActivationSink sink) {
+std::shared_ptr<NotificationPresenter> with_sink(std::shared_ptr<NotificationPresenter> presenter,
+                                                 ActivationSink sink) {
   presenter->set_activation_sink(std::move(sink));
   return presenter;
 }
@@ -20,7 +20,7 @@ std::shared_ptr<ToastPresenter> with_sink(std::shared_ptr<ToastPresenter> presen
 }  // namespace
 
 NotificationPlugin::NotificationPlugin(ProductIdentity identity,
-                                       std::shared_ptr<ToastPresenter> presenter,
+                                       std::shared_ptr<NotificationPresenter> presenter,
                                        ExecutablePathSource executable_path, PoolLimits limits)
     : identity_(std::move(identity)),
       executable_path_(std::move(executable_path)),
@@ -31,7 +31,7 @@ NotificationPlugin::NotificationPlugin(ProductIdentity identity,
                     [this](const ClickTarget& target, std::string token) {
                       activated(target, std::move(token));
                     }),
-          [identity = identity_](std::size_t count, const ToastRequest& newest) {
+          [identity = identity_](std::size_t count, const NotificationRequest& newest) {
             return make_summary_request(count, identity, newest);
           },
           limits) {}
@@ -100,10 +100,11 @@ void NotificationPlugin::notify(shell::CommandRequest request, const shell::Resp
   if (!click) return respond(std::unexpected(click.error()));
   const auto executable = executable_path_();
   if (!executable) return respond(std::unexpected(executable.error()));
-  auto toast = make_toast_request(*options, identity_, *executable);
-  toast.click = std::move(*click);
-  // A full queue puts the toast into the overflow summary; the page is answered the same.
-  (void)pool_.submit(std::move(toast));
+  auto notification = make_notification_request(*options, identity_, *executable);
+  notification.click = std::move(*click);
+  // A full queue puts the notification into the overflow summary; the page is answered the
+  // same.
+  (void)pool_.submit(std::move(notification));
   respond(shell::Json(nullptr));
 }
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "command/command_group.h"
+#include "notify/notification_presenter.h"
+#include "notify/notification_request.h"
 #include "notify/presenter_pool.h"
-#include "notify/toast_presenter.h"
-#include "notify/toast_request.h"
 
 namespace velmo::notify {
 
@@ -23,7 +23,7 @@ class NotificationPlugin final : public shell::Plugin {
   using ExecutablePathSource = std::function<std::expected<std::string, std::string>()>;
 
   // `executable_path` is asked on every "notify" call; its failure is that call's error.
-  NotificationPlugin(ProductIdentity identity, std::shared_ptr<ToastPresenter> presenter,
+  NotificationPlugin(ProductIdentity identity, std::shared_ptr<NotificationPresenter> presenter,
                      ExecutablePathSource executable_path, PoolLimits limits = {});
 
   std::string name() const override { return "notification"; }
@@ -35,7 +35,7 @@ class NotificationPlugin final : public shell::Plugin {
   void attach(std::shared_ptr<shell::PluginHost> host) override;
 
   // Requests shown only as part of an overflow summary, because the presenting queue was full.
-  std::size_t summarised_toasts() const { return pool_.summarised(); }
+  std::size_t summarised_notifications() const { return pool_.summarised(); }
 
  private:
   void notify(shell::CommandRequest request, const shell::Responder& respond);

@@ -5,8 +5,8 @@
 
 namespace velmo::notify {
 
-PresenterPool::PresenterPool(std::shared_ptr<ToastPresenter> presenter, SummaryMaker make_summary,
-                             PoolLimits limits)
+PresenterPool::PresenterPool(std::shared_ptr<NotificationPresenter> presenter,
+                             SummaryMaker make_summary, PoolLimits limits)
     : presenter_(std::move(presenter)),
       make_summary_(std::move(make_summary)),
       capacity_(limits.queue_capacity) {
@@ -25,7 +25,7 @@ PresenterPool::~PresenterPool() {
   workers_.clear();  // joins
 }
 
-bool PresenterPool::submit(ToastRequest request) {
+bool PresenterPool::submit(NotificationRequest request) {
   bool accepted = false;
   {
     const std::scoped_lock lock(mutex_);
@@ -49,7 +49,7 @@ std::size_t PresenterPool::summarised() const {
 
 void PresenterPool::work() {
   for (;;) {
-    ToastRequest request;
+    NotificationRequest request;
     {
       std::unique_lock lock(mutex_);
       // A pending summary waits for the queue: it stands for what came after the queued ones.

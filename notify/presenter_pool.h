@@ -1,8 +1,8 @@
-// Presents toasts on a few worker threads, off the page's and the window's threads. The queue
-// is bounded so that a page creating thousands of notifications at once costs neither a
+// Presents notifications on a few worker threads, off the page's and the window's threads. The
+// queue is bounded so that a page creating thousands of notifications at once costs neither a
 // thread each nor unbounded memory. What does not fit is not lost without a trace: it is
-// counted, and once the queue has drained one summary toast ("N more notifications from ...")
-// stands for all of it.
+// counted, and once the queue has drained one summary notification ("N more notifications from
+// ...") stands for all of it.
 #pragma once
 
 #include <condition_variable>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "notify/toast_presenter.h"
+#include "notify/notification_presenter.h"
 
 namespace velmo::notify {
 
@@ -24,35 +24,37 @@ struct PoolLimits {
   std::size_t queue_capacity = 256;  // requests waiting, not counting those being presented
 };
 
-// Makes the summary toast for `count` requests that did not fit; `newest` is the last of them.
-using SummaryMaker = std::function<ToastRequest(std::size_t count, const ToastRequest& newest)>;
+// Makes the summary notification for `count` requests that did not fit; `newest` is the last of
+// them.
+using SummaryMaker =
+    std::function<NotificationRequest(std::size_t count, const NotificationRequest& newest)>;
 
 class PresenterPool {
  public:
-  PresenterPool(std::shared_ptr<ToastPresenter> presenter, SummaryMaker make_summary,
+  PresenterPool(std::shared_ptr<NotificationPresenter> presenter, SummaryMaker make_summary,
                 PoolLimits limits = {});
-  // Finishes the toasts being presented, discards those still waiting, joins the threads.
+  // Finishes the notifications being presented, discards those still waiting, joins the threads.
   ~PresenterPool();
   PresenterPool(const PresenterPool&) = delete;
   PresenterPool& operator=(const PresenterPool&) = delete;
 
   // Queues the request; false when the queue was full and the request joined the summary.
-  // Once a summary is pending, later requests join it too, so the toasts keep their order.
-  bool submit(ToastRequest request);
+  // Once a summary is pending, later requests join it too, so the notifications keep their order.
+  bool submit(NotificationRequest request);
   // Requests that were shown only as part of a summary, since the pool started.
   std::size_t summarised() const;
 
  private:
   void work();
 
-  std::shared_ptr<ToastPresenter> presenter_;
+  std::shared_ptr<NotificationPresenter> presenter_;
   SummaryMaker make_summary_;
   std::size_t capacity_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<ToastRequest> queue_;
+  std::deque<NotificationRequest> queue_;
   std::size_t pending_summary_ = 0;                // requests waiting for the next summary
-  std::optional<ToastRequest> newest_summarised_;  // the last of them
+  std::optional<NotificationRequest> newest_summarised_;  // the last of them
   std::size_t summarised_ = 0;
   bool stopping_ = false;
   std::vector<std::jthread> workers_;  // last: started after, and joined before, the rest

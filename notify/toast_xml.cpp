@@ -4,7 +4,7 @@
 
 namespace velmo::notify {
 
-std::string_view toast_sender_id(const ToastRequest& request) {
+std::string_view toast_sender_id(const NotificationRequest& request) {
   return request.sender_id ? std::string_view(*request.sender_id) : kFallbackSenderId;
 }
 
@@ -45,7 +45,7 @@ std::optional<std::string> toast_audio_element(std::optional<std::string_view> s
   return "<audio src=\"" + std::string(prefix) + std::string(listed->name) + "\" />";
 }
 
-std::string toast_xml(const ToastRequest& request, unsigned windows_major_version) {
+std::string toast_xml(const NotificationRequest& request, unsigned windows_major_version) {
   const std::string_view toast_template =
       windows_major_version >= 7 ? "ToastGeneric" : "ToastText04";
   std::string xml = "<toast duration=\"short\">\n";

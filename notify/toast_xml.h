@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "notify/toast_request.h"
+#include "notify/notification_request.h"
 
 namespace velmo::notify {
 
@@ -14,7 +14,7 @@ namespace velmo::notify {
 inline constexpr std::string_view kFallbackSenderId =
     "{1AC14E77-02E7-4E5D-B744-2EB1AE5198B7}\\WindowsPowerShell\\v1.0\\powershell.exe";
 
-std::string_view toast_sender_id(const ToastRequest& request);
+std::string_view toast_sender_id(const NotificationRequest& request);
 
 // Escapes exactly & < > " ' ; everything else, line breaks included, passes unchanged.
 std::string escape_xml(std::string_view text);
@@ -23,6 +23,6 @@ std::string escape_xml(std::string_view text);
 std::optional<std::string> toast_audio_element(std::optional<std::string_view> sound_name);
 
 // `windows_major_version` picks the template: "ToastGeneric" from 7 on, else "ToastText04".
-std::string toast_xml(const ToastRequest& request, unsigned windows_major_version);
+std::string toast_xml(const NotificationRequest& request, unsigned windows_major_version);
 
 }  // namespace velmo::notify

@@ -7,7 +7,7 @@
 #include "access/permission_catalog.h"
 #include "access/permission_table.h"
 #include "content/embedded_asset_table.h"
-#include "content/window_icon.h"
+#include "content/rgba_image_view.h"
 #include "definition/app_definition.h"
 #include "definition/product.h"
 
@@ -19,8 +19,8 @@ struct LaunchContext {
   access::PermissionCatalog permission_catalog;  // carried, not consulted
   access::ResolvedPermissionTable permissions;
   content::EmbeddedAssetTable assets;
-  std::optional<content::RgbaImage> default_window_icon;
-  std::optional<content::RgbaImage> application_icon;  // none in this program
+  std::optional<content::RgbaImageView> default_window_icon;
+  std::optional<content::RgbaImageView> application_icon;  // none in this program
 };
 
 }  // namespace velmo::shell

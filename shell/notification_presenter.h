@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "content/window_icon.h"
-#include "notify/toast_presenter.h"
+#include "content/rgba_image_view.h"
+#include "notify/notification_presenter.h"
 
 namespace velmo::shell {
 
 // `app_name` is shown as the sender, `application_id` identifies the application to the
 // desktop, and `image` is the picture each notification carries.
-std::shared_ptr<notify::ToastPresenter> make_notification_presenter(
-    std::string app_name, std::string application_id, const content::RgbaImage& image);
+std::shared_ptr<notify::NotificationPresenter> make_notification_presenter(
+    std::string app_name, std::string application_id, const content::RgbaImageView& image);
 
 }  // namespace velmo::shell

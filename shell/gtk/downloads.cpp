@@ -36,12 +36,12 @@ std::filesystem::path download_folder() {
 // The notices wait in a short queue: a page that starts downloads in bulk gets a summary.
 constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .queue_capacity = 8};
 
-Downloads::Downloads(Window window, std::shared_ptr<notify::ToastPresenter> presenter,
+Downloads::Downloads(Window window, std::shared_ptr<notify::NotificationPresenter> presenter,
                      const notify::ProductIdentity& identity)
     : window_(std::move(window)),
       notices_(
           std::move(presenter),
-          [identity](std::size_t count, const notify::ToastRequest& newest) {
+          [identity](std::size_t count, const notify::NotificationRequest& newest) {
             return notify::make_summary_request(count, identity, newest);
           },
           kNoticeLimits) {}

@@ -15,8 +15,8 @@
 #include <set>
 #include <string>
 
+#include "notify/notification_request.h"
 #include "notify/presenter_pool.h"
-#include "notify/toast_request.h"
 #include "shell/bridge/log_throttle.h"
 #include "shell/gtk/download_bar.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
@@ -37,7 +37,7 @@ class Downloads {
     std::function<std::string(WebKitWebView*)> page_of;
     WindowScope scope;
   };
-  Downloads(Window window, std::shared_ptr<notify::ToastPresenter> presenter,
+  Downloads(Window window, std::shared_ptr<notify::NotificationPresenter> presenter,
             const notify::ProductIdentity& identity);
   ~Downloads();
   Downloads(const Downloads&) = delete;

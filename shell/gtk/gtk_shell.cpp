@@ -161,7 +161,7 @@ std::expected<void, std::string> GtkShell::build() {
                         },
                         .scope = window_scope()},
       make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
-                                  context_.default_window_icon.value_or(content::RgbaImage{})),
+                                  context_.default_window_icon.value_or(content::RgbaImageView{})),
       notify::ProductIdentity{.product_name = context_.product_info.name,
                               .application_id = context_.app_definition.identifier});
   page_script_settings_ = document_script_settings(settings_.invocation_key, security);

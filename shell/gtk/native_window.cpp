@@ -28,7 +28,7 @@ void apply_size_constraints(GtkWindow* window, const definition::WindowDefinitio
   if (hints) gtk_window_set_geometry_hints(window, nullptr, &geometry, GdkWindowHints(hints));
 }
 
-void apply_icon(GtkWindow* window, const content::RgbaImage& icon) {
+void apply_icon(GtkWindow* window, const content::RgbaImageView& icon) {
   // The pixels live in the executable's read-only data for the whole run.
   GBytesPtr bytes(g_bytes_new_static(icon.pixels.data(), icon.pixels.size()));
   auto pixbuf = adopt(gdk_pixbuf_new_from_bytes(
@@ -49,7 +49,7 @@ void apply_transparency(GtkWindow* window) {
 
 GtkWindow* create_native_window(const definition::WindowDefinition& settings,
                                 const definition::WindowAttributes& derived,
-                                const std::optional<content::RgbaImage>& icon) {
+                                const std::optional<content::RgbaImageView>& icon) {
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, derived.title.c_str());
   gtk_window_set_default_size(window, pixels(derived.client_size.width),

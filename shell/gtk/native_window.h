@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "content/window_icon.h"
+#include "content/rgba_image_view.h"
 #include "definition/window_attributes.h"
 
 namespace velmo::shell::gtk {
@@ -15,6 +15,6 @@ namespace velmo::shell::gtk {
 // the monitor's scale factor itself).
 GtkWindow* create_native_window(const definition::WindowDefinition& settings,
                                 const definition::WindowAttributes& derived,
-                                const std::optional<content::RgbaImage>& icon);
+                                const std::optional<content::RgbaImageView>& icon);
 
 }  // namespace velmo::shell::gtk

@@ -4,8 +4,8 @@
 
 namespace velmo::shell {
 
-std::shared_ptr<notify::ToastPresenter> make_notification_presenter(
-    std::string app_name, std::string application_id, const content::RgbaImage& image) {
+std::shared_ptr<notify::NotificationPresenter> make_notification_presenter(
+    std::string app_name, std::string application_id, const content::RgbaImageView& image) {
   auto presenter =
       std::make_shared<gtk::LibnotifyPresenter>(std::move(app_name), std::move(application_id));
   presenter->set_image(image.pixels, static_cast<int>(image.width), static_cast<int>(image.height));

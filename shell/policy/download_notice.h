@@ -6,17 +6,17 @@
 #include <string>
 #include <utility>
 
-#include "notify/toast_request.h"
+#include "notify/notification_request.h"
 
 namespace velmo::shell {
 
-inline notify::ToastRequest download_notice(std::string title, std::string body) {
-  return notify::ToastRequest{.title = std::move(title),
-                              .body = std::move(body),
-                              .icon = std::nullopt,
-                              .sound = std::nullopt,
-                              .sender_id = std::nullopt,
-                              .click = std::nullopt};
+inline notify::NotificationRequest download_notice(std::string title, std::string body) {
+  return notify::NotificationRequest{.title = std::move(title),
+                                     .body = std::move(body),
+                                     .icon = std::nullopt,
+                                     .sound = std::nullopt,
+                                     .sender_id = std::nullopt,
+                                     .click = std::nullopt};
 }
 
 }  // namespace velmo::shell

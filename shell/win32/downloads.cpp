@@ -19,11 +19,11 @@ namespace {
 constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .queue_capacity = 8};
 
 // Writes whether each notice reached the desktop: the pool itself drops the answer.
-class LoggedNotices final : public notify::ToastPresenter {
+class LoggedNotices final : public notify::NotificationPresenter {
  public:
-  explicit LoggedNotices(std::shared_ptr<notify::ToastPresenter> presenter)
+  explicit LoggedNotices(std::shared_ptr<notify::NotificationPresenter> presenter)
       : presenter_(std::move(presenter)) {}
-  std::expected<void, std::string> present(const notify::ToastRequest& request) override {
+  std::expected<void, std::string> present(const notify::NotificationRequest& request) override {
     auto shown = presenter_->present(request);
     if (shown) {
       log::info("download notice '" + request.title + "' shown");
@@ -34,7 +34,7 @@ class LoggedNotices final : public notify::ToastPresenter {
   }
 
  private:
-  std::shared_ptr<notify::ToastPresenter> presenter_;
+  std::shared_ptr<notify::NotificationPresenter> presenter_;
 };
 
 std::string utf8_of(const std::filesystem::path& path) { return to_utf8(path.wstring()); }
@@ -79,11 +79,11 @@ std::string interruption_text(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
 
 }  // namespace
 
-Downloads::Downloads(std::shared_ptr<notify::ToastPresenter> presenter,
+Downloads::Downloads(std::shared_ptr<notify::NotificationPresenter> presenter,
                      const notify::ProductIdentity& identity)
     : notices_(
           std::make_shared<LoggedNotices>(std::move(presenter)),
-          [identity](std::size_t count, const notify::ToastRequest& newest) {
+          [identity](std::size_t count, const notify::NotificationRequest& newest) {
             return notify::make_summary_request(count, identity, newest);
           },
           kNoticeLimits),

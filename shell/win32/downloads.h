@@ -15,15 +15,15 @@
 #include <set>
 #include <string>
 
+#include "notify/notification_request.h"
 #include "notify/presenter_pool.h"
-#include "notify/toast_request.h"
 #include "shell/win32/com_ptr.h"
 
 namespace velmo::shell::win32 {
 
 class Downloads {
  public:
-  Downloads(std::shared_ptr<notify::ToastPresenter> presenter,
+  Downloads(std::shared_ptr<notify::NotificationPresenter> presenter,
             const notify::ProductIdentity& identity);
   ~Downloads();
   Downloads(const Downloads&) = delete;

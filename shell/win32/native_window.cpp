@@ -32,7 +32,7 @@ SIZE outer_size(double width, double height, DWORD style, UINT dpi) {
 
 // The icon from the compiled-in RGBA pixels; CreateIcon takes BGRA and an AND mask (all
 // zero: the alpha channel carries the transparency).
-UniqueIcon create_icon(const content::RgbaImage& image) {
+UniqueIcon create_icon(const content::RgbaImageView& image) {
   const auto bgra = content::rgba_to_bgra(image.pixels);
   const std::size_t mask_row = ((image.width + 15) / 16) * 2;  // rows of whole 16-bit words
   const std::vector<BYTE> and_mask(mask_row * image.height, 0);
@@ -66,8 +66,8 @@ NativeWindow::~NativeWindow() {
 }
 
 std::expected<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
-    const definition::WindowDefinition& definition, const std::optional<content::RgbaImage>& icon,
-    WindowEvents events) {
+    const definition::WindowDefinition& definition,
+    const std::optional<content::RgbaImageView>& icon, WindowEvents events) {
   const auto attributes = definition::window_attributes(definition);
   register_window_class(&NativeWindow::procedure);
   auto native = std::make_unique<NativeWindow>(definition, std::move(events));

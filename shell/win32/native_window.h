@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "content/window_icon.h"
+#include "content/rgba_image_view.h"
 #include "definition/window_definition.h"
 #include "shell/win32/com_ptr.h"
 
@@ -29,8 +29,8 @@ class NativeWindow {
  public:
   NativeWindow(const definition::WindowDefinition& definition, WindowEvents events);
   static std::expected<std::unique_ptr<NativeWindow>, std::string> create(
-      const definition::WindowDefinition& definition, const std::optional<content::RgbaImage>& icon,
-      WindowEvents events);
+      const definition::WindowDefinition& definition,
+      const std::optional<content::RgbaImageView>& icon, WindowEvents events);
   ~NativeWindow();
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;

@@ -71,7 +71,8 @@ WinRtToastPresenter::~WinRtToastPresenter() {
   if (mta_usage_) CoDecrementMTAUsage(mta_usage_);
 }
 
-std::expected<void, std::string> WinRtToastPresenter::present(const notify::ToastRequest& request) {
+std::expected<void, std::string> WinRtToastPresenter::present(
+    const notify::NotificationRequest& request) {
   const RuntimeScope runtime;
   if (!runtime.usable()) return std::unexpected("the Windows Runtime is not available");
 

@@ -8,12 +8,12 @@
 // windows.h first.
 #include <combaseapi.h>
 
-#include "notify/toast_presenter.h"
+#include "notify/notification_presenter.h"
 #include "shell/win32/toast_watcher.h"
 
 namespace velmo::shell::win32 {
 
-class WinRtToastPresenter final : public notify::ToastPresenter {
+class WinRtToastPresenter final : public notify::NotificationPresenter {
  public:
   WinRtToastPresenter();
   ~WinRtToastPresenter() override;
@@ -21,7 +21,7 @@ class WinRtToastPresenter final : public notify::ToastPresenter {
   WinRtToastPresenter& operator=(const WinRtToastPresenter&) = delete;
 
   // Runs on the presenter pool's threads, never on the window's.
-  std::expected<void, std::string> present(const notify::ToastRequest& request) override;
+  std::expected<void, std::string> present(const notify::NotificationRequest& request) override;
 
   // The events of the toasts shown; tests subscribe toasts of their own through it.
   ToastWatcher& watcher() { return watcher_; }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-#include "notify/toast_request.h"
+#include "notify/notification_request.h"
 #include "shell/win32/com_ptr.h"
 #include "shell/win32/winrt_toast_abi.h"
 

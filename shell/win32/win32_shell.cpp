@@ -125,7 +125,7 @@ std::expected<void, std::string> Win32Shell::build() {
       kBridgeTransportScript, *plugin_scripts)));
   downloads_ = std::make_unique<Downloads>(
       make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
-                                  context_.default_window_icon.value_or(content::RgbaImage{})),
+                                  context_.default_window_icon.value_or(content::RgbaImageView{})),
       notify::ProductIdentity{.product_name = context_.product_info.name,
                               .application_id = context_.app_definition.identifier});
   loader_ = WebView2Loader::load();

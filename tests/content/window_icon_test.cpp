@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, const Pixel& pixel) {
              << int{pixel.a} << ")";
 }
 
-Pixel pixel_at(const RgbaImage& image, std::uint32_t column, std::uint32_t row) {
+Pixel pixel_at(const RgbaImageView& image, std::uint32_t column, std::uint32_t row) {
   const std::size_t at = (std::size_t{row} * image.width + column) * 4;
   return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], image.pixels[at + 3]};
 }
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IconImageTest, testing::Values(16, 24, 32, 48, 6
                          [](const auto& info) { return std::to_string(info.param) + "px"; });
 
 TEST(WindowIconTest, IsTheThirtyTwoPixelIconImage) {
-  const RgbaImage icon = default_window_icon();
+  const RgbaImageView icon = default_window_icon();
   ASSERT_EQ(icon.width, 32u);
   ASSERT_EQ(icon.height, 32u);
   ASSERT_EQ(icon.pixels.size(), 4096u);
@@ -98,7 +98,7 @@ constexpr TellingPixelCase kTellingPixels[] = {
 };
 
 TEST(WindowIconTest, HasTheTellingPixels) {
-  const RgbaImage icon = default_window_icon();
+  const RgbaImageView icon = default_window_icon();
   for (const auto& [where, column, row, expected] : kTellingPixels) {
     const Pixel actual = pixel_at(icon, column, row);
     EXPECT_EQ(actual, expected) << where << " (" << column << "," << row << ")";
@@ -106,7 +106,7 @@ TEST(WindowIconTest, HasTheTellingPixels) {
 }
 
 TEST(WindowIconTest, CountsFullyTransparentAndFullyOpaquePixels) {
-  const RgbaImage icon = default_window_icon();
+  const RgbaImageView icon = default_window_icon();
   int transparent = 0;
   int opaque = 0;
   for (std::size_t i = 3; i < icon.pixels.size(); i += 4) {
@@ -131,7 +131,7 @@ std::ostream& operator<<(std::ostream& out, const Span& span) {
 // Pixels reachable from `start` through pixels that `belongs` accepts, stepping to the four
 // (or, with `diagonal`, eight) neighbours.
 template <typename Belongs>
-std::set<std::pair<std::uint32_t, std::uint32_t>> region_from(const RgbaImage& icon,
+std::set<std::pair<std::uint32_t, std::uint32_t>> region_from(const RgbaImageView& icon,
                                                               std::uint32_t column,
                                                               std::uint32_t row, bool diagonal,
                                                               Belongs belongs) {
@@ -163,7 +163,7 @@ Span span_of(const std::set<std::pair<std::uint32_t, std::uint32_t>>& region) {
 }
 
 TEST(WindowIconTest, ShowsAnOpenRingWithASeparateBall) {
-  const RgbaImage icon = default_window_icon();
+  const RgbaImageView icon = default_window_icon();
   const auto visible = [](const Pixel& pixel) { return pixel.a != 0; };
   const auto clear = [](const Pixel& pixel) { return pixel.a == 0; };
 
@@ -183,7 +183,7 @@ TEST(WindowIconTest, ShowsAnOpenRingWithASeparateBall) {
 }
 
 TEST(WindowIconTest, IsShadedFromDeepBrownToAmber) {
-  const RgbaImage icon = default_window_icon();
+  const RgbaImageView icon = default_window_icon();
   const Pixel lower_left = pixel_at(icon, 9u, 24u);
   const Pixel upper_right = pixel_at(icon, 23u, 8u);
   EXPECT_LT(lower_left.r, 80);

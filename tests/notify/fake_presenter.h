@@ -6,15 +6,15 @@
 #include <mutex>
 #include <vector>
 
-#include "notify/toast_presenter.h"
+#include "notify/notification_presenter.h"
 
 namespace velmo::notify::testing {
 
-class FakePresenter : public ToastPresenter {
+class FakePresenter : public NotificationPresenter {
  public:
   explicit FakePresenter(bool hold = false, bool fail = false) : holding_(hold), fail_(fail) {}
 
-  std::expected<void, std::string> present(const ToastRequest& request) override {
+  std::expected<void, std::string> present(const NotificationRequest& request) override {
     std::unique_lock lock(mutex_);
     ++entered_;
     changed_.notify_all();
@@ -46,7 +46,7 @@ class FakePresenter : public ToastPresenter {
     return changed_.wait_for(lock, std::chrono::seconds(10),
                              [&] { return presented_.size() >= count; });
   }
-  std::vector<ToastRequest> presented() {
+  std::vector<NotificationRequest> presented() {
     const std::scoped_lock lock(mutex_);
     return presented_;
   }
@@ -57,7 +57,7 @@ class FakePresenter : public ToastPresenter {
   bool holding_;
   bool fail_;
   std::size_t entered_ = 0;
-  std::vector<ToastRequest> presented_;
+  std::vector<NotificationRequest> presented_;
 };
 
 }  // namespace velmo::notify::testing

@@ -104,7 +104,7 @@ TEST_F(NotificationPluginTest, NotifyAnswersNullAndPresents) {
   ASSERT_TRUE(presenter_->wait_presented(2));
   auto presented = presenter_->presented();
   // Two workers: no order is promised between the two.
-  std::ranges::sort(presented, {}, &ToastRequest::title);
+  std::ranges::sort(presented, {}, &NotificationRequest::title);
   EXPECT_EQ(presented[0].title, "Hi <b>&");
   EXPECT_EQ(presented[0].body, "B");
   EXPECT_EQ(presented[0].sound, "Mail");

@@ -14,18 +14,18 @@ namespace {
 
 using testing::FakePresenter;
 
-ToastRequest titled(std::string title) {
-  ToastRequest request;
+NotificationRequest titled(std::string title) {
+  NotificationRequest request;
   request.title = std::move(title);
   return request;
 }
 
 // A summary that carries what the pool told it, to be read back in the test.
-ToastRequest summary_of(std::size_t count, const ToastRequest& newest) {
+NotificationRequest summary_of(std::size_t count, const NotificationRequest& newest) {
   return titled("summary " + std::to_string(count) + " newest " + newest.title);
 }
 
-TEST(PresenterPool, OverflowIsShownAsOneSummaryAfterTheQueuedToasts) {
+TEST(PresenterPool, OverflowIsShownAsOneSummaryAfterTheQueuedNotifications) {
   auto presenter = std::make_shared<FakePresenter>(/*hold=*/true);
   // One worker, so that the order of presenting is the order of taking.
   PresenterPool pool(presenter, summary_of, PoolLimits{.threads = 1, .queue_capacity = 8});

@@ -12,7 +12,7 @@ namespace velmo::notify {
 namespace {
 
 TEST(ToastXml, LaysOutTheToastExactly) {
-  ToastRequest request;
+  NotificationRequest request;
   request.title = "Hi <b>&";
   request.body = "line 1\nsaid \"it's\"";
   request.sound = "Mail";
@@ -30,7 +30,7 @@ TEST(ToastXml, LaysOutTheToastExactly) {
 }
 
 TEST(ToastXml, DefaultSoundAndNoBodyOnOldWindows) {
-  ToastRequest request;
+  NotificationRequest request;
   request.title = "T";
   request.sound = "Default";
   EXPECT_EQ(toast_xml(request, 6),
@@ -46,7 +46,7 @@ TEST(ToastXml, DefaultSoundAndNoBodyOnOldWindows) {
 }
 
 TEST(ToastXml, TemplateByWindowsMajorVersion) {
-  ToastRequest request;
+  NotificationRequest request;
   request.title = "T";
   for (const auto& [major, expected] :
        {std::pair{0u, "ToastText04"}, std::pair{6u, "ToastText04"}, std::pair{7u, "ToastGeneric"},
@@ -97,10 +97,10 @@ TEST(ToastXml, AudioTable) {
 }
 
 TEST(ToastXml, SenderFallsBackToPowerShell) {
-  ToastRequest request;
+  NotificationRequest request;
   request.sender_id = "com.dorvane.velmo";
   EXPECT_EQ(toast_sender_id(request), "com.dorvane.velmo");
-  EXPECT_EQ(toast_sender_id(ToastRequest{}),
+  EXPECT_EQ(toast_sender_id(NotificationRequest{}),
             "{1AC14E77-02E7-4E5D-B744-2EB1AE5198B7}\\WindowsPowerShell\\v1.0\\powershell.exe");
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 TEST(WinRtToastPresenter, ReturnsWhetherOrNotTheToastServiceIsThere) {
   WinRtToastPresenter presenter;
-  notify::ToastRequest request;
+  notify::NotificationRequest request;
   request.title = "Standup";
   request.body = "in 5 minutes";
   request.sound = "IM";

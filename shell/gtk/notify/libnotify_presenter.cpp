@@ -142,7 +142,8 @@ bool LibnotifyPresenter::set_image(std::span<const std::uint8_t> rgba, int width
   return true;
 }
 
-std::expected<void, std::string> LibnotifyPresenter::present(const notify::ToastRequest& request) {
+std::expected<void, std::string> LibnotifyPresenter::present(
+    const notify::NotificationRequest& request) {
   if (!initialised_) return std::unexpected("the notification library did not initialise");
   const std::string body = notify::escape_body_markup(request.body.value_or(""));
   // The summary is plain text for freedesktop servers: the title goes as it is.

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "notify/toast_presenter.h"
+#include "notify/notification_presenter.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 
 typedef struct _NotifyNotification NotifyNotification;
 
 namespace velmo::shell::gtk {
 
-class LibnotifyPresenter final : public notify::ToastPresenter {
+class LibnotifyPresenter final : public notify::NotificationPresenter {
  public:
   // `app_name` is shown by the server as the sender; `desktop_entry` (the application
   // identifier) lets it find the application's desktop file.
@@ -33,7 +33,7 @@ class LibnotifyPresenter final : public notify::ToastPresenter {
   // picture) when the size does not match.
   bool set_image(std::span<const std::uint8_t> rgba, int width, int height);
 
-  std::expected<void, std::string> present(const notify::ToastRequest& request) override;
+  std::expected<void, std::string> present(const notify::NotificationRequest& request) override;
 
   // Notifications kept alive for their activation, before the oldest is let go.
   static constexpr std::size_t kMaxAwaitingActivation = 256;

@@ -1,4 +1,4 @@
-#include "notify/toast_request.h"
+#include "notify/notification_request.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@ namespace {
 
 const ProductIdentity kIdentity{"Velmo Workspace", "com.dorvane.velmo"};
 
-TEST(ToastRequest, CopiesTheOptionsItShows) {
+TEST(NotificationRequest, CopiesTheOptionsItShows) {
   NotificationOptions options;
   options.title = std::string("T");
   options.body = std::string("B");
   options.icon = std::string("I");
   options.sound = std::string("Mail");
-  const auto request = make_toast_request(options, kIdentity, "/usr/bin/velmo");
+  const auto request = make_notification_request(options, kIdentity, "/usr/bin/velmo");
   EXPECT_EQ(request.title, "T");
   EXPECT_EQ(request.body, "B");
   EXPECT_EQ(request.icon, "I");
@@ -21,16 +21,17 @@ TEST(ToastRequest, CopiesTheOptionsItShows) {
   EXPECT_EQ(request.sender_id, "com.dorvane.velmo");
 }
 
-TEST(ToastRequest, ProductNameWhenNoTitle) {
-  const auto request = make_toast_request(NotificationOptions{}, kIdentity, "/usr/bin/velmo");
+TEST(NotificationRequest, ProductNameWhenNoTitle) {
+  const auto request =
+      make_notification_request(NotificationOptions{}, kIdentity, "/usr/bin/velmo");
   EXPECT_EQ(request.title, "Velmo Workspace");
   EXPECT_FALSE(request.body.has_value());
   NotificationOptions empty_title;
   empty_title.title = "";
-  EXPECT_EQ(make_toast_request(empty_title, kIdentity, "/usr/bin/velmo").title, "");
+  EXPECT_EQ(make_notification_request(empty_title, kIdentity, "/usr/bin/velmo").title, "");
 }
 
-TEST(ToastRequest, NoSenderIdentityFromDevelopmentFolders) {
+TEST(NotificationRequest, NoSenderIdentityFromDevelopmentFolders) {
   struct Row {
     const char* executable;
     bool has_sender;
@@ -48,13 +49,14 @@ TEST(ToastRequest, NoSenderIdentityFromDevelopmentFolders) {
       {"velmo.exe", true},
   };
   for (const auto& row : rows) {
-    const auto request = make_toast_request(NotificationOptions{}, kIdentity, row.executable);
+    const auto request =
+        make_notification_request(NotificationOptions{}, kIdentity, row.executable);
     EXPECT_EQ(request.sender_id.has_value(), row.has_sender) << row.executable;
   }
 }
 
-TEST(ToastRequest, OverflowSummaryNamesTheCountAndTheProduct) {
-  ToastRequest newest;
+TEST(NotificationRequest, OverflowSummaryNamesTheCountAndTheProduct) {
+  NotificationRequest newest;
   newest.title = "last one";
   newest.body = "its body";
   newest.sound = "Mail";

@@ -1,4 +1,4 @@
-// What the bridge hands to a toast presenter for one notification.
+// What the notification plug-in hands to the platform's presenter for one notification.
 #pragma once
 
 #include <cstddef>
@@ -21,13 +21,14 @@ struct ClickTarget {
   bool operator==(const ClickTarget&) const = default;
 };
 
-struct ToastRequest {
+struct NotificationRequest {
   std::string title;
   std::optional<std::string> body;
   std::optional<std::string> icon;
   std::optional<std::string> sound;
-  // The Windows application user model identifier the toast is sent under; none for a
-  // development build (the presenter then uses a stand-in identity).
+  // The identity the notification is sent under where the platform asks for one (Windows:
+  // the application user model identifier); none for a development build (the presenter then
+  // uses a stand-in identity).
   std::optional<std::string> sender_id;
   // None: activating the notification does nothing.
   std::optional<ClickTarget> click;
@@ -42,14 +43,15 @@ struct ProductIdentity {
 // "\target\debug" or "\target\release" output folder, is not registered under the
 // application identifier, so it sends without one (Windows paths; compared as text, case
 // included).
-ToastRequest make_toast_request(const NotificationOptions& options, const ProductIdentity& identity,
-                                std::string_view executable_path);
+NotificationRequest make_notification_request(const NotificationOptions& options,
+                                              const ProductIdentity& identity,
+                                              std::string_view executable_path);
 
-// The one toast that stands for `count` notifications the presenting queue had no room for:
+// The one notification that stands for `count` notifications the presenting queue had no room for:
 // "N more notifications from <product>", silent, sent under the identity of the newest of them.
 // Activating it brings the newest one's window to the front and tells no page: it stands for
 // notifications of possibly several pages.
-ToastRequest make_summary_request(std::size_t count, const ProductIdentity& identity,
-                                  const ToastRequest& newest);
+NotificationRequest make_summary_request(std::size_t count, const ProductIdentity& identity,
+                                         const NotificationRequest& newest);
 
 }  // namespace velmo::notify

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "notify/toast_request.h"
+#include "notify/notification_request.h"
 
 namespace velmo::notify {
 
@@ -15,12 +15,12 @@ namespace velmo::notify {
 // (an X11 startup id or an XDG activation token; empty when it gave none).
 using ActivationSink = std::function<void(const ClickTarget& target, std::string activation_token)>;
 
-class ToastPresenter {
+class NotificationPresenter {
  public:
-  virtual ~ToastPresenter() = default;
+  virtual ~NotificationPresenter() = default;
   // Called from the presenter pool's worker threads, possibly from two at once.
   // Blocking here is fine; the page has had its answer already.
-  virtual std::expected<void, std::string> present(const ToastRequest& request) = 0;
+  virtual std::expected<void, std::string> present(const NotificationRequest& request) = 0;
 
   // Set once, before the first present(); the presenter calls it from whichever thread the
   // desktop reports activations on.

@@ -1,4 +1,4 @@
-#include "notify/toast_request.h"
+#include "notify/notification_request.h"
 
 #include <array>
 #include <string>
@@ -21,9 +21,10 @@ bool is_development_folder(std::string_view folder) {
 
 }  // namespace
 
-ToastRequest make_toast_request(const NotificationOptions& options, const ProductIdentity& identity,
-                                std::string_view executable_path) {
-  ToastRequest request;
+NotificationRequest make_notification_request(const NotificationOptions& options,
+                                              const ProductIdentity& identity,
+                                              std::string_view executable_path) {
+  NotificationRequest request;
   request.title = options.title.value_or(identity.product_name);
   request.body = options.body;
   request.icon = options.icon;
@@ -34,9 +35,9 @@ ToastRequest make_toast_request(const NotificationOptions& options, const Produc
   return request;
 }
 
-ToastRequest make_summary_request(std::size_t count, const ProductIdentity& identity,
-                                  const ToastRequest& newest) {
-  ToastRequest request;
+NotificationRequest make_summary_request(std::size_t count, const ProductIdentity& identity,
+                                         const NotificationRequest& newest) {
+  NotificationRequest request;
   request.title = std::to_string(count) +
                   (count == 1 ? " more notification from " : " more notifications from ") +
                   identity.product_name;
