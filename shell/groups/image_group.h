@@ -11,9 +11,14 @@
 
 #include "command/group_table.h"
 #include "shell/groups/page_state.h"
-#include "shell/groups/rgba_image.h"
 
 namespace velmo::shell {
+
+struct RgbaImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4, rows top to bottom, not premultiplied
+};
 
 class ImageResource final : public Resource {
  public:
