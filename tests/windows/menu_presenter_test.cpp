@@ -7,8 +7,8 @@
 
 #include <map>
 
-#include "../shell/core/group_call.h"
-#include "shell/image_group.h"
+#include "../shell/groups/group_call.h"
+#include "shell/groups/image_group.h"
 #include "shell/win32/image_decoder.h"
 #include "shell/win32/window_operations.h"
 #include "test_windows.h"

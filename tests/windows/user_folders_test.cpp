@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../shell/core/group_call.h"
+#include "../shell/groups/group_call.h"
 
 namespace velmo::shell::win32 {
 namespace {
