@@ -10,7 +10,6 @@
 #include "shell/win32/main_thread.h"
 #include "shell/win32/monitors.h"
 #include "shell/win32/wide_text.h"
-#include "shell/win32/window_operations.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
@@ -226,29 +225,6 @@ BYTE modifiers_held() {
   return held;
 }
 
-// The native action of a predefined item; false when it has none and is reported instead.
-bool run_predefined(const MenuWindows& windows, const std::string& label, HWND window,
-                    std::string_view name) {
-  static constexpr std::string_view kEditing[] = {"copy",      "cut",  "paste",
-                                                  "selectAll", "undo", "redo"};
-  if (std::ranges::find(kEditing, name) != std::end(kEditing)) {
-    return windows.edit && windows.edit(label, name);
-  }
-  if (name == "minimize") {
-    ShowWindow(window, SW_MINIMIZE);
-  } else if (name == "maximize") {
-    ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
-  } else if (name == "fullscreen") {
-    toggle_fullscreen(window);
-  } else if (name == "closeWindow" || name == "quit") {
-    // This shell has one window; closing it ends the run, as the close button does.
-    PostMessageW(window, WM_CLOSE, 0, 0);
-  } else {
-    return false;  // "about": the page shows its own
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<Win32Accelerator> win32_accelerator(std::string_view accelerator) {
@@ -302,8 +278,8 @@ std::wstring win32_menu_text(std::string_view text) {
   return to_wide(menu);
 }
 
-Win32MenuPresenter::Win32MenuPresenter(MenuWindows windows, PageState& pages)
-    : windows_(std::move(windows)), pages_(pages) {}
+Win32MenuPresenter::Win32MenuPresenter(MenuWindows windows, MenuActivated activated)
+    : windows_(std::move(windows)), activated_(std::move(activated)) {}
 
 Win32MenuPresenter::~Win32MenuPresenter() {
   for (const auto& [window, bar] : bars_) {
@@ -519,30 +495,18 @@ LRESULT CALLBACK Win32MenuPresenter::bar_procedure(HWND window, UINT message, WP
 }
 
 void Win32MenuPresenter::activated(const std::string& window, const MenuSnapshot& item) {
-  const HWND shown = windows_.find ? windows_.find(window) : nullptr;
+  // Windows does not tick a check item by itself: the click turns the model's state over.
   bool checked = item.checked;
   if (item.kind == MenuNodeKind::kCheck) {
-    // Windows does not tick a check item by itself: the model follows what the user did.
-    if (auto node = item.node.lock()) {
-      {
-        const std::scoped_lock lock(menu_lock());
-        checked = !node->checked;
-      }
-      set_checked_by_user(node, checked);
-    } else {
-      checked = !checked;
+    if (const auto node = item.node.lock()) {
+      const std::scoped_lock lock(menu_lock());
+      checked = node->checked;
     }
-    changed();
+    checked = !checked;
   }
-  if (item.kind == MenuNodeKind::kPredefined && shown != nullptr &&
-      run_predefined(windows_, window, shown, item.predefined)) {
-    return;
-  }
-  Json payload{{"id", item.id}, {"rid", item.rid}};
-  if (item.kind == MenuNodeKind::kCheck) payload["checked"] = checked;
-  pages_.events.emit({.event = std::string(kMenuEvent),
-                      .payload = std::move(payload),
-                      .to = EventTarget{EventTarget::Kind::kWindow, window}});
+  if (activated_) activated_(window, item, checked);
+  // The bars show the check state the activation left in the model.
+  if (item.kind == MenuNodeKind::kCheck) changed();
 }
 
 }  // namespace velmo::shell::win32

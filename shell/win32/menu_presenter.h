@@ -1,7 +1,7 @@
 // Menus on Windows: an HMENU menu bar on a window, with its accelerator table, or a context
-// menu shown by TrackPopupMenuEx at a point or at the pointer. Activations become the
-// "velmo://menu" event to the window; predefined items act natively (edit commands on the web
-// view, window actions).
+// menu shown by TrackPopupMenuEx at a point or at the pointer. The presenter builds and shows;
+// what a chosen item does (the page's "velmo://menu" event, a predefined item's action) is
+// the caller's, reached through the activation callback.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "shell/groups/menu_group.h"
-#include "shell/groups/page_state.h"
+#include "shell/groups/menu_model.h"
 #include "shell/win32/com_ptr.h"
 
 namespace velmo::shell::win32 {
@@ -26,9 +26,6 @@ struct MenuWindows {
   std::function<HWND(const std::string& label)> find;
   // The labels of the windows open now.
   std::function<std::vector<std::string>()> labels;
-  // Runs an edit command ("copy", "cut", "paste", "selectAll", "undo", "redo") in the
-  // window's web view; false when it cannot. Unset: predefined edit items are reported.
-  std::function<bool(const std::string& label, std::string_view command)> edit;
   // Where the page's (0, 0) is in the window's client area, in physical pixels (below the
   // bars that show above the page). Unset: the client area's origin.
   std::function<POINT(const std::string& label)> page_origin;
@@ -49,10 +46,15 @@ std::optional<Win32Accelerator> win32_accelerator(std::string_view accelerator);
 // an underscore), and "&" is an ampersand.
 std::wstring win32_menu_text(std::string_view text);
 
+// Main thread: the user chose `item` of a menu shown in `window`; `checked` is a check item's
+// state after the click.
+using MenuActivated =
+    std::function<void(const std::string& window, const MenuSnapshot& item, bool checked)>;
+
 class Win32MenuPresenter final : public MenuPresenter,
                                  public std::enable_shared_from_this<Win32MenuPresenter> {
  public:
-  Win32MenuPresenter(MenuWindows windows, PageState& pages);
+  Win32MenuPresenter(MenuWindows windows, MenuActivated activated);
   // Main thread: takes the bars off the windows that are still there.
   ~Win32MenuPresenter() override;
   Win32MenuPresenter(const Win32MenuPresenter&) = delete;
@@ -88,7 +90,7 @@ class Win32MenuPresenter final : public MenuPresenter,
   void activated(const std::string& window, const MenuSnapshot& item);
 
   MenuWindows windows_;
-  PageState& pages_;
+  MenuActivated activated_;
   std::shared_ptr<MenuNode> app_menu_;                             // main thread
   std::map<std::string, std::shared_ptr<MenuNode>> window_menus_;  // main thread
   std::map<HWND, std::unique_ptr<ShownBar>> bars_;                 // main thread

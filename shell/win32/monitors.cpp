@@ -35,12 +35,12 @@ std::optional<std::string> model_of(const wchar_t* device) {
   return to_utf8(display.DeviceString);
 }
 
-std::optional<Monitor> describe(HMONITOR handle) {
+std::optional<DisplayMonitor> describe(HMONITOR handle) {
   if (handle == nullptr) return std::nullopt;
   MONITORINFOEXW info{};
   info.cbSize = sizeof(info);
   if (!GetMonitorInfoW(handle, &info)) return std::nullopt;
-  return Monitor{
+  return DisplayMonitor{
       .name = model_of(info.szDevice),
       .area = screen_area(info.rcMonitor),
       .work_area = screen_area(info.rcWork),
@@ -51,7 +51,7 @@ std::optional<Monitor> describe(HMONITOR handle) {
 
 BOOL CALLBACK collect(HMONITOR handle, HDC, LPRECT, LPARAM list) {
   if (auto monitor = describe(handle)) {
-    reinterpret_cast<std::vector<Monitor>*>(list)->push_back(std::move(*monitor));
+    reinterpret_cast<std::vector<DisplayMonitor>*>(list)->push_back(std::move(*monitor));
   }
   return TRUE;
 }
@@ -63,13 +63,13 @@ ScreenArea screen_area(const RECT& rect) {
           .size = {rect.right - rect.left, rect.bottom - rect.top}};
 }
 
-std::vector<Monitor> all_monitors() {
-  std::vector<Monitor> monitors;
+std::vector<DisplayMonitor> all_monitors() {
+  std::vector<DisplayMonitor> monitors;
   EnumDisplayMonitors(nullptr, nullptr, &collect, reinterpret_cast<LPARAM>(&monitors));
   return monitors;
 }
 
-std::optional<Monitor> primary_monitor() {
+std::optional<DisplayMonitor> primary_monitor() {
   auto monitors = all_monitors();
   if (monitors.empty()) return std::nullopt;
   for (auto& monitor : monitors) {
@@ -78,11 +78,11 @@ std::optional<Monitor> primary_monitor() {
   return std::move(monitors.front());
 }
 
-std::optional<Monitor> monitor_of(HWND window) {
+std::optional<DisplayMonitor> monitor_of(HWND window) {
   return describe(MonitorFromWindow(window, MONITOR_DEFAULTTONULL));
 }
 
-std::optional<Monitor> monitor_at(ScreenPoint point) {
+std::optional<DisplayMonitor> monitor_at(ScreenPoint point) {
   const POINT where{static_cast<LONG>(point.x), static_cast<LONG>(point.y)};
   return describe(MonitorFromPoint(where, MONITOR_DEFAULTTONULL));
 }

@@ -27,7 +27,7 @@ struct ScreenArea {
   bool operator==(const ScreenArea&) const = default;
 };
 
-struct Monitor {
+struct DisplayMonitor {
   std::optional<std::string> name;  // the model the system reports ("Generic PnP Monitor")
   ScreenArea area;
   ScreenArea work_area;  // without the taskbar and docked bars
@@ -38,12 +38,12 @@ struct Monitor {
 ScreenArea screen_area(const RECT& rect);
 
 // In the system's order.
-std::vector<Monitor> all_monitors();
+std::vector<DisplayMonitor> all_monitors();
 // The system's primary monitor; the first one when it names none.
-std::optional<Monitor> primary_monitor();
+std::optional<DisplayMonitor> primary_monitor();
 // The monitor that holds most of the window; nothing when it is on none.
-std::optional<Monitor> monitor_of(HWND window);
-std::optional<Monitor> monitor_at(ScreenPoint point);
+std::optional<DisplayMonitor> monitor_of(HWND window);
+std::optional<DisplayMonitor> monitor_at(ScreenPoint point);
 std::optional<ScreenPoint> cursor_position();
 
 // The window's DPI over 96; the system's where the window's cannot be read.

@@ -102,6 +102,10 @@ void toggle_maximize(HWND window) {
   ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
 }
 
+void minimize(HWND window) { ShowWindow(window, SW_MINIMIZE); }
+
+void close_window(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
+
 bool is_fullscreen(HWND window) { return framed_windows().contains(window); }
 
 void forget_fullscreen(HWND window) { framed_windows().erase(window); }

@@ -42,6 +42,9 @@ Theme system_theme();
 
 // Maximizes or restores a window that can be resized; one that cannot stays as it is.
 void toggle_maximize(HWND window);
+void minimize(HWND window);
+// As the close button does: the window is asked to close (WM_CLOSE).
+void close_window(HWND window);
 // Full screen: the window without its frame over its whole monitor; again: back to the frame
 // and the place it had.
 void toggle_fullscreen(HWND window);

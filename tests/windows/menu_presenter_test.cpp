@@ -1,11 +1,13 @@
 // Menus built through the real menu group, shown by the Win32 presenter on real windows under
-// Wine: the menu bar as Windows holds it, accelerators, activations as the page's event, the
-// application menu, predefined items and context menus.
+// Wine: the menu bar as Windows holds it, accelerators, the activations it reports, check
+// items, the application menu and context menus.
 #include "shell/win32/menu_presenter.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
+#include <utility>
 
 #include "../shell/groups/group_call.h"
 #include "shell/groups/image_group.h"
@@ -16,7 +18,16 @@
 namespace velmo::shell::win32 {
 namespace {
 
-constexpr const char* kChannel = "menu-events";
+// What the presenter reported: the window, the item and a check item's state after the click.
+struct Activation {
+  std::string window;
+  Json item;  // {id, rid}, with "predefined" for a predefined item
+  bool checked;
+  bool operator==(const Activation&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Activation& a) {
+  return out << a.window << " " << a.item.dump() << " checked " << a.checked;
+}
 
 class MenuPresenterTest : public ::testing::Test {
  protected:
@@ -34,36 +45,29 @@ class MenuPresenterTest : public ::testing::Test {
                   for (const auto& [label, window] : windows_) labels.push_back(label);
                   return labels;
                 },
-            .edit =
-                [this](const std::string& label, std::string_view command) {
-                  edits_.push_back(label + " " + std::string(command));
-                  return command != "redo";  // one the web view could not run
-                },
             .page_origin = {},
         },
-        pages_);
+        [this](const std::string& window, const MenuSnapshot& item, bool checked) {
+          Json described{{"id", item.id}, {"rid", item.rid}};
+          if (!item.predefined.empty()) described["predefined"] = item.predefined;
+          activations_.push_back({window, described, checked});
+          // As the menu group's activation does: the model follows the user.
+          if (const auto node = item.node.lock(); node && item.kind == MenuNodeKind::kCheck) {
+            set_checked_by_user(node, checked);
+          }
+        });
     menus_ = std::make_unique<MenuGroup>(pages_, presenter_);
     images_ = std::make_unique<ImageGroup>(pages_, std::make_shared<WicDecoder>());
   }
-  void TearDown() override {
-    presenter_.reset();
-    windows_.clear();
-  }
 
-  // A window and a listener of the menu event in its page.
   HWND open(const std::string& label) {
     windows_[label] = open_test_window(label);
-    EXPECT_FALSE(pages_.channels.open(label, kChannel).has_value());
-    EXPECT_TRUE(pages_.events
-                    .listen({.event = std::string(kMenuEvent),
-                             .target = {},
-                             .webview = label,
-                             .channel = kChannel,
-                             .handler = 1})
-                    .has_value());
     return windows_[label]->handle();
   }
   HWND handle(const std::string& label) { return windows_.at(label)->handle(); }
+
+  // What was reported since the last look.
+  std::vector<Activation> activations() { return std::exchange(activations_, {}); }
 
   Json menu_call(const std::string& command, Json args) {
     const auto answer = call(*menus_, command, std::move(args));
@@ -71,16 +75,6 @@ class MenuPresenterTest : public ::testing::Test {
     return answer.value_or(Json());
   }
   std::int64_t make(Json args) { return menu_call("new", std::move(args))["rid"]; }
-
-  // The menu event's payloads that reached the page of `label` since the last look.
-  std::vector<Json> events(const std::string& label = "main") {
-    std::vector<Json> payloads;
-    if (pages_.channels.queued(label, kChannel) == 0) return payloads;
-    pages_.channels.fetch(label, kChannel, [&](CommandResult messages) {
-      for (const Json& message : *messages) payloads.push_back(message["payload"]["payload"]);
-    });
-    return payloads;
-  }
 
   // File: Open (Ctrl+O), Wrap (checked), Picture (icon), separator, Gone (disabled, Ctrl+G),
   // Minimize; Edit: Copy, Redo, About.
@@ -98,12 +92,12 @@ class MenuPresenterTest : public ::testing::Test {
            make({{"kind", "icon"}, {"id", "picture"}, {"text", "Picture"}, {"icon", image}}),
            make({{"kind", "separator"}}),
            make({{"id", "gone"}, {"text", "Gone"}, {"enabled", false}, {"accelerator", "Ctrl+G"}}),
-           make({{"kind", "predefined"}, {"predefined", "minimize"}})}}});
+           minimize_rid_ = make({{"kind", "predefined"}, {"predefined", "minimize"}})}}});
     const auto edit =
         make({{"kind", "submenu"},
               {"text", "Edit"},
               {"items",
-               {make({{"kind", "predefined"}, {"predefined", "copy"}}),
+               {copy_rid_ = make({{"kind", "predefined"}, {"predefined", "copy"}}),
                 make({{"kind", "predefined"}, {"predefined", "redo"}}),
                 make({{"kind", "predefined"}, {"predefined", "about"}, {"id", "about"}})}}});
     return make({{"kind", "menu"}, {"items", {file, edit}}});
@@ -118,14 +112,16 @@ class MenuPresenterTest : public ::testing::Test {
     SendMessageW(handle(label), WM_COMMAND, MAKEWPARAM(id, 0), 0);
   }
 
-  PageState pages_;
+  PageState pages_;  // the pages' menus and images
   std::map<std::string, std::unique_ptr<NativeWindow>> windows_;
-  std::vector<std::string> edits_;
+  std::vector<Activation> activations_;
   std::shared_ptr<Win32MenuPresenter> presenter_;
   std::unique_ptr<MenuGroup> menus_;
   std::unique_ptr<ImageGroup> images_;
   std::int64_t open_rid_ = 0;
   std::int64_t wrap_rid_ = 0;
+  std::int64_t minimize_rid_ = 0;
+  std::int64_t copy_rid_ = 0;
 };
 
 std::wstring item_text(HMENU menu, int position) {
@@ -186,13 +182,14 @@ TEST_F(MenuPresenterTest, AcceleratorsOfPostedKeysActivateTheirItems) {
     bool shift;
     WORD key;
     std::optional<std::string> activated;
+    bool taken;  // the web view's key is the menu's: the page does not get it
   };
   const Case cases[] = {
-      {"Ctrl+O", true, false, 'O', "open"},
-      {"O alone", false, false, 'O', std::nullopt},
-      {"Ctrl+Shift+O", true, true, 'O', std::nullopt},
-      {"Ctrl+G of a greyed item", true, false, 'G', std::nullopt},
-      {"Ctrl+K of no item", true, false, 'K', std::nullopt},
+      {"Ctrl+O", true, false, 'O', "open", true},
+      {"O alone", false, false, 'O', std::nullopt, false},
+      {"Ctrl+Shift+O", true, true, 'O', std::nullopt, false},
+      {"Ctrl+G of a greyed item", true, false, 'G', std::nullopt, true},
+      {"Ctrl+K of no item", true, false, 'K', std::nullopt, false},
   };
   const auto hold = [](bool control, bool shift) {
     BYTE keys[256] = {};
@@ -211,40 +208,40 @@ TEST_F(MenuPresenterTest, AcceleratorsOfPostedKeysActivateTheirItems) {
                  if (message.message == WM_KEYDOWN) handled = true;
                  return translate(message);
                });
-    auto seen = events();
+    auto seen = activations();
     ASSERT_EQ(seen.size(), c.activated ? 1u : 0u) << c.what;
     if (c.activated) {
-      EXPECT_EQ(seen[0]["id"], *c.activated) << c.what;
+      EXPECT_EQ(seen[0].item["id"], *c.activated) << c.what;
     }
     // As the web view reports a key it was given.
     hold(c.control, c.shift);
-    presenter_->accelerator_key("main", c.key);
-    seen = events();
+    EXPECT_EQ(presenter_->accelerator_key("main", c.key), c.taken) << c.what;
+    seen = activations();
     ASSERT_EQ(seen.size(), c.activated ? 1u : 0u) << c.what << " from the web view";
     if (c.activated) {
-      EXPECT_EQ(seen[0]["id"], *c.activated) << c.what;
+      EXPECT_EQ(seen[0].item["id"], *c.activated) << c.what;
     }
   }
   hold(false, false);
 }
 
-TEST_F(MenuPresenterTest, ActivationsReachThePageAndCheckItemsFollowTheUser) {
+TEST_F(MenuPresenterTest, ActivationsAreReportedAndCheckItemsTurnOver) {
   menu_call("set_as_window_menu", {{"rid", bar()}});
   click("main", 0, 0);
-  auto seen = events();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], (Json{{"id", "open"}, {"rid", open_rid_}}));
+  EXPECT_EQ(activations(),
+            (std::vector<Activation>{{"main", {{"id", "open"}, {"rid", open_rid_}}, false}}));
 
-  // The check item unticks, the model follows, and the rebuilt bar shows it.
+  // The check item unticks; the rebuilt bar shows what the model now holds.
   click("main", 0, 1);
-  seen = events();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], (Json{{"id", "wrap"}, {"rid", wrap_rid_}, {"checked", false}}));
+  EXPECT_EQ(activations(),
+            (std::vector<Activation>{{"main", {{"id", "wrap"}, {"rid", wrap_rid_}}, false}}));
   EXPECT_EQ(menu_call("is_checked", {{"rid", wrap_rid_}}), Json(false));
-  const HMENU file = GetSubMenu(GetMenu(handle("main")), 0);
-  EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_CHECKED, 0u);
+  EXPECT_EQ(GetMenuState(GetSubMenu(GetMenu(handle("main")), 0), 1, MF_BYPOSITION) & MF_CHECKED,
+            0u);
   click("main", 0, 1);
-  EXPECT_EQ(events().at(0)["checked"], true);
+  EXPECT_TRUE(activations().at(0).checked);
+  EXPECT_NE(GetMenuState(GetSubMenu(GetMenu(handle("main")), 0), 1, MF_BYPOSITION) & MF_CHECKED,
+            0u);
 }
 
 TEST_F(MenuPresenterTest, ChangesToAShownMenuRebuildTheBar) {
@@ -257,20 +254,24 @@ TEST_F(MenuPresenterTest, ChangesToAShownMenuRebuildTheBar) {
   EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_CHECKED, 0u);
 }
 
-TEST_F(MenuPresenterTest, PredefinedItemsActNatively) {
+TEST_F(MenuPresenterTest, PredefinedItemsAreReportedWithTheirName) {
   menu_call("set_as_window_menu", {{"rid", bar()}});
-  // Copy runs in the web view; Redo, which the web view could not run, and About reach the page.
   click("main", 1, 0);
-  click("main", 1, 1);
-  click("main", 1, 2);
-  EXPECT_EQ(edits_, (std::vector<std::string>{"main copy", "main redo"}));
-  const auto seen = events();
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1]["id"], "about");
   click("main", 0, 5);
+  EXPECT_EQ(activations(),
+            (std::vector<Activation>{{"main",
+                                      {{"id", "item-" + std::to_string(copy_rid_)},
+                                       {"rid", copy_rid_},
+                                       {"predefined", "copy"}},
+                                      false},
+                                     {"main",
+                                      {{"id", "item-" + std::to_string(minimize_rid_)},
+                                       {"rid", minimize_rid_},
+                                       {"predefined", "minimize"}},
+                                      false}}));
+  // What it does is the caller's: the presenter itself left the window as it was.
   settle();
-  EXPECT_TRUE(window_flags(handle("main")).minimized);
-  EXPECT_TRUE(events().empty());
+  EXPECT_FALSE(window_flags(handle("main")).minimized);
 }
 
 TEST_F(MenuPresenterTest, TheAppMenuShowsOnEveryWindowWithoutItsOwnAlsoLaterOnes) {
@@ -290,8 +291,10 @@ TEST_F(MenuPresenterTest, TheAppMenuShowsOnEveryWindowWithoutItsOwnAlsoLaterOnes
   EXPECT_EQ(item_text(GetMenu(handle("later")), 0), L"App");
   // The activation goes to the window whose bar it came from.
   click("later", 0, 0);
-  EXPECT_TRUE(events("main").empty());
-  EXPECT_EQ(events("later").at(0)["id"], "hello");
+  const auto seen = activations();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].window, "later");
+  EXPECT_EQ(seen[0].item["id"], "hello");
   // A window that goes takes nothing with it but its bar.
   windows_.erase("aux");
   presenter_->window_closed("aux");
@@ -330,17 +333,17 @@ TEST_F(MenuPresenterTest, AContextMenuAppearsAndItsChoiceReachesThePage) {
     const char* what;
     std::optional<POINT> at;
     std::vector<WPARAM> keys;
-    std::optional<Json> activated;
+    std::optional<Activation> activated;
   };
   const Case cases[] = {
       {"the first item chosen",
        POINT{10, 20},
        {VK_DOWN, VK_RETURN},
-       Json{{"id", "first"}, {"rid", first}}},
+       Activation{"main", {{"id", "first"}, {"rid", first}}, false}},
       {"the check item chosen",
        POINT{50, 60},
        {VK_DOWN, VK_DOWN, VK_RETURN},
-       Json{{"id", "second"}, {"rid", first + 2}, {"checked", true}}},
+       Activation{"main", {{"id", "second"}, {"rid", first + 2}}, true}},
       {"cancelled", std::nullopt, {VK_ESCAPE}, std::nullopt},
   };
   SetForegroundWindow(handle("main"));
@@ -366,7 +369,7 @@ TEST_F(MenuPresenterTest, AContextMenuAppearsAndItsChoiceReachesThePage) {
     EXPECT_EQ(seen.items, 3) << c.what;
     EXPECT_EQ(seen.rect.left, expected.x) << c.what;
     EXPECT_EQ(seen.rect.top, expected.y) << c.what;
-    const auto activated = events();
+    const auto activated = activations();
     ASSERT_EQ(activated.size(), c.activated ? 1u : 0u) << c.what;
     if (c.activated) {
       EXPECT_EQ(activated[0], *c.activated) << c.what;

@@ -19,7 +19,7 @@ bool inside(const ScreenArea& inner, const ScreenArea& outer) {
 TEST(Monitors, EnumerateWithASaneWorkAreaAndScale) {
   const auto monitors = all_monitors();
   ASSERT_FALSE(monitors.empty());
-  for (const Monitor& monitor : monitors) {
+  for (const DisplayMonitor& monitor : monitors) {
     EXPECT_GT(monitor.area.size.width, 0);
     EXPECT_GT(monitor.area.size.height, 0);
     EXPECT_GT(monitor.work_area.size.width, 0);
@@ -56,7 +56,7 @@ TEST(Monitors, EnumerateWithASaneWorkAreaAndScale) {
 }
 
 TEST(Monitors, AWindowKnowsItsMonitorAndScale) {
-  const auto window = open_test_window("Monitor");
+  const auto window = open_test_window("DisplayMonitor");
   ASSERT_TRUE(window);
   settle();
   const auto monitor = monitor_of(window->handle());
