@@ -79,9 +79,14 @@ class MenuPresenterTest : public ::testing::Test {
   // File: Open (Ctrl+O), Wrap (checked), Picture (icon), separator, Gone (disabled, Ctrl+G),
   // Minimize; Edit: Copy, Redo, About.
   std::int64_t bar() {
-    const std::vector<std::uint8_t> red(16 * 16 * 4, 255);
+    // 32 x 32: the top half red at half alpha, the bottom half transparent.
+    std::vector<std::uint8_t> pixels;
+    for (int pixel = 0; pixel < 32 * 32; ++pixel) {
+      const bool top = pixel < 32 * 16;
+      pixels.insert(pixels.end(), {std::uint8_t(top ? 255 : 0), 0, 0, std::uint8_t(top ? 128 : 0)});
+    }
     const auto image =
-        call(*images_, "new", {{"rgba", red}, {"width", 16}, {"height", 16}}).value();
+        call(*images_, "new", {{"rgba", pixels}, {"width", 32}, {"height", 32}}).value();
     open_rid_ = make({{"id", "open"}, {"text", "_Open"}, {"accelerator", "CmdOrCtrl+O"}});
     wrap_rid_ = make({{"kind", "check"}, {"id", "wrap"}, {"text", "Wrap"}, {"checked", true}});
     const auto file = make(
@@ -164,8 +169,19 @@ TEST_F(MenuPresenterTest, TheMenuBarAppearsOnTheWindow) {
     if (expected.bitmap) {
       BITMAP bitmap{};
       ASSERT_TRUE(GetObjectW(info.hbmpItem, sizeof(bitmap), &bitmap));
-      EXPECT_EQ(bitmap.bmWidth, GetSystemMetrics(SM_CXSMICON));
-      EXPECT_EQ(bitmap.bmBitsPixel, 32);
+      ASSERT_EQ(bitmap.bmWidth, 16);  // the small icon at 96 DPI
+      ASSERT_EQ(bitmap.bmHeight, 16);
+      ASSERT_EQ(bitmap.bmBitsPixel, 32);
+      ASSERT_NE(bitmap.bmBits, nullptr);
+      // Halved, premultiplied BGRA as menus draw it, rows top to bottom.
+      const auto* bgra = static_cast<const std::uint8_t*>(bitmap.bmBits);
+      for (const int row : {0, 7, 8, 15}) {
+        const std::vector<std::uint8_t> expected_pixel =
+            row < 8 ? std::vector<std::uint8_t>{0, 0, 128, 128}
+                    : std::vector<std::uint8_t>{0, 0, 0, 0};
+        const std::uint8_t* first = bgra + row * 16 * 4;
+        EXPECT_EQ(std::vector<std::uint8_t>(first, first + 4), expected_pixel) << "row " << row;
+      }
     }
   }
   // The bar takes room from the client area, not from the frame.
