@@ -376,7 +376,11 @@ void Win32MenuPresenter::window_opened(const std::string& label) {
 
 void Win32MenuPresenter::window_closed(const std::string& label) {
   window_menus_.erase(label);
-  std::erase_if(bars_, [&](const auto& entry) { return entry.second->label == label; });
+  std::vector<HWND> shown;
+  for (const auto& [window, bar] : bars_) {
+    if (bar->label == label) shown.push_back(window);
+  }
+  for (const HWND window : shown) take_bar_off(window);
 }
 
 void Win32MenuPresenter::popup(std::shared_ptr<MenuNode> menu, std::string window,

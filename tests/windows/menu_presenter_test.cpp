@@ -316,6 +316,11 @@ TEST_F(MenuPresenterTest, TheAppMenuShowsOnEveryWindowWithoutItsOwnAlsoLaterOnes
   presenter_->window_closed("aux");
   menu_call("set_text", {{"rid", open_rid_}, {"text", "Still"}});
   EXPECT_EQ(item_text(GetSubMenu(GetMenu(handle("main")), 0), 0), L"Still\tCtrl+O");
+  // Told first, while the window is still there: the bar comes off it.
+  presenter_->window_closed("later");
+  EXPECT_EQ(GetMenu(handle("later")), nullptr);
+  SendMessageW(handle("later"), WM_COMMAND, MAKEWPARAM(1, 0), 0);
+  EXPECT_TRUE(activations().empty());
 }
 
 // The open context menu (class "#32768"), once it is on screen: where it is, how many items
