@@ -34,6 +34,35 @@ std::string not_decodable(HRESULT result) {
   return "not an image this system can decode (HRESULT " + hresult_text(result) + ")";
 }
 
+// The image a file stands for: an icon's largest, as its sizes are the same picture; another
+// file's first frame (a GIF's first).
+HRESULT first_image(IWICBitmapDecoder& decoder, ComPtr<IWICBitmapFrameDecode>& frame, UINT& width,
+                    UINT& height) {
+  GUID format{};
+  UINT frames = 1;
+  if (SUCCEEDED(decoder.GetContainerFormat(&format)) &&
+      IsEqualGUID(format, GUID_ContainerFormatIco) && FAILED(decoder.GetFrameCount(&frames))) {
+    frames = 1;
+  }
+  HRESULT result = WINCODEC_ERR_FRAMEMISSING;
+  for (UINT index = 0; index < frames; ++index) {
+    ComPtr<IWICBitmapFrameDecode> candidate;
+    UINT w = 0;
+    UINT h = 0;
+    if (FAILED(result = decoder.GetFrame(index, candidate.put())) ||
+        FAILED(result = candidate->GetSize(&w, &h))) {
+      if (frame) continue;  // a broken extra size; the ones read serve
+      return result;
+    }
+    if (!frame || std::uint64_t{w} * h > std::uint64_t{width} * height) {
+      frame = std::move(candidate);
+      width = w;
+      height = h;
+    }
+  }
+  return frame ? S_OK : result;
+}
+
 }  // namespace
 
 std::expected<RgbaImage, std::string> WicDecoder::decode(std::span<const std::uint8_t> bytes) {
@@ -65,13 +94,12 @@ std::expected<RgbaImage, std::string> WicDecoder::decode(std::span<const std::ui
   result = factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
                                             decoder.put());
   if (FAILED(result)) return std::unexpected(not_decodable(result));
-  ComPtr<IWICBitmapFrameDecode> frame;  // a GIF's or an icon's first image
-  if (FAILED(result = decoder->GetFrame(0, frame.put())))
-    return std::unexpected(not_decodable(result));
+  ComPtr<IWICBitmapFrameDecode> frame;
   UINT width = 0;
   UINT height = 0;
-  if (FAILED(result = frame->GetSize(&width, &height)))
+  if (FAILED(result = first_image(*decoder.get(), frame, width, height))) {
     return std::unexpected(not_decodable(result));
+  }
   if (width == 0 || height == 0) return std::unexpected("the image has no pixels");
   // Checked before the pixels are made: a small file may claim a huge picture.
   if (width > kMaxImageSide || height > kMaxImageSide) {

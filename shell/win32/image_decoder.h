@@ -1,5 +1,6 @@
 // Image decoding on Windows: every format the Windows Imaging Component has a decoder for (PNG,
-// JPEG, ICO, BMP, GIF's first frame, TIFF, ...), as straight 8-bit RGBA.
+// JPEG, ICO, BMP, GIF, TIFF, ...), as straight 8-bit RGBA: an icon's largest size, a GIF's
+// first frame.
 #pragma once
 
 #include "shell/groups/image_group.h"

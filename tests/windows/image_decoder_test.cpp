@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -24,6 +25,12 @@ std::vector<std::uint8_t> image_file(const std::string& name) {
 const std::vector<std::uint8_t> kFourPixels = {255, 0, 0,   255, 0, 255, 0, 255,
                                                0,   0, 255, 128, 0, 0,   0, 0};
 
+std::vector<std::uint8_t> solid(std::size_t pixels, std::array<std::uint8_t, 4> rgba) {
+  std::vector<std::uint8_t> image;
+  for (std::size_t i = 0; i < pixels; ++i) image.insert(image.end(), rgba.begin(), rgba.end());
+  return image;
+}
+
 TEST(WicDecoder, DecodesEachFormatToStraightRgba) {
   struct Case {
     const char* file;
@@ -37,6 +44,8 @@ TEST(WicDecoder, DecodesEachFormatToStraightRgba) {
       {"icon-png.ico", 2, 2, kFourPixels},
       // Red, green / blue, black: no alpha channel, so every pixel is opaque.
       {"opaque.bmp", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 255}},
+      // 2 x 2 red and 4 x 4 blue: the larger size.
+      {"icon-sizes.ico", 4, 4, solid(4 * 4, {0, 0, 255, 255})},
       // Two frames; the first: red, red / red, blue.
       {"frames.gif", 2, 2, {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255}},
   };
