@@ -217,6 +217,7 @@ std::expected<void, std::string> Win32Shell::open_window(
       .focus = definition.focus,
       .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
       .document_changed = [this, label] { pages_.forget(label); },
+      .accelerator_key = {},  // no menu bar yet
   });
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
     return std::unexpected("cannot create the web view (HRESULT " + hresult_text(started) + ")");
