@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/command_group.h"
+#include "command/command_group.h"
 
 namespace velmo::shell {
 
