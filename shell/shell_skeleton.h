@@ -41,11 +41,10 @@ class ShellSkeleton : public Application, public Backend {
       if (!run_there()) return std::unexpected("no web view labelled '" + std::string(label) + "'");
       return {};
     }
-    const bool queued = post_to_main_thread([run_there = std::move(run_there), label =
-                                                                                   std::string(
-                                                                                       label)] {
-      if (!run_there()) log::debug("task for the closed web view '" + label + "' dropped");
-    });
+    const bool queued =
+        post_to_main_thread([run_there = std::move(run_there), label = std::string(label)] {
+          if (!run_there()) log::debug("task for the closed web view '" + label + "' dropped");
+        });
     if (!queued) return std::unexpected("the task could not be queued to the main thread");
     return {};
   }
@@ -114,6 +113,12 @@ class ShellSkeleton : public Application, public Backend {
     return found == windows_.end() ? nullptr : found->second.get();
   }
 
+  // Main thread: the window of the lowest label; nothing when none is open.
+  Window* first_window() const {
+    if (!on_main_thread() || windows_.empty()) return nullptr;
+    return windows_.begin()->second.get();
+  }
+
   // Main thread: every open window, in label order.
   template <class Visit>
   void for_each_window(Visit visit) const {
@@ -127,7 +132,7 @@ class ShellSkeleton : public Application, public Backend {
 
   // The backend's primitives.
   virtual bool on_main_thread() const = 0;
-  // Queues `task` to the event loop, also when called on the main thread.
+  // Queues `task` to the event loop; called from other threads only.
   virtual bool post_to_main_thread(std::function<void()> task) = 0;
   virtual std::expected<std::unique_ptr<Window>, std::string> create_window(
       const definition::WindowDefinition& definition) = 0;

@@ -41,6 +41,8 @@ class RecordingPresenter final : public MenuPresenter {
     respond(Json(nullptr));
   }
   void changed() override { ++changes; }
+  void window_opened(const std::string&) override {}
+  void window_closed(const std::string&) override {}
   std::vector<std::string> shown;
   int changes = 0;
 };
