@@ -2,6 +2,8 @@
 // context menu. Activations reach the page as the event "velmo://menu" (see docs/commands.md).
 #pragma once
 
+#include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,37 @@ inline constexpr std::string_view kMenuEvent = "velmo://menu";
 class MenuGroup final : public TableGroup {
  public:
   MenuGroup(PageState& state, std::shared_ptr<MenuPresenter> presenter);
+
+ private:
+  enum class Where { kFirst, kAt, kLast };
+  // Changes one node's state; the error text is the call's.
+  using Change = std::function<std::expected<void, std::string>(MenuNode& node)>;
+
+  // One handler a command, on the worker thread that runs the call.
+  CommandResult make(const CommandRequest& request, const CommandArgs& args);  // "new"
+  CommandResult create_default(const CommandRequest& request, const CommandArgs& args);
+  CommandResult insert(const CommandRequest& request, const CommandArgs& args, Where where);
+  CommandResult remove(const CommandRequest& request, const CommandArgs& args);
+  CommandResult remove_at(const CommandRequest& request, const CommandArgs& args);
+  CommandResult items(const CommandRequest& request, const CommandArgs& args);
+  CommandResult get(const CommandRequest& request, const CommandArgs& args);
+  CommandResult text(const CommandRequest& request, const CommandArgs& args);
+  CommandResult is_enabled(const CommandRequest& request, const CommandArgs& args);
+  CommandResult is_checked(const CommandRequest& request, const CommandArgs& args);
+  CommandResult change(const CommandRequest& request, const CommandArgs& args, const Change& apply);
+  CommandResult set_text(const CommandRequest& request, const CommandArgs& args);
+  CommandResult set_enabled(const CommandRequest& request, const CommandArgs& args);
+  CommandResult set_checked(const CommandRequest& request, const CommandArgs& args);
+  CommandResult set_accelerator(const CommandRequest& request, const CommandArgs& args);
+  CommandResult set_icon(const CommandRequest& request, const CommandArgs& args);
+  // Showing menus: answered by the presenter once shown.
+  void popup(const CommandRequest& request, const CommandArgs& args, Responder respond);
+  void set_as_window_menu(const CommandRequest& request, const CommandArgs& args,
+                          Responder respond);
+  void set_as_app_menu(const CommandRequest& request, const CommandArgs& args, Responder respond);
+
+  PageState& state_;
+  std::shared_ptr<MenuPresenter> presenter_;
 };
 
 }  // namespace velmo::shell
