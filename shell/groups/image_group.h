@@ -32,6 +32,8 @@ inline constexpr std::size_t kMaxImageFileBytes = 64 * 1024 * 1024;
 
 class ImageGroup final : public TableGroup {
  public:
+  // Without a decoder (a platform that has none), "from_bytes" and "from_path" answer
+  // "not supported on this platform".
   ImageGroup(PageState& state, std::shared_ptr<ImageDecoder> decoder);
 };
 

@@ -229,9 +229,15 @@ MenuGroup::MenuGroup(PageState& state, std::shared_ptr<MenuPresenter> presenter)
   on("set_checked", &MenuGroup::set_checked);
   on("set_accelerator", &MenuGroup::set_accelerator);
   on("set_icon", &MenuGroup::set_icon);
-  later("popup", &MenuGroup::popup);
-  later("set_as_window_menu", &MenuGroup::set_as_window_menu);
-  later("set_as_app_menu", &MenuGroup::set_as_app_menu);
+  if (presenter_) {
+    later("popup", &MenuGroup::popup);
+    later("set_as_window_menu", &MenuGroup::set_as_window_menu);
+    later("set_as_app_menu", &MenuGroup::set_as_app_menu);
+  } else {
+    for (const char* command : {"popup", "set_as_window_menu", "set_as_app_menu"}) {
+      add_unsupported(command);
+    }
+  }
   add_unsupported("set_as_help_menu_for_nsapp");
   add_unsupported("set_as_windows_menu_for_nsapp");
 }
@@ -282,7 +288,7 @@ CommandResult MenuGroup::insert(const CommandRequest& request, const CommandArgs
       return std::unexpected(args.error(added.error()));
     }
   }
-  presenter_->changed();
+  changed();
   return Json(nullptr);
 }
 
@@ -301,7 +307,7 @@ CommandResult MenuGroup::remove(const CommandRequest& request, const CommandArgs
     }
     items.erase(found);
   }
-  presenter_->changed();
+  changed();
   return Json(nullptr);
 }
 
@@ -322,7 +328,7 @@ CommandResult MenuGroup::remove_at(const CommandRequest& request, const CommandA
     removed = describe(*items[static_cast<std::size_t>(*position)]);
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(*position));
   }
-  presenter_->changed();
+  changed();
   return removed;
 }
 
@@ -374,7 +380,7 @@ CommandResult MenuGroup::change(const CommandRequest& request, const CommandArgs
   auto node = node_at(state_, request, args, "rid");
   if (!node) return std::unexpected(node.error());
   if (auto applied = apply(**node); !applied) return std::unexpected(applied.error());
-  presenter_->changed();
+  changed();
   return Json(nullptr);
 }
 
@@ -432,6 +438,10 @@ CommandResult MenuGroup::set_icon(const CommandRequest& request, const CommandAr
     node.icon = std::move(*icon);
     return {};
   });
+}
+
+void MenuGroup::changed() const {
+  if (presenter_) presenter_->changed();
 }
 
 void MenuGroup::popup(const CommandRequest& request, const CommandArgs& args, Responder respond) {

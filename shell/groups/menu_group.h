@@ -19,6 +19,8 @@ inline constexpr std::string_view kMenuEvent = "velmo://menu";
 
 class MenuGroup final : public TableGroup {
  public:
+  // Without a presenter (a platform that shows no menus), the menus are built and kept as
+  // usual, and showing one answers "not supported on this platform".
   MenuGroup(PageState& state, std::shared_ptr<MenuPresenter> presenter);
 
  private:
@@ -48,6 +50,7 @@ class MenuGroup final : public TableGroup {
   void set_as_window_menu(const CommandRequest& request, const CommandArgs& args,
                           Responder respond);
   void set_as_app_menu(const CommandRequest& request, const CommandArgs& args, Responder respond);
+  void changed() const;
 
   PageState& state_;
   std::shared_ptr<MenuPresenter> presenter_;
