@@ -1,0 +1,171 @@
+"""Every core command the shell serves, called from a local page of the real executable
+against the stand-in engine: each answers, none is "not found", and the table says which
+answer a value and which answer "not supported on this platform" on Windows."""
+
+import unittest
+
+import harness
+
+LOCAL = "http://velmo.localhost/"
+OK, UNSUPPORTED, ANSWERED = "ok", "unsupported", "answered"
+
+# Made first, one at a time, so that their resource ids are known: (args of menu|new or
+# image|new, the id it gets).
+IMAGE = 1
+MENU, ITEM_A, ITEM_B, ITEM_C, CHECK, ICON = 2, 3, 4, 5, 6, 7
+MADE_FIRST = [
+    ("plugin:image|new", {"rgba": [1, 2, 3, 4], "width": 1, "height": 1}),
+    ("plugin:menu|new", {"kind": "menu"}),
+    ("plugin:menu|new", {"text": "A", "id": "a"}),
+    ("plugin:menu|new", {"text": "B"}),
+    ("plugin:menu|new", {"text": "C"}),
+    ("plugin:menu|new", {"kind": "check", "text": "Check"}),
+    ("plugin:menu|new", {"kind": "icon", "text": "Icon", "icon": IMAGE}),
+]
+CHANNEL = "0123456789abcdef"
+
+# (command, args, what it answers on Windows); called in this order, one at a time.
+COMMANDS = [
+    ("app|bundle_type", {}, OK),
+    ("app|identifier", {}, OK),
+    ("app|name", {}, OK),
+    ("app|register_listener", {"event": "app-event", "handler": 2, "channel": CHANNEL}, OK),
+    ("app|remove_listener", {"event": "app-event", "id": 1}, ANSWERED),
+    ("app|supports_multiple_windows", {}, OK),
+    ("app|version", {}, OK),
+    ("app|shell_version", {}, OK),
+    ("event|listen", {"event": "page-event", "handler": 1, "channel": CHANNEL}, OK),
+    ("event|emit", {"event": "page-event", "payload": {"n": 1}}, OK),
+    ("event|emit_to", {"target": "main", "event": "page-event"}, OK),
+    ("event|unlisten", {"event": "page-event", "eventId": 2}, ANSWERED),
+    ("image|new", {"rgba": [9, 9, 9, 9], "width": 1, "height": 1}, OK),
+    ("image|from_bytes", {"bytes": [137, 80, 78, 71]}, UNSUPPORTED),
+    ("image|from_path", {"path": "C:\\windows\\nothing.png"}, UNSUPPORTED),
+    ("image|rgba", {"rid": IMAGE}, OK),
+    ("image|size", {"rid": IMAGE}, OK),
+    ("menu|append", {"rid": MENU, "items": [ITEM_A]}, OK),
+    ("menu|prepend", {"rid": MENU, "items": [ITEM_B]}, OK),
+    ("menu|insert", {"rid": MENU, "items": [ITEM_C], "position": 1}, OK),
+    ("menu|items", {"rid": MENU}, OK),
+    ("menu|get", {"rid": MENU, "id": "a"}, OK),
+    ("menu|remove", {"rid": MENU, "item": ITEM_A}, OK),
+    ("menu|remove_at", {"rid": MENU, "position": 0}, OK),
+    ("menu|text", {"rid": ITEM_A}, OK),
+    ("menu|set_text", {"rid": ITEM_A, "text": "A2"}, OK),
+    ("menu|is_enabled", {"rid": ITEM_A}, OK),
+    ("menu|set_enabled", {"rid": ITEM_A, "enabled": False}, OK),
+    ("menu|is_checked", {"rid": CHECK}, OK),
+    ("menu|set_checked", {"rid": CHECK, "checked": True}, OK),
+    ("menu|set_accelerator", {"rid": ITEM_A, "accelerator": "CmdOrCtrl+K"}, OK),
+    ("menu|set_icon", {"rid": ICON, "icon": IMAGE}, OK),
+    ("menu|new", {"text": "later"}, OK),
+    ("menu|create_default", {}, OK),
+    ("menu|popup", {"rid": MENU}, UNSUPPORTED),
+    ("menu|set_as_window_menu", {"rid": MENU}, UNSUPPORTED),
+    ("menu|set_as_app_menu", {"rid": MENU}, UNSUPPORTED),
+    ("menu|set_as_help_menu_for_nsapp", {}, UNSUPPORTED),
+    ("menu|set_as_windows_menu_for_nsapp", {}, UNSUPPORTED),
+    ("path|basename", {"path": "a\\b\\file.txt", "ext": ".txt"}, OK),
+    ("path|dirname", {"path": "a\\b\\file.txt"}, OK),
+    ("path|extname", {"path": "file.txt"}, OK),
+    ("path|is_absolute", {"path": "C:\\a"}, OK),
+    ("path|join", {"paths": ["a", "b"]}, OK),
+    ("path|normalize", {"path": "a\\.\\b"}, OK),
+    ("path|resolve", {"paths": ["a"]}, OK),
+    ("path|resolve_directory", {"directory": "appLocalData"}, OK),
+    ("resources|close", {"rid": ITEM_C}, OK),
+    ("webview|get_all_webviews", {}, OK),
+    ("webview|internal_toggle_devtools", {}, UNSUPPORTED),
+    ("webview|webview_position", {}, UNSUPPORTED),
+    ("webview|webview_size", {}, UNSUPPORTED),
+    ("window|get_all_windows", {}, OK),
+    ("window|available_monitors", {}, UNSUPPORTED),
+    ("window|current_monitor", {}, UNSUPPORTED),
+    ("window|primary_monitor", {}, UNSUPPORTED),
+    ("window|monitor_from_point", {"x": 0, "y": 0}, UNSUPPORTED),
+    ("window|cursor_position", {}, UNSUPPORTED),
+    ("window|title", {}, UNSUPPORTED),
+    ("window|scale_factor", {}, UNSUPPORTED),
+    ("window|inner_size", {}, UNSUPPORTED),
+    ("window|outer_size", {}, UNSUPPORTED),
+    ("window|inner_position", {}, UNSUPPORTED),
+    ("window|outer_position", {}, UNSUPPORTED),
+    ("window|theme", {}, UNSUPPORTED),
+    ("window|internal_toggle_maximize", {}, UNSUPPORTED),
+] + [(f"window|{flag}", {}, UNSUPPORTED) for flag in (
+    "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
+    "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized",
+    "is_resizable", "is_visible")] + [
+    ("window|activity_name", {}, UNSUPPORTED),
+    ("window|scene_identifier", {}, UNSUPPORTED),
+]
+
+# Answers whose value the page can rely on.
+VALUES = {
+    "app|name": "Velmo Workspace",
+    "app|identifier": "com.dorvane.velmo",
+    "app|supports_multiple_windows": True,
+    "image|size": {"width": 1, "height": 1},
+    "image|rgba": [1, 2, 3, 4],
+    "menu|text": "A",
+    "path|extname": ".txt",
+    "path|join": "a\\b",
+    "webview|get_all_webviews": [{"label": "main", "windowLabel": "main"}],
+    "window|get_all_windows": ["main"],
+}
+
+FIRST_ID = 4000
+
+
+def scenario():
+    steps = [{"wait": "navigation_completed", "where": {"success": True}}]
+    calls = [(command, args) for command, args in MADE_FIRST]
+    calls += [("plugin:" + command, args) for command, args, _ in COMMANDS]
+    for index, (command, args) in enumerate(calls):
+        steps.append({"message": {"id": FIRST_ID + index, "cmd": command, "args": args},
+                      "source": LOCAL})
+        steps.append({"wait": "post_message", "count": index + 1})
+    steps.append({"close": True})
+    return {"timeout_ms": 120000, "steps": steps}
+
+
+class StandInGroups(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.played = harness.run(scenario(), timeout=240)
+        cls.answers = {m["json"]["id"]: m["json"] for m in cls.played.of("post_message")}
+
+    def test_the_run_ends_with_zero(self):
+        self.assertIsNone(self.played.first("scenario_timeout"))
+        self.assertEqual(self.played.status, 0, self.played.stderr)
+
+    def test_the_resources_of_the_table_were_made_first(self):
+        for index, (command, _) in enumerate(MADE_FIRST):
+            with self.subTest(command, index=index):
+                answer = self.answers.get(FIRST_ID + index)
+                self.assertEqual(answer and answer.get("ok"), True, answer)
+                value = answer["value"]
+                self.assertEqual(value if command == "plugin:image|new" else value["rid"],
+                                 index + 1)
+
+    def test_every_served_core_command_answers_the_local_page(self):
+        self.assertEqual(len(COMMANDS), 80)
+        for index, (command, _, expected) in enumerate(COMMANDS):
+            identifier = "plugin:" + command
+            with self.subTest(identifier):
+                answer = self.answers.get(FIRST_ID + len(MADE_FIRST) + index)
+                self.assertIsNotNone(answer, "no answer")
+                name = command.split("|")[1]
+                self.assertNotEqual(answer.get("error"), f"Command {name} not found")
+                if expected == OK:
+                    self.assertTrue(answer["ok"], answer)
+                elif expected == UNSUPPORTED:
+                    self.assertEqual(answer, {"id": answer["id"], "ok": False, "error":
+                                              f"Command {identifier}: not supported on this "
+                                              "platform"})
+                if command in VALUES:
+                    self.assertEqual(answer.get("value"), VALUES[command])
+
+
+if __name__ == "__main__":
+    unittest.main()
