@@ -75,6 +75,22 @@ struct ModuleFreer {
 };
 using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
 
+struct MenuDestroyer {
+  void operator()(HMENU menu) const { DestroyMenu(menu); }  // with its submenus
+};
+using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
+
+struct AcceleratorTableDestroyer {
+  void operator()(HACCEL table) const { DestroyAcceleratorTable(table); }
+};
+using UniqueAcceleratorTable =
+    std::unique_ptr<std::remove_pointer_t<HACCEL>, AcceleratorTableDestroyer>;
+
+struct GdiObjectDeleter {
+  void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+
 struct CoTaskMemFreer {
   void operator()(void* memory) const { CoTaskMemFree(memory); }
 };

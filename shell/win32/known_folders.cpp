@@ -8,18 +8,14 @@
 #include "shell/win32/com_ptr.h"
 
 namespace velmo::shell::win32 {
-namespace {
 
-std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id,
-                                                  DWORD flags = KF_FLAG_DEFAULT) {
+std::optional<std::filesystem::path> known_folder(const GUID& id, DWORD flags) {
   PWSTR path = nullptr;
   const HRESULT result = SHGetKnownFolderPath(id, flags, nullptr, &path);
   const CoTaskMemPtr<wchar_t> owned(path);  // freed even when the call fails
   if (FAILED(result) || path == nullptr) return std::nullopt;
   return std::filesystem::path(path);
 }
-
-}  // namespace
 
 definition::BaseFolders known_base_folders() {
   return definition::windows_base_folders(known_folder(FOLDERID_RoamingAppData),

@@ -1,6 +1,8 @@
 // The user's folders on Windows: the known folders RoamingAppData and LocalAppData as base
-// folders, and Downloads.
+// folders, Downloads, and any other known folder by its id.
 #pragma once
+
+#include <windows.h>
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +11,8 @@
 
 namespace velmo::shell::win32 {
 
+// The folder's path (FOLDERID_...); nothing when the system cannot name it.
+std::optional<std::filesystem::path> known_folder(const GUID& id, DWORD flags = 0);
 definition::BaseFolders known_base_folders();
 // Nothing when the user has none and none can be made.
 std::optional<std::filesystem::path> downloads_folder();

@@ -5,6 +5,7 @@
 #include "content/icon_bgra.h"
 #include "definition/window_attributes.h"
 #include "shell/win32/wide_text.h"
+#include "shell/win32/window_operations.h"
 
 namespace velmo::shell::win32 {
 namespace {
@@ -190,6 +191,7 @@ LRESULT NativeWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_DESTROY: {
       // From here on the window is gone: nothing may destroy it again.
+      forget_fullscreen(window_);
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
       window_ = nullptr;
       auto destroyed = std::move(events_.destroyed);

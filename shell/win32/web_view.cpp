@@ -161,6 +161,7 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
     return S_OK;
   }
   configure(view_.get());
+  watch_accelerator_keys(controller);
   place_page();
   controller->put_IsVisible(TRUE);
   // Without this the page takes no keys until it is clicked.

@@ -9,11 +9,13 @@
 #include <WebView2.h>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "content/embedded_asset_table.h"
 #include "content/resolve_asset.h"
@@ -58,6 +60,9 @@ struct WebViewSetup {
   std::function<void(StartFailure)> failed;
   // A new top document starts (or the engine was recreated): the page's state goes.
   std::function<void()> document_changed;
+  // A key the engine offers the host before the page (AcceleratorKeyPressed, key down): true
+  // when the window's menu took it, and the page does not get it.
+  std::function<bool(UINT virtual_key)> accelerator_key;
 };
 
 class WebView {
@@ -77,6 +82,16 @@ class WebView {
   void set_permission_handler(PermissionHandler handler) {
     permission_handler_ = std::move(handler);
   }
+
+  // What the "webview" group and the predefined menu items ask of the page
+  // (web_view_operations.cpp). The page's place within the window, physical pixels: nothing
+  // before the engine exists.
+  std::optional<RECT> page_bounds() const;
+  // Opens the engine's developer tools, which it closes itself; an error when the window's
+  // definition switched them off or the engine is not there.
+  std::expected<void, std::string> open_devtools();
+  // "Copy", "Cut", "Paste", "SelectAll", "Undo" or "Redo" on the page, as its keys would do.
+  std::expected<void, std::string> run_edit_command(std::string_view command);
 
  private:
   // Where an answer goes: the top document (frame 0) or one frame, and the document that was
@@ -99,6 +114,7 @@ class WebView {
   void fail(StartFailure failure);
   void configure(ICoreWebView2* view);
   void watch_process_failures(ICoreWebView2* view);
+  void watch_accelerator_keys(ICoreWebView2Controller* controller);
   // `error_page`: the engine shows its own error page for the address.
   void content_loading(ICoreWebView2* view, bool error_page);
   // Follows the shared recovery rules (process_recovery.h) for one report of the engine.

@@ -13,47 +13,28 @@
 #include "shell/policy/page_security.h"
 #include "shell/policy/page_settings.h"
 #include "shell/run_backend.h"
+#include "shell/win32/display.h"
 #include "shell/win32/dpi_awareness.h"
 #include "shell/win32/executable_folder.h"
 #include "shell/win32/hresult_text.h"
+#include "shell/win32/image_decoder.h"
 #include "shell/win32/known_folders.h"
 #include "shell/win32/log_sink.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/missing_runtime_dialog.h"
 #include "shell/win32/runtime_version.h"
 #include "shell/win32/scripts/bridge_transport_js.h"
+#include "shell/win32/user_folders.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
 
-// One window with its web view. The window and web-view operations of the backend contract
-// have no Win32 implementation here yet: each answers "not supported on this platform".
-struct OpenWindow final : WindowBackend, WebViewHandle {
-  BackendResult<std::string> title() const override { return unsupported(); }
-  BackendResult<double> scale_factor() const override { return unsupported(); }
-  BackendResult<PixelSize> inner_size() const override { return unsupported(); }
-  BackendResult<PixelPoint> inner_position() const override { return unsupported(); }
-  BackendResult<PixelSize> outer_size() const override { return unsupported(); }
-  BackendResult<PixelPoint> outer_position() const override { return unsupported(); }
-  BackendResult<WindowState> state() const override { return unsupported(); }
-  BackendResult<Theme> theme() const override { return unsupported(); }
-  BackendResult<std::optional<Monitor>> current_monitor() const override { return unsupported(); }
-  BackendResult<void> toggle_maximize() override { return unsupported(); }
-  BackendResult<void> minimize() override { return unsupported(); }
-  BackendResult<void> toggle_fullscreen() override { return unsupported(); }
-  BackendResult<void> close() override { return unsupported(); }
-  BackendResult<PixelPoint> webview_position() const override { return unsupported(); }
-  BackendResult<PixelSize> webview_size() const override { return unsupported(); }
-  BackendResult<void> toggle_devtools() override { return unsupported(); }
-  BackendResult<void> run_edit_command(EditCommand) override { return unsupported(); }
-
+// One window with its web view, which start-up tasks reach through WebViewHandle.
+struct OpenWindow final : Win32WindowBackend, WebViewHandle {
   void set_permission_handler(PermissionHandler handler) override {
     if (view) view->set_permission_handler(std::move(handler));
   }
-
-  std::unique_ptr<NativeWindow> window;
-  std::unique_ptr<WebView> view;
 };
 
 namespace {
@@ -177,6 +158,8 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
   MSG message;
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    // A key of a window's menu bar acts as its item, and goes no further.
+    if (menus_ && menus_->translate_accelerator(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -243,6 +226,8 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> Win32Shell::create_windo
       .focus = definition.focus,
       .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
       .document_changed = [this, label] { core_groups_->page_left(label); },
+      .accelerator_key =
+          [this, label](UINT key) { return menus_ && menus_->accelerator_key(label, key); },
   });
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
     return std::unexpected("cannot create the web view (HRESULT " + hresult_text(started) + ")");
@@ -267,28 +252,35 @@ bool Win32Shell::post_to_main_thread(std::function<void()> task) {
   return win32::post_to_main_thread(std::move(task));
 }
 
-BackendResult<std::vector<Monitor>> Win32Shell::monitors() const { return unsupported(); }
+BackendResult<std::vector<Monitor>> Win32Shell::monitors() const { return display_monitors(); }
 
-BackendResult<std::optional<Monitor>> Win32Shell::primary_monitor() const { return unsupported(); }
-
-BackendResult<PixelPoint> Win32Shell::cursor_position() const { return unsupported(); }
-
-// No decoder yet: "from_bytes" and "from_path" answer "not supported on this platform".
-std::shared_ptr<ImageDecoder> Win32Shell::image_decoder() { return nullptr; }
-
-UserFolders Win32Shell::user_folders(const std::string& identifier) {
-  UserFolders folders;
-  folders.bases = known_base_folders();
-  folders.identifier = identifier;
-  folders.download = downloads_folder();
-  std::error_code error;
-  if (auto temp = std::filesystem::temp_directory_path(error); !error) folders.temp = temp;
-  folders.executable = executable_folder();
-  return folders;
+BackendResult<std::optional<Monitor>> Win32Shell::primary_monitor() const {
+  return display_primary_monitor();
 }
 
-// No menus yet: showing one answers "not supported on this platform".
-std::shared_ptr<MenuPresenter> Win32Shell::menu_presenter(MenuActivation) { return nullptr; }
+BackendResult<PixelPoint> Win32Shell::cursor_position() const { return display_cursor_position(); }
+
+std::shared_ptr<ImageDecoder> Win32Shell::image_decoder() { return std::make_shared<WicDecoder>(); }
+
+UserFolders Win32Shell::user_folders(const std::string& identifier) {
+  return windows_user_folders(identifier);
+}
+
+std::shared_ptr<MenuPresenter> Win32Shell::menu_presenter(MenuActivation activated) {
+  menus_ = std::make_shared<Win32MenuPresenter>(
+      MenuWindows{.find = [this](const std::string& label) -> HWND {
+                    const OpenWindow* open = find(label);
+                    return open && open->window ? open->window->handle() : nullptr;
+                  },
+                  .labels = [this] { return window_labels(); },
+                  .page_origin = [this](const std::string& label) -> POINT {
+                    const OpenWindow* open = find(label);
+                    const auto page = open && open->view ? open->view->page_bounds() : std::nullopt;
+                    return page ? POINT{page->left, page->top} : POINT{0, 0};
+                  }},
+      std::move(activated));
+  return menus_;
+}
 
 void Win32Shell::fail_start(StartFailure failure) {
   if (start_failure_) return;  // the first failure is the one reported

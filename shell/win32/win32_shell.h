@@ -18,9 +18,11 @@
 #include "shell/win32/com_apartment.h"
 #include "shell/win32/downloads.h"
 #include "shell/win32/instance_claim.h"
+#include "shell/win32/menu_presenter.h"
 #include "shell/win32/native_window.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/webview2_loader.h"
+#include "shell/win32/window_backend.h"
 
 namespace velmo::shell::win32 {
 
@@ -72,6 +74,8 @@ class Win32Shell final : public ShellSkeleton<OpenWindow> {
   // The built-in groups and the pages' state (channels, listeners, resources). Before the
   // bridge, whose handlers use them.
   std::unique_ptr<CoreGroups> core_groups_;
+  // The menu bars and context menus; the message loop hands it the keys first.
+  std::shared_ptr<Win32MenuPresenter> menus_;
   std::shared_ptr<PagePluginHost> plugin_host_;  // closed before the windows go
   std::unique_ptr<CommandBridge> bridge_;
   std::wstring document_scripts_;

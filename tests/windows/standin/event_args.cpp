@@ -182,4 +182,23 @@ HRESULT FrameCreatedArgs::get_Frame(ICoreWebView2Frame** value) {
   return S_OK;
 }
 
+STANDIN_FIND(AcceleratorKeyArgs, ICoreWebView2AcceleratorKeyPressedEventArgs)
+HRESULT AcceleratorKeyArgs::get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) {
+  STANDIN_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventKind");
+  return give(COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, value);
+}
+HRESULT AcceleratorKeyArgs::get_VirtualKey(UINT* value) {
+  STANDIN_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_VirtualKey");
+  return give(key_, value);
+}
+HRESULT AcceleratorKeyArgs::get_Handled(BOOL* value) {
+  STANDIN_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_Handled");
+  return give(handled_, value);
+}
+HRESULT AcceleratorKeyArgs::put_Handled(BOOL value) {
+  STANDIN_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::put_Handled");
+  handled_ = value;
+  return S_OK;
+}
+
 }  // namespace velmo::standin

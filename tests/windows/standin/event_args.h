@@ -181,4 +181,21 @@ class FrameCreatedArgs final
   ComPtr<ICoreWebView2Frame> frame_;
 };
 
+// A key the engine offers the host before the page: the host may take it (Handled).
+class AcceleratorKeyArgs final
+    : public ComObject<Unimplemented<ICoreWebView2AcceleratorKeyPressedEventArgs>> {
+ public:
+  explicit AcceleratorKeyArgs(UINT key) : key_(key) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override;
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override;
+  bool handled() const { return handled_ != FALSE; }
+
+ private:
+  void* find(REFIID iid) override;
+  UINT key_;
+  BOOL handled_ = FALSE;
+};
+
 }  // namespace velmo::standin

@@ -170,6 +170,20 @@ bool ScenarioRunner::play(const Json& step) {
     view.play_download(to_wide(step["download"].get<std::string>()),
                        to_wide(step.value("name", std::string("download.bin"))),
                        download_outcome(step.value("outcome", std::string("completed"))));
+  } else if (step.contains("key")) {
+    // The modifiers held, as the engine's thread would see them after a real key.
+    BYTE keys[256] = {};
+    for (const auto& name : step.value("modifiers", Json::array())) {
+      if (name == "control") keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+      if (name == "shift") keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+      if (name == "alt") keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+    }
+    SetKeyboardState(keys);
+    const Json& key = step["key"];
+    view.play_key(key.is_string() ? static_cast<UINT>(key.get<std::string>().at(0))
+                                  : key.get<UINT>());
+    BYTE none[256] = {};
+    SetKeyboardState(none);
   } else if (step.contains("process_failed")) {
     view.play_process_failure(failure_kind(step["process_failed"].get<std::string>()));
   } else {

@@ -39,8 +39,8 @@ COMMANDS = [
     ("event|emit_to", {"target": "main", "event": "page-event"}, OK),
     ("event|unlisten", {"event": "page-event", "eventId": 2}, ANSWERED),
     ("image|new", {"rgba": [9, 9, 9, 9], "width": 1, "height": 1}, OK),
-    ("image|from_bytes", {"bytes": [137, 80, 78, 71]}, UNSUPPORTED),
-    ("image|from_path", {"path": "C:\\windows\\nothing.png"}, UNSUPPORTED),
+    ("image|from_bytes", {"bytes": [137, 80, 78, 71]}, ANSWERED),
+    ("image|from_path", {"path": "C:\\windows\\nothing.png"}, ANSWERED),
     ("image|rgba", {"rid": IMAGE}, OK),
     ("image|size", {"rid": IMAGE}, OK),
     ("menu|append", {"rid": MENU, "items": [ITEM_A]}, OK),
@@ -60,9 +60,9 @@ COMMANDS = [
     ("menu|set_icon", {"rid": ICON, "icon": IMAGE}, OK),
     ("menu|new", {"text": "later"}, OK),
     ("menu|create_default", {}, OK),
-    ("menu|popup", {"rid": MENU}, UNSUPPORTED),
-    ("menu|set_as_window_menu", {"rid": MENU}, UNSUPPORTED),
-    ("menu|set_as_app_menu", {"rid": MENU}, UNSUPPORTED),
+    ("menu|popup", {"rid": MENU}, ANSWERED),
+    ("menu|set_as_window_menu", {"rid": MENU}, OK),
+    ("menu|set_as_app_menu", {"rid": MENU}, OK),
     ("menu|set_as_help_menu_for_nsapp", {}, UNSUPPORTED),
     ("menu|set_as_windows_menu_for_nsapp", {}, UNSUPPORTED),
     ("path|basename", {"path": "a\\b\\file.txt", "ext": ".txt"}, OK),
@@ -75,24 +75,24 @@ COMMANDS = [
     ("path|resolve_directory", {"directory": "appLocalData"}, OK),
     ("resources|close", {"rid": ITEM_C}, OK),
     ("webview|get_all_webviews", {}, OK),
-    ("webview|internal_toggle_devtools", {}, UNSUPPORTED),
-    ("webview|webview_position", {}, UNSUPPORTED),
-    ("webview|webview_size", {}, UNSUPPORTED),
+    ("webview|internal_toggle_devtools", {}, OK),
+    ("webview|webview_position", {}, OK),
+    ("webview|webview_size", {}, OK),
     ("window|get_all_windows", {}, OK),
-    ("window|available_monitors", {}, UNSUPPORTED),
-    ("window|current_monitor", {}, UNSUPPORTED),
-    ("window|primary_monitor", {}, UNSUPPORTED),
-    ("window|monitor_from_point", {"x": 0, "y": 0}, UNSUPPORTED),
-    ("window|cursor_position", {}, UNSUPPORTED),
-    ("window|title", {}, UNSUPPORTED),
-    ("window|scale_factor", {}, UNSUPPORTED),
-    ("window|inner_size", {}, UNSUPPORTED),
-    ("window|outer_size", {}, UNSUPPORTED),
-    ("window|inner_position", {}, UNSUPPORTED),
-    ("window|outer_position", {}, UNSUPPORTED),
-    ("window|theme", {}, UNSUPPORTED),
-    ("window|internal_toggle_maximize", {}, UNSUPPORTED),
-] + [(f"window|{flag}", {}, UNSUPPORTED) for flag in (
+    ("window|available_monitors", {}, OK),
+    ("window|current_monitor", {}, OK),
+    ("window|primary_monitor", {}, OK),
+    ("window|monitor_from_point", {"x": 0, "y": 0}, OK),
+    ("window|cursor_position", {}, OK),
+    ("window|title", {}, OK),
+    ("window|scale_factor", {}, OK),
+    ("window|inner_size", {}, OK),
+    ("window|outer_size", {}, OK),
+    ("window|inner_position", {}, OK),
+    ("window|outer_position", {}, OK),
+    ("window|theme", {}, OK),
+    ("window|internal_toggle_maximize", {}, OK),
+] + [(f"window|{flag}", {}, OK) for flag in (
     "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
     "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized",
     "is_resizable", "is_visible")] + [
@@ -112,6 +112,11 @@ VALUES = {
     "path|join": "a\\b",
     "webview|get_all_webviews": [{"label": "main", "windowLabel": "main"}],
     "window|get_all_windows": ["main"],
+    "window|title": "Velmo Workspace",
+    "window|scale_factor": 1,  # Wine's 96 DPI
+    # After internal_toggle_maximize, which comes before the flags.
+    "window|is_maximized": True,
+    "window|is_resizable": True,
 }
 
 FIRST_ID = 4000
@@ -147,6 +152,21 @@ class StandInGroups(unittest.TestCase):
                 value = answer["value"]
                 self.assertEqual(value if command == "plugin:image|new" else value["rid"],
                                  index + 1)
+
+    def answer(self, command):
+        index = [c for c, _, _ in COMMANDS].index(command)
+        return self.answers.get(FIRST_ID + len(MADE_FIRST) + index, {}).get("value")
+
+    def test_the_page_fills_the_client_area_and_the_window_is_on_a_monitor(self):
+        self.assertEqual(self.answer("webview|webview_size"), self.answer("window|inner_size"))
+        self.assertEqual(self.answer("webview|webview_position"), {"x": 0, "y": 0})
+        monitors = self.answer("window|available_monitors")
+        self.assertTrue(monitors)
+        self.assertIn(self.answer("window|current_monitor"), monitors)
+        self.assertIn(self.answer("window|primary_monitor"), monitors)
+
+    def test_the_devtools_toggle_reaches_the_engine(self):
+        self.assertEqual([e["allowed"] for e in self.played.of("devtools_opened")], [True])
 
     def test_every_served_core_command_answers_the_local_page(self):
         self.assertEqual(len(COMMANDS), 80)

@@ -413,6 +413,38 @@ void View::play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   Engine::get().record("process_failed", {{"kind", static_cast<int>(kind)}});
 }
 
+HRESULT View::OpenDevToolsWindow() {
+  STANDIN_ENTER("ICoreWebView2::OpenDevToolsWindow");
+  if (closed_) return kClosed;
+  // The engine opens nothing while the developer tools are switched off.
+  Engine::get().record("devtools_opened", {{"allowed", settings_->AreDevToolsEnabled_ != FALSE}});
+  return S_OK;
+}
+
+HRESULT View::CallDevToolsProtocolMethod(
+    LPCWSTR method, LPCWSTR parameters,
+    ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* done) {
+  STANDIN_ENTER("ICoreWebView2::CallDevToolsProtocolMethod");
+  if (closed_) return kClosed;
+  if (method == nullptr || parameters == nullptr) return E_INVALIDARG;
+  const Json parsed = Json::parse(to_utf8(parameters), nullptr, false);
+  if (parsed.is_discarded()) return E_INVALIDARG;
+  Engine::get().record("devtools_protocol", {{"method", to_utf8(method)}, {"parameters", parsed}});
+  if (done != nullptr) {
+    auto handler = ComPtr<ICoreWebView2CallDevToolsProtocolMethodCompletedHandler>::share(done);
+    Engine::get().post([handler] { handler->Invoke(S_OK, L"{}"); });
+  }
+  return S_OK;
+}
+
+void View::play_key(UINT key) {
+  auto args = make_object<AcceleratorKeyArgs>(key);
+  const bool listened = !accelerator_keys_.empty();
+  accelerator_keys_.raise(controller_, args.get());
+  Engine::get().record("accelerator_key",
+                       {{"key", key}, {"listened", listened}, {"handled", args->handled()}});
+}
+
 // ---- Controller ----
 
 void* Controller::find(REFIID iid) {
@@ -474,6 +506,15 @@ HRESULT Controller::Close() {
   Engine::get().record("close", {{"already", view_->closed()}});
   view_->close();
   return S_OK;
+}
+HRESULT Controller::add_AcceleratorKeyPressed(
+    ICoreWebView2AcceleratorKeyPressedEventHandler* handler, EventRegistrationToken* token) {
+  STANDIN_ENTER("ICoreWebView2Controller::add_AcceleratorKeyPressed");
+  return view_->accelerator_keys_.add(handler, token);
+}
+HRESULT Controller::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
+  STANDIN_ENTER("ICoreWebView2Controller::remove_AcceleratorKeyPressed");
+  return view_->accelerator_keys_.remove(token);
 }
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** value) {
   STANDIN_ENTER("ICoreWebView2Controller::get_CoreWebView2");

@@ -103,6 +103,12 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
       LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
+  // Written to the transcript: devtools_opened (with whether the setting allows them), and
+  // devtools_protocol with the method and its parameters, answered "{}".
+  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override;
+  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(
+      LPCWSTR method, LPCWSTR parameters,
+      ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* done) override;
 
 #define STANDIN_EVENT(Name, Handler, list)                                                    \
   HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventRegistrationToken* token) override { \
@@ -150,6 +156,14 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   void play_download(std::wstring uri, const std::wstring& name,
                      COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON outcome);
 
+  // A key pressed in the page, offered to the host first (the controller's
+  // AcceleratorKeyPressed); written as accelerator_key with whether the host listened and
+  // whether it took the key.
+  void play_key(UINT key);
+  // The controller's: its AcceleratorKeyPressed handlers live with the view the scenario plays.
+  EventList<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_keys_;
+  ICoreWebView2Controller* controller_ = nullptr;  // the sender of its events; not owned
+
   // The invocation key the shell's page script carries, as the page would read it.
   std::string page_key() const;
   std::wstring source() const { return source_; }
@@ -184,7 +198,10 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
 
 class Controller final : public ComObject<Unimplemented<ICoreWebView2Controller>> {
  public:
-  Controller(HWND parent, ComPtr<View> view) : parent_(parent), view_(std::move(view)) {}
+  Controller(HWND parent, ComPtr<View> view) : parent_(parent), view_(std::move(view)) {
+    view_->controller_ = this;
+  }
+  ~Controller() override { view_->controller_ = nullptr; }
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override;
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT* value) override;
@@ -195,6 +212,10 @@ class Controller final : public ComObject<Unimplemented<ICoreWebView2Controller>
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
   HRESULT STDMETHODCALLTYPE Close() override;
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override;
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+      ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
 
  private:
   void* find(REFIID iid) override;

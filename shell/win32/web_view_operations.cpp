@@ -1,0 +1,87 @@
+// The web view's side of the "webview" group and of the predefined menu items: its bounds,
+// the developer tools, edit commands, and the keys the window's menu takes before the page.
+#include <algorithm>
+
+#include "shell/win32/com_callback.h"
+#include "shell/win32/hresult_text.h"
+#include "shell/win32/web_view.h"
+#include "shell/win32/wide_text.h"
+#include "support/log/log.h"
+
+namespace velmo::shell::win32 {
+
+std::optional<RECT> WebView::page_bounds() const {
+  RECT bounds{};
+  if (!controller_ || FAILED(controller_->get_Bounds(&bounds))) return std::nullopt;
+  return bounds;
+}
+
+std::expected<void, std::string> WebView::open_devtools() {
+  if (!setup_.attributes.devtools) {
+    return std::unexpected("the developer tools are switched off for this web view");
+  }
+  if (!view_) return std::unexpected("the web view is not ready");
+  if (const HRESULT opened = view_->OpenDevToolsWindow(); FAILED(opened)) {
+    return std::unexpected("the developer tools could not be opened (HRESULT " +
+                           hresult_text(opened) + ")");
+  }
+  return {};
+}
+
+std::expected<void, std::string> WebView::run_edit_command(std::string_view command) {
+  static constexpr std::string_view kCommands[] = {"Copy",      "Cut",  "Paste",
+                                                   "SelectAll", "Undo", "Redo"};
+  if (std::ranges::find(kCommands, command) == std::end(kCommands)) {
+    return std::unexpected("no edit command \"" + std::string(command) + "\"");
+  }
+  if (!view_) return std::unexpected("the web view is not ready");
+  // A key event that carries the engine's own edit command: it acts as the shortcut key would,
+  // with the page's right to cancel it, which a script's execCommand would not have (no
+  // clipboard access without a user's gesture).
+  const std::wstring parameters =
+      L"{\"type\":\"rawKeyDown\",\"commands\":[\"" + to_wide(command) + L"\"]}";
+  auto done =
+      ComCallback<ICoreWebView2CallDevToolsProtocolMethodCompletedHandler, HRESULT, LPCWSTR>::make(
+          IID_ICoreWebView2CallDevToolsProtocolMethodCompletedHandler,
+          [command = std::string(command)](HRESULT result, LPCWSTR) {
+            if (FAILED(result)) {
+              log::warning("the edit command " + command + " failed (HRESULT " +
+                           hresult_text(result) + ")");
+            }
+            return S_OK;
+          });
+  const HRESULT sent =
+      view_->CallDevToolsProtocolMethod(L"Input.dispatchKeyEvent", parameters.c_str(), done.get());
+  if (FAILED(sent)) {
+    return std::unexpected("the edit command could not be sent (HRESULT " + hresult_text(sent) +
+                           ")");
+  }
+  return {};
+}
+
+void WebView::watch_accelerator_keys(ICoreWebView2Controller* controller) {
+  std::weak_ptr<WebView*> weak = self_;
+  auto pressed =
+      ComCallback<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller*,
+                  ICoreWebView2AcceleratorKeyPressedEventArgs*>::
+          make(IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
+               [weak](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                 auto self = weak.lock();
+                 if (!self || !*self || !args || !(*self)->setup_.accelerator_key) return S_OK;
+                 COREWEBVIEW2_KEY_EVENT_KIND kind{};
+                 UINT key = 0;
+                 if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key))) {
+                   return S_OK;
+                 }
+                 if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
+                     kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
+                   return S_OK;
+                 }
+                 if ((*self)->setup_.accelerator_key(key)) args->put_Handled(TRUE);
+                 return S_OK;
+               });
+  EventRegistrationToken token{};
+  controller->add_AcceleratorKeyPressed(pressed.get(), &token);
+}
+
+}  // namespace velmo::shell::win32
