@@ -187,5 +187,58 @@ class StandInGroups(unittest.TestCase):
                     self.assertEqual(answer.get("value"), VALUES[command])
 
 
+# A menu bar the page builds, chosen with its accelerator while the page has the keys: the
+# activation reaches the page as the event "velmo://menu" on its channel, as on Linux.
+MENU_CHANNEL = "fedcba9876543210"
+MENU_CALLS = [
+    ("plugin:event|listen", {"event": "velmo://menu", "handler": 5, "channel": MENU_CHANNEL}),
+    ("plugin:menu|new", {"text": "_Open", "id": "open", "accelerator": "CmdOrCtrl+O"}),
+    ("plugin:menu|new", {"kind": "submenu", "text": "_File", "items": [1]}),
+    ("plugin:menu|new", {"kind": "menu", "items": [2]}),
+    ("plugin:menu|set_as_window_menu", {"rid": 3}),
+]
+FETCH_ID = 6100
+
+
+def menu_scenario():
+    steps = [{"wait": "navigation_completed", "where": {"success": True}}]
+    for index, (command, args) in enumerate(MENU_CALLS):
+        steps.append({"message": {"id": 6000 + index, "cmd": command, "args": args},
+                      "source": LOCAL})
+        steps.append({"wait": "post_message", "count": index + 1})
+    steps.append({"key": "O", "modifiers": ["control"]})
+    steps.append({"wait": "accelerator_key", "count": 1})
+    steps.append({"message": {"id": FETCH_ID, "cmd": "plugin:__channel__|fetch",
+                              "args": {"channel": MENU_CHANNEL}}, "source": LOCAL})
+    steps.append({"wait": "post_message", "count": len(MENU_CALLS) + 1})
+    steps.append({"close": True})
+    return {"timeout_ms": 60000, "steps": steps}
+
+
+class StandInMenuActivation(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.played = harness.run(menu_scenario())
+        cls.answers = {m["json"]["id"]: m["json"] for m in cls.played.of("post_message")}
+
+    def test_the_menu_is_shown(self):
+        self.assertIsNone(self.played.first("scenario_timeout"), self.played.stderr[-3000:])
+        for index, (command, _) in enumerate(MENU_CALLS):
+            with self.subTest(command):
+                self.assertEqual(self.answers.get(6000 + index, {}).get("ok"), True,
+                                 self.answers.get(6000 + index))
+
+    def test_its_accelerator_reaches_the_page_as_the_menu_event(self):
+        self.assertEqual([k["handled"] for k in self.played.of("accelerator_key")], [True])
+        fetched = self.answers.get(FETCH_ID)
+        self.assertEqual(fetched and fetched.get("ok"), True, fetched)
+        # One message for the listener's callback: {event, id (the listener's), payload}.
+        self.assertEqual(len(fetched["value"]), 1, fetched["value"])
+        message = fetched["value"][0]
+        self.assertEqual(message["callback"], 5)
+        self.assertEqual(message["payload"]["event"], "velmo://menu")
+        self.assertEqual(message["payload"]["payload"], {"id": "open", "rid": 1})
+
+
 if __name__ == "__main__":
     unittest.main()
