@@ -128,7 +128,12 @@ class ShellSkeleton : public Application, public Backend {
 
   // Frees the windows still open (a failed start); for the backend's destructor, before the
   // objects the windows use are gone.
-  void forget_windows() { windows_.clear(); }
+  void forget_windows() {
+    // Out of the table first: a window that reports its end while it goes finds nothing.
+    auto closing = std::move(windows_);
+    windows_.clear();
+    closing.clear();
+  }
 
   // The backend's primitives.
   virtual bool on_main_thread() const = 0;
