@@ -37,10 +37,6 @@ struct PixelSize {
 struct PixelRect {
   PixelPoint position;
   PixelSize size;
-  bool contains(PixelPoint point) const {
-    return point.x >= position.x && point.x < position.x + size.width && point.y >= position.y &&
-           point.y < position.y + size.height;
-  }
   bool operator==(const PixelRect&) const = default;
 };
 
