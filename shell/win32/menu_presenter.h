@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/menu_presenter.h"
 #include "shell/groups/menu_model.h"
+#include "shell/menu_presenter.h"
 #include "shell/win32/com_ptr.h"
 
 namespace velmo::shell::win32 {
