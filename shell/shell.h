@@ -1,5 +1,6 @@
 // The window shell: what the application hands the platform layer, and what it gets back.
-// Each platform (shell/gtk, shell/win32) implements run() and Application.
+// Each platform (shell/gtk, shell/win32) implements run() and Application, on the shared run
+// skeleton (shell_skeleton.h) and the backend contract (backend.h).
 #pragma once
 
 #include <expected>

@@ -62,7 +62,8 @@ bool ChannelTable::push(std::string_view webview, std::string_view channel, Json
     const auto found = channels_.find(Key{webview, channel});
     if (found == channels_.end()) return false;
     Channel& open_channel = found->second;
-    if (open_channel.queue.size() >= kMaxQueuedMessages) drop_oldest(webview, channel, open_channel);
+    if (open_channel.queue.size() >= kMaxQueuedMessages)
+      drop_oldest(webview, channel, open_channel);
     const auto used = [&] {
       const auto total = queued_bytes_.find(webview);
       return total == queued_bytes_.end() ? std::size_t{0} : total->second;

@@ -79,6 +79,7 @@ ImageGroup::ImageGroup(PageState& state, std::shared_ptr<ImageDecoder> decoder)
   });
   add("from_bytes",
       [&state, decoder](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
+        if (!decoder) return std::unexpected(args.error("not supported on this platform"));
         auto bytes = args.bytes("bytes");
         if (!bytes) return std::unexpected(bytes.error());
         auto image = decoder->decode(*bytes);
@@ -87,6 +88,7 @@ ImageGroup::ImageGroup(PageState& state, std::shared_ptr<ImageDecoder> decoder)
       });
   add("from_path",
       [&state, decoder](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
+        if (!decoder) return std::unexpected(args.error("not supported on this platform"));
         auto path = args.string("path");
         if (!path) return std::unexpected(path.error());
         auto bytes = read_file(*path);

@@ -11,14 +11,9 @@
 
 #include "command/group_table.h"
 #include "shell/groups/page_state.h"
+#include "shell/image_decoder.h"
 
 namespace velmo::shell {
-
-struct RgbaImage {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;  // width * height * 4, rows top to bottom, not premultiplied
-};
 
 class ImageResource final : public Resource {
  public:
@@ -30,13 +25,6 @@ class ImageResource final : public Resource {
   const RgbaImage image_;
 };
 
-// Decodes PNG, JPEG, ICO and the other formats the platform knows; the error says why not.
-class ImageDecoder {
- public:
-  virtual ~ImageDecoder() = default;
-  virtual std::expected<RgbaImage, std::string> decode(std::span<const std::uint8_t> bytes) = 0;
-};
-
 // The largest image side accepted, in pixels.
 inline constexpr std::int64_t kMaxImageSide = 16384;
 // The largest image file "from_path" reads.
@@ -44,6 +32,8 @@ inline constexpr std::size_t kMaxImageFileBytes = 64 * 1024 * 1024;
 
 class ImageGroup final : public TableGroup {
  public:
+  // Without a decoder (a platform that has none), "from_bytes" and "from_path" answer
+  // "not supported on this platform".
   ImageGroup(PageState& state, std::shared_ptr<ImageDecoder> decoder);
 };
 

@@ -11,6 +11,7 @@ constexpr std::int64_t kMaxId = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int64_t kMaxPosition = std::numeric_limits<std::int32_t>::max();
 
 using NodePtr = std::shared_ptr<MenuNode>;
+using Applied = std::expected<void, std::string>;
 
 std::expected<NodePtr, std::string> node_at(PageState& state, const CommandRequest& request,
                                             const CommandArgs& args, std::string_view key,
@@ -105,299 +106,377 @@ NodePtr default_menu(PageState& state, const std::string& webview) {
   return menu;
 }
 
+// The image rid in "icon", or none when the key is absent.
+std::expected<std::shared_ptr<const ImageResource>, std::string> icon_at(
+    PageState& state, const CommandRequest& request, const CommandArgs& args) {
+  if (!args.has("icon")) return nullptr;
+  auto rid = args.integer("icon", 0, kMaxId);
+  if (!rid) return std::unexpected(rid.error());
+  auto image = state.resources.get_as<ImageResource>(request.webview_label,
+                                                     static_cast<ResourceId>(*rid), "image");
+  if (!image) return std::unexpected(args.error(image.error()));
+  return std::shared_ptr<const ImageResource>(std::move(*image));
+}
+
+// What "new" reads before it makes anything: a call with a bad argument makes no node.
+struct NewNode {
+  MenuNodeKind kind = MenuNodeKind::kItem;
+  std::optional<std::string> id;
+  std::optional<std::string> text;
+  std::optional<bool> enabled;
+  std::optional<bool> checked;
+  std::optional<std::string> accelerator;
+  std::string predefined;
+  std::shared_ptr<const ImageResource> icon;
+  std::vector<NodePtr> items;
+};
+
+std::expected<std::string, std::string> predefined_name(const CommandArgs& args) {
+  auto name = args.string("predefined");
+  if (!name) return name;
+  if (!predefined_text(*name)) {
+    return std::unexpected(
+        args.error("unknown predefined item \"" + *name +
+                   "\"; known: about, closeWindow, copy, cut, fullscreen, minimize, maximize, "
+                   "paste, quit, redo, selectAll, undo"));
+  }
+  return name;
+}
+
+std::expected<NewNode, std::string> read_new_node(PageState& state, const CommandRequest& request,
+                                                  const CommandArgs& args) {
+  NewNode read;
+  auto kind_name = args.optional_string("kind");
+  if (!kind_name) return std::unexpected(kind_name.error());
+  const auto kind = menu_kind_of(kind_name->value_or("item"));
+  if (!kind) {
+    return std::unexpected(
+        args.error("argument \"kind\" must be one of menu, submenu, item, check, icon, "
+                   "predefined, separator"));
+  }
+  read.kind = *kind;
+  // In the order a page's mistakes are reported.
+  for (auto [key, field] : {std::pair{"id", &read.id}, std::pair{"text", &read.text}}) {
+    auto value = args.optional_string(key);
+    if (!value) return std::unexpected(value.error());
+    *field = std::move(*value);
+  }
+  for (auto [key, field] : {std::pair{"enabled", &read.enabled}, {"checked", &read.checked}}) {
+    auto value = args.optional_boolean(key);
+    if (!value) return std::unexpected(value.error());
+    *field = *value;
+  }
+  auto accelerator = args.optional_string("accelerator");
+  if (!accelerator) return std::unexpected(accelerator.error());
+  read.accelerator = std::move(*accelerator);
+  if (read.kind == MenuNodeKind::kPredefined) {
+    auto name = predefined_name(args);
+    if (!name) return std::unexpected(name.error());
+    read.predefined = std::move(*name);
+  }
+  auto icon = icon_at(state, request, args);
+  if (!icon) return std::unexpected(icon.error());
+  read.icon = std::move(*icon);
+  if (args.has("items")) {
+    auto items = items_of(state, request, args);
+    if (!items) return std::unexpected(items.error());
+    read.items = std::move(*items);
+  }
+  if (!read.items.empty() && read.kind != MenuNodeKind::kMenu &&
+      read.kind != MenuNodeKind::kSubmenu) {
+    return std::unexpected(args.error("only a menu or a submenu holds items"));
+  }
+  return read;
+}
+
+Json rid_and_id(const MenuNode& node) { return Json{{"rid", node.rid}, {"id", node.id}}; }
+
 }  // namespace
 
 MenuGroup::MenuGroup(PageState& state, std::shared_ptr<MenuPresenter> presenter)
-    : TableGroup("menu") {
-  add("new", [&state](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
-    auto kind_name = args.optional_string("kind");
-    if (!kind_name) return std::unexpected(kind_name.error());
-    const auto kind = menu_kind_of(kind_name->value_or("item"));
-    if (!kind) {
-      return std::unexpected(args.error(
-          "argument \"kind\" must be one of menu, submenu, item, check, icon, predefined, "
-          "separator"));
-    }
-    auto id = args.optional_string("id");
-    if (!id) return std::unexpected(id.error());
-    auto text = args.optional_string("text");
-    if (!text) return std::unexpected(text.error());
-    auto enabled = args.optional_boolean("enabled");
-    if (!enabled) return std::unexpected(enabled.error());
-    auto checked = args.optional_boolean("checked");
-    if (!checked) return std::unexpected(checked.error());
-    auto accelerator = args.optional_string("accelerator");
-    if (!accelerator) return std::unexpected(accelerator.error());
-    std::string predefined;
-    if (*kind == MenuNodeKind::kPredefined) {
-      auto name = args.string("predefined");
-      if (!name) return std::unexpected(name.error());
-      if (!predefined_text(*name)) {
-        return std::unexpected(args.error(
-            "unknown predefined item \"" + *name +
-            "\"; known: about, closeWindow, copy, cut, fullscreen, minimize, maximize, paste, "
-            "quit, redo, selectAll, undo"));
-      }
-      predefined = *name;
-    }
-    std::shared_ptr<const ImageResource> icon;
-    if (args.has("icon")) {
-      auto rid = args.integer("icon", 0, kMaxId);
-      if (!rid) return std::unexpected(rid.error());
-      auto image = state.resources.get_as<ImageResource>(request.webview_label,
-                                                         static_cast<ResourceId>(*rid), "image");
-      if (!image) return std::unexpected(args.error(image.error()));
-      icon = std::move(*image);
-    }
-    std::vector<NodePtr> items;
-    if (args.has("items")) {
-      auto read = items_of(state, request, args);
-      if (!read) return std::unexpected(read.error());
-      items = std::move(*read);
-    }
-    if (!items.empty() && *kind != MenuNodeKind::kMenu && *kind != MenuNodeKind::kSubmenu) {
-      return std::unexpected(args.error("only a menu or a submenu holds items"));
-    }
-    std::string shown =
-        text->value_or(predefined.empty() ? "" : std::string(*predefined_text(predefined)));
-    NodePtr node = make_node(state, request.webview_label, *kind, std::move(*id), std::move(shown));
-    const std::scoped_lock lock(menu_lock());
-    node->predefined = std::move(predefined);
-    node->enabled = enabled->value_or(true);
-    node->checked = checked->value_or(false);
-    node->accelerator = std::move(*accelerator);
-    node->icon = std::move(icon);
-    if (items.empty()) return Json{{"rid", node->rid}, {"id", node->id}};
-    if (auto added = insert_items(*node, items, 0); !added) {
-      (void)state.resources.close(request.webview_label, node->rid);
-      return std::unexpected(args.error(added.error()));
-    }
-    return Json{{"rid", node->rid}, {"id", node->id}};
-  });
-  add("create_default",
-      [&state](const CommandRequest& request, const CommandArgs&) -> CommandResult {
-        const NodePtr menu = default_menu(state, request.webview_label);
-        return Json{{"rid", menu->rid}, {"id", menu->id}};
-      });
-
-  auto add_insert = [&](const char* command, int where) {
-    add(command,
-        [&state, presenter, where](const CommandRequest& request,
-                                   const CommandArgs& args) -> CommandResult {
-          auto menu = node_at(state, request, args, "rid", true);
-          if (!menu) return std::unexpected(menu.error());
-          auto items = items_of(state, request, args);
-          if (!items) return std::unexpected(items.error());
-          std::optional<std::int64_t> position;
-          if (where == 0) {
-            auto read = args.integer("position", 0, kMaxPosition);
-            if (!read) return std::unexpected(read.error());
-            position = *read;
-          }
-          {
-            const std::scoped_lock lock(menu_lock());
-            const std::size_t at = where < 0   ? 0
-                                   : where > 0 ? (*menu)->items.size()
-                                               : static_cast<std::size_t>(*position);
-            if (auto added = insert_items(**menu, *items, at); !added) {
-              return std::unexpected(args.error(added.error()));
-            }
-          }
-          presenter->changed();
-          return Json(nullptr);
-        });
+    : TableGroup("menu"), state_(state), presenter_(std::move(presenter)) {
+  auto on = [this](const char* command,
+                   CommandResult (MenuGroup::*handler)(const CommandRequest&, const CommandArgs&)) {
+    add(command, [this, handler](const CommandRequest& request, const CommandArgs& args) {
+      return (this->*handler)(request, args);
+    });
   };
-  add_insert("prepend", -1);
-  add_insert("insert", 0);
-  add_insert("append", 1);
-
-  add("remove",
-      [&state, presenter](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
-        auto menu = node_at(state, request, args, "rid", true);
-        if (!menu) return std::unexpected(menu.error());
-        auto item = node_at(state, request, args, "item");
-        if (!item) return std::unexpected(item.error());
-        {
-          const std::scoped_lock lock(menu_lock());
-          auto& items = (*menu)->items;
-          const auto found = std::ranges::find(items, *item);
-          if (found == items.end()) {
-            return std::unexpected(args.error("item " + std::to_string((*item)->rid) +
-                                              " is not in menu " + std::to_string((*menu)->rid)));
-          }
-          items.erase(found);
-        }
-        presenter->changed();
-        return Json(nullptr);
-      });
-  add("remove_at",
-      [&state, presenter](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
-        auto menu = node_at(state, request, args, "rid", true);
-        if (!menu) return std::unexpected(menu.error());
-        auto position = args.integer("position", 0, kMaxPosition);
-        if (!position) return std::unexpected(position.error());
-        Json removed;
-        {
-          const std::scoped_lock lock(menu_lock());
-          auto& items = (*menu)->items;
-          if (static_cast<std::size_t>(*position) >= items.size()) {
-            return std::unexpected(args.error("position " + std::to_string(*position) +
-                                              " is past the end (the menu has " +
-                                              std::to_string(items.size()) + " items)"));
-          }
-          removed = describe(*items[static_cast<std::size_t>(*position)]);
-          items.erase(items.begin() + static_cast<std::ptrdiff_t>(*position));
-        }
-        presenter->changed();
-        return removed;
-      });
-  add("items", [&state](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
-    auto menu = node_at(state, request, args, "rid", true);
-    if (!menu) return std::unexpected(menu.error());
-    const std::scoped_lock lock(menu_lock());
-    Json list = Json::array();
-    for (const auto& item : (*menu)->items) list.push_back(describe(*item));
-    return list;
-  });
-  add("get", [&state](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
-    auto menu = node_at(state, request, args, "rid", true);
-    if (!menu) return std::unexpected(menu.error());
-    auto id = args.string("id");
-    if (!id) return std::unexpected(id.error());
-    const std::scoped_lock lock(menu_lock());
-    const MenuNode* found = find_id(**menu, *id);
-    return found ? describe(*found) : Json(nullptr);
-  });
-
-  // Getters and setters of one node's state.
-  add("text", [&state](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
-    auto node = node_at(state, request, args, "rid");
-    if (!node) return std::unexpected(node.error());
-    const std::scoped_lock lock(menu_lock());
-    return Json((*node)->text);
-  });
-  add("is_enabled",
-      [&state](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
-        auto node = node_at(state, request, args, "rid");
-        if (!node) return std::unexpected(node.error());
-        const std::scoped_lock lock(menu_lock());
-        return Json((*node)->enabled);
-      });
-  add("is_checked",
-      [&state](const CommandRequest& request, const CommandArgs& args) -> CommandResult {
-        auto node = node_at(state, request, args, "rid");
-        if (!node) return std::unexpected(node.error());
-        if ((*node)->node_kind != MenuNodeKind::kCheck) {
-          return std::unexpected(args.error("only a check item is checked or not"));
-        }
-        const std::scoped_lock lock(menu_lock());
-        return Json((*node)->checked);
-      });
-  auto setter = [&](const char* command, auto apply) {
-    add(command,
-        [&state, presenter, apply](const CommandRequest& request,
-                                   const CommandArgs& args) -> CommandResult {
-          auto node = node_at(state, request, args, "rid");
-          if (!node) return std::unexpected(node.error());
-          if (auto applied = apply(state, request, args, **node); !applied) {
-            return std::unexpected(applied.error());
-          }
-          presenter->changed();
-          return Json(nullptr);
+  auto later =
+      [this](const char* command,
+             void (MenuGroup::*handler)(const CommandRequest&, const CommandArgs&, Responder)) {
+        add_later(command, [this, handler](const CommandRequest& request, const CommandArgs& args,
+                                           Responder respond) {
+          (this->*handler)(request, args, std::move(respond));
         });
-  };
-  using Applied = std::expected<void, std::string>;
-  setter("set_text",
-         [](PageState&, const CommandRequest&, const CommandArgs& args, MenuNode& node) -> Applied {
-           auto text = args.string("text");
-           if (!text) return std::unexpected(text.error());
-           const std::scoped_lock lock(menu_lock());
-           node.text = std::move(*text);
-           return {};
-         });
-  setter("set_enabled",
-         [](PageState&, const CommandRequest&, const CommandArgs& args, MenuNode& node) -> Applied {
-           auto enabled = args.boolean("enabled");
-           if (!enabled) return std::unexpected(enabled.error());
-           const std::scoped_lock lock(menu_lock());
-           node.enabled = *enabled;
-           return {};
-         });
-  setter("set_checked",
-         [](PageState&, const CommandRequest&, const CommandArgs& args, MenuNode& node) -> Applied {
-           if (node.node_kind != MenuNodeKind::kCheck) {
-             return std::unexpected(args.error("only a check item can be checked"));
-           }
-           auto checked = args.boolean("checked");
-           if (!checked) return std::unexpected(checked.error());
-           const std::scoped_lock lock(menu_lock());
-           node.checked = *checked;
-           return {};
-         });
-  setter("set_accelerator",
-         [](PageState&, const CommandRequest&, const CommandArgs& args, MenuNode& node) -> Applied {
-           auto accelerator = args.optional_string("accelerator");
-           if (!accelerator) return std::unexpected(accelerator.error());
-           const std::scoped_lock lock(menu_lock());
-           node.accelerator = std::move(*accelerator);
-           return {};
-         });
-  setter("set_icon",
-         [](PageState& state, const CommandRequest& request, const CommandArgs& args,
-            MenuNode& node) -> Applied {
-           if (node.node_kind != MenuNodeKind::kIcon) {
-             return std::unexpected(args.error("only an icon item shows an icon"));
-           }
-           std::shared_ptr<const ImageResource> icon;
-           if (args.has("icon")) {
-             auto rid = args.integer("icon", 0, kMaxId);
-             if (!rid) return std::unexpected(rid.error());
-             auto image = state.resources.get_as<ImageResource>(
-                 request.webview_label, static_cast<ResourceId>(*rid), "image");
-             if (!image) return std::unexpected(args.error(image.error()));
-             icon = std::move(*image);
-           }
-           const std::scoped_lock lock(menu_lock());
-           node.icon = std::move(icon);
-           return {};
-         });
-
-  // Showing menus.
-  add_later("popup", [&state, presenter](const CommandRequest& request, const CommandArgs& args,
-                                         Responder respond) {
-    auto menu = node_at(state, request, args, "rid", true);
-    if (!menu) return respond(std::unexpected(menu.error()));
-    auto window = args.optional_string("window");
-    if (!window) return respond(std::unexpected(window.error()));
-    std::optional<MenuPresenter::Point> at;
-    const Json position = args.value("position");
-    if (!position.is_null()) {
-      if (!position.is_object() || !position.contains("x") || !position.contains("y") ||
-          !position["x"].is_number() || !position["y"].is_number()) {
-        return respond(std::unexpected(
-            args.error("argument \"position\" must be {\"x\": number, \"y\": number} in logical "
-                       "pixels")));
-      }
-      at = MenuPresenter::Point{position["x"].get<double>(), position["y"].get<double>()};
+      };
+  on("new", &MenuGroup::make);
+  on("create_default", &MenuGroup::create_default);
+  for (const auto& [command, where] :
+       {std::pair{"prepend", Where::kFirst}, {"insert", Where::kAt}, {"append", Where::kLast}}) {
+    add(command, [this, where](const CommandRequest& request, const CommandArgs& args) {
+      return insert(request, args, where);
+    });
+  }
+  on("remove", &MenuGroup::remove);
+  on("remove_at", &MenuGroup::remove_at);
+  on("items", &MenuGroup::items);
+  on("get", &MenuGroup::get);
+  on("text", &MenuGroup::text);
+  on("is_enabled", &MenuGroup::is_enabled);
+  on("is_checked", &MenuGroup::is_checked);
+  on("set_text", &MenuGroup::set_text);
+  on("set_enabled", &MenuGroup::set_enabled);
+  on("set_checked", &MenuGroup::set_checked);
+  on("set_accelerator", &MenuGroup::set_accelerator);
+  on("set_icon", &MenuGroup::set_icon);
+  if (presenter_) {
+    later("popup", &MenuGroup::popup);
+    later("set_as_window_menu", &MenuGroup::set_as_window_menu);
+    later("set_as_app_menu", &MenuGroup::set_as_app_menu);
+  } else {
+    for (const char* command : {"popup", "set_as_window_menu", "set_as_app_menu"}) {
+      add_unsupported(command);
     }
-    presenter->popup(*menu, window->value_or(request.window_label), at, std::move(respond));
-  });
-  add_later("set_as_window_menu", [&state, presenter](const CommandRequest& request,
-                                                      const CommandArgs& args, Responder respond) {
-    auto menu = node_at(state, request, args, "rid", true);
-    if (!menu) return respond(std::unexpected(menu.error()));
-    auto window = args.optional_string("window");
-    if (!window) return respond(std::unexpected(window.error()));
-    presenter->set_window_menu(*menu, window->value_or(request.window_label), std::move(respond));
-  });
-  add_later("set_as_app_menu", [&state, presenter](const CommandRequest& request,
-                                                   const CommandArgs& args, Responder respond) {
-    auto menu = node_at(state, request, args, "rid", true);
-    if (!menu) return respond(std::unexpected(menu.error()));
-    presenter->set_app_menu(*menu, std::move(respond));
-  });
+  }
   add_unsupported("set_as_help_menu_for_nsapp");
   add_unsupported("set_as_windows_menu_for_nsapp");
+}
+
+CommandResult MenuGroup::make(const CommandRequest& request, const CommandArgs& args) {
+  auto read = read_new_node(state_, request, args);
+  if (!read) return std::unexpected(read.error());
+  std::string shown = read->text.value_or(
+      read->predefined.empty() ? "" : std::string(*predefined_text(read->predefined)));
+  NodePtr node =
+      make_node(state_, request.webview_label, read->kind, std::move(read->id), std::move(shown));
+  const std::scoped_lock lock(menu_lock());
+  node->predefined = std::move(read->predefined);
+  node->enabled = read->enabled.value_or(true);
+  node->checked = read->checked.value_or(false);
+  node->accelerator = std::move(read->accelerator);
+  node->icon = std::move(read->icon);
+  if (read->items.empty()) return rid_and_id(*node);
+  if (auto added = insert_items(*node, read->items, 0); !added) {
+    (void)state_.resources.close(request.webview_label, node->rid);
+    return std::unexpected(args.error(added.error()));
+  }
+  return rid_and_id(*node);
+}
+
+CommandResult MenuGroup::create_default(const CommandRequest& request, const CommandArgs&) {
+  return rid_and_id(*default_menu(state_, request.webview_label));
+}
+
+CommandResult MenuGroup::insert(const CommandRequest& request, const CommandArgs& args,
+                                Where where) {
+  auto menu = node_at(state_, request, args, "rid", true);
+  if (!menu) return std::unexpected(menu.error());
+  auto items = items_of(state_, request, args);
+  if (!items) return std::unexpected(items.error());
+  std::int64_t position = 0;
+  if (where == Where::kAt) {
+    auto read = args.integer("position", 0, kMaxPosition);
+    if (!read) return std::unexpected(read.error());
+    position = *read;
+  }
+  {
+    const std::scoped_lock lock(menu_lock());
+    const std::size_t at = where == Where::kFirst  ? 0
+                           : where == Where::kLast ? (*menu)->items.size()
+                                                   : static_cast<std::size_t>(position);
+    if (auto added = insert_items(**menu, *items, at); !added) {
+      return std::unexpected(args.error(added.error()));
+    }
+  }
+  changed();
+  return Json(nullptr);
+}
+
+CommandResult MenuGroup::remove(const CommandRequest& request, const CommandArgs& args) {
+  auto menu = node_at(state_, request, args, "rid", true);
+  if (!menu) return std::unexpected(menu.error());
+  auto item = node_at(state_, request, args, "item");
+  if (!item) return std::unexpected(item.error());
+  {
+    const std::scoped_lock lock(menu_lock());
+    auto& items = (*menu)->items;
+    const auto found = std::ranges::find(items, *item);
+    if (found == items.end()) {
+      return std::unexpected(args.error("item " + std::to_string((*item)->rid) +
+                                        " is not in menu " + std::to_string((*menu)->rid)));
+    }
+    items.erase(found);
+  }
+  changed();
+  return Json(nullptr);
+}
+
+CommandResult MenuGroup::remove_at(const CommandRequest& request, const CommandArgs& args) {
+  auto menu = node_at(state_, request, args, "rid", true);
+  if (!menu) return std::unexpected(menu.error());
+  auto position = args.integer("position", 0, kMaxPosition);
+  if (!position) return std::unexpected(position.error());
+  Json removed;
+  {
+    const std::scoped_lock lock(menu_lock());
+    auto& items = (*menu)->items;
+    if (static_cast<std::size_t>(*position) >= items.size()) {
+      return std::unexpected(args.error("position " + std::to_string(*position) +
+                                        " is past the end (the menu has " +
+                                        std::to_string(items.size()) + " items)"));
+    }
+    removed = describe(*items[static_cast<std::size_t>(*position)]);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(*position));
+  }
+  changed();
+  return removed;
+}
+
+CommandResult MenuGroup::items(const CommandRequest& request, const CommandArgs& args) {
+  auto menu = node_at(state_, request, args, "rid", true);
+  if (!menu) return std::unexpected(menu.error());
+  const std::scoped_lock lock(menu_lock());
+  Json list = Json::array();
+  for (const auto& item : (*menu)->items) list.push_back(describe(*item));
+  return list;
+}
+
+CommandResult MenuGroup::get(const CommandRequest& request, const CommandArgs& args) {
+  auto menu = node_at(state_, request, args, "rid", true);
+  if (!menu) return std::unexpected(menu.error());
+  auto id = args.string("id");
+  if (!id) return std::unexpected(id.error());
+  const std::scoped_lock lock(menu_lock());
+  const MenuNode* found = find_id(**menu, *id);
+  return found ? describe(*found) : Json(nullptr);
+}
+
+CommandResult MenuGroup::text(const CommandRequest& request, const CommandArgs& args) {
+  auto node = node_at(state_, request, args, "rid");
+  if (!node) return std::unexpected(node.error());
+  const std::scoped_lock lock(menu_lock());
+  return Json((*node)->text);
+}
+
+CommandResult MenuGroup::is_enabled(const CommandRequest& request, const CommandArgs& args) {
+  auto node = node_at(state_, request, args, "rid");
+  if (!node) return std::unexpected(node.error());
+  const std::scoped_lock lock(menu_lock());
+  return Json((*node)->enabled);
+}
+
+CommandResult MenuGroup::is_checked(const CommandRequest& request, const CommandArgs& args) {
+  auto node = node_at(state_, request, args, "rid");
+  if (!node) return std::unexpected(node.error());
+  if ((*node)->node_kind != MenuNodeKind::kCheck) {
+    return std::unexpected(args.error("only a check item is checked or not"));
+  }
+  const std::scoped_lock lock(menu_lock());
+  return Json((*node)->checked);
+}
+
+CommandResult MenuGroup::change(const CommandRequest& request, const CommandArgs& args,
+                                const Change& apply) {
+  auto node = node_at(state_, request, args, "rid");
+  if (!node) return std::unexpected(node.error());
+  if (auto applied = apply(**node); !applied) return std::unexpected(applied.error());
+  changed();
+  return Json(nullptr);
+}
+
+CommandResult MenuGroup::set_text(const CommandRequest& request, const CommandArgs& args) {
+  return change(request, args, [&args](MenuNode& node) -> Applied {
+    auto text = args.string("text");
+    if (!text) return std::unexpected(text.error());
+    const std::scoped_lock lock(menu_lock());
+    node.text = std::move(*text);
+    return {};
+  });
+}
+
+CommandResult MenuGroup::set_enabled(const CommandRequest& request, const CommandArgs& args) {
+  return change(request, args, [&args](MenuNode& node) -> Applied {
+    auto enabled = args.boolean("enabled");
+    if (!enabled) return std::unexpected(enabled.error());
+    const std::scoped_lock lock(menu_lock());
+    node.enabled = *enabled;
+    return {};
+  });
+}
+
+CommandResult MenuGroup::set_checked(const CommandRequest& request, const CommandArgs& args) {
+  return change(request, args, [&args](MenuNode& node) -> Applied {
+    if (node.node_kind != MenuNodeKind::kCheck) {
+      return std::unexpected(args.error("only a check item can be checked"));
+    }
+    auto checked = args.boolean("checked");
+    if (!checked) return std::unexpected(checked.error());
+    const std::scoped_lock lock(menu_lock());
+    node.checked = *checked;
+    return {};
+  });
+}
+
+CommandResult MenuGroup::set_accelerator(const CommandRequest& request, const CommandArgs& args) {
+  return change(request, args, [&args](MenuNode& node) -> Applied {
+    auto accelerator = args.optional_string("accelerator");
+    if (!accelerator) return std::unexpected(accelerator.error());
+    const std::scoped_lock lock(menu_lock());
+    node.accelerator = std::move(*accelerator);
+    return {};
+  });
+}
+
+CommandResult MenuGroup::set_icon(const CommandRequest& request, const CommandArgs& args) {
+  return change(request, args, [this, &request, &args](MenuNode& node) -> Applied {
+    if (node.node_kind != MenuNodeKind::kIcon) {
+      return std::unexpected(args.error("only an icon item shows an icon"));
+    }
+    auto icon = icon_at(state_, request, args);
+    if (!icon) return std::unexpected(icon.error());
+    const std::scoped_lock lock(menu_lock());
+    node.icon = std::move(*icon);
+    return {};
+  });
+}
+
+void MenuGroup::changed() const {
+  if (presenter_) presenter_->changed();
+}
+
+void MenuGroup::popup(const CommandRequest& request, const CommandArgs& args, Responder respond) {
+  auto menu = node_at(state_, request, args, "rid", true);
+  if (!menu) return respond(std::unexpected(menu.error()));
+  auto window = args.optional_string("window");
+  if (!window) return respond(std::unexpected(window.error()));
+  std::optional<MenuPresenter::Point> at;
+  const Json position = args.value("position");
+  if (!position.is_null()) {
+    if (!position.is_object() || !position.contains("x") || !position.contains("y") ||
+        !position["x"].is_number() || !position["y"].is_number()) {
+      return respond(std::unexpected(
+          args.error("argument \"position\" must be {\"x\": number, \"y\": number} in logical "
+                     "pixels")));
+    }
+    at = MenuPresenter::Point{position["x"].get<double>(), position["y"].get<double>()};
+  }
+  presenter_->popup(*menu, window->value_or(request.window_label), at, std::move(respond));
+}
+
+void MenuGroup::set_as_window_menu(const CommandRequest& request, const CommandArgs& args,
+                                   Responder respond) {
+  auto menu = node_at(state_, request, args, "rid", true);
+  if (!menu) return respond(std::unexpected(menu.error()));
+  auto window = args.optional_string("window");
+  if (!window) return respond(std::unexpected(window.error()));
+  presenter_->set_window_menu(*menu, window->value_or(request.window_label), std::move(respond));
+}
+
+void MenuGroup::set_as_app_menu(const CommandRequest& request, const CommandArgs& args,
+                                Responder respond) {
+  auto menu = node_at(state_, request, args, "rid", true);
+  if (!menu) return respond(std::unexpected(menu.error()));
+  presenter_->set_app_menu(*menu, std::move(respond));
 }
 
 }  // namespace velmo::shell

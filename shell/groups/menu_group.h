@@ -2,6 +2,8 @@
 // context menu. Activations reach the page as the event "velmo://menu" (see docs/commands.md).
 #pragma once
 
+#include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,33 +11,49 @@
 #include "command/group_table.h"
 #include "shell/groups/menu_model.h"
 #include "shell/groups/page_state.h"
+#include "shell/menu_presenter.h"
 
 namespace velmo::shell {
 
 inline constexpr std::string_view kMenuEvent = "velmo://menu";
 
-// Shows menus; each call answers through `respond` once it is done (on the window's thread).
-class MenuPresenter {
- public:
-  virtual ~MenuPresenter() = default;
-  struct Point {
-    double x = 0;
-    double y = 0;
-  };
-  // `at`: logical pixels in the window's client area; absent: at the pointer.
-  virtual void popup(std::shared_ptr<MenuNode> menu, std::string window, std::optional<Point> at,
-                     Responder respond) = 0;
-  virtual void set_window_menu(std::shared_ptr<MenuNode> menu, std::string window,
-                               Responder respond) = 0;
-  // The menu bar of every window, also of those opened later.
-  virtual void set_app_menu(std::shared_ptr<MenuNode> menu, Responder respond) = 0;
-  // A menu that may be on screen changed: shown menus are rebuilt.
-  virtual void changed() = 0;
-};
-
 class MenuGroup final : public TableGroup {
  public:
+  // Without a presenter (a platform that shows no menus), the menus are built and kept as
+  // usual, and showing one answers "not supported on this platform".
   MenuGroup(PageState& state, std::shared_ptr<MenuPresenter> presenter);
+
+ private:
+  enum class Where { kFirst, kAt, kLast };
+  // Changes one node's state; the error text is the call's.
+  using Change = std::function<std::expected<void, std::string>(MenuNode& node)>;
+
+  // One handler a command, on the worker thread that runs the call.
+  CommandResult make(const CommandRequest& request, const CommandArgs& args);  // "new"
+  CommandResult create_default(const CommandRequest& request, const CommandArgs& args);
+  CommandResult insert(const CommandRequest& request, const CommandArgs& args, Where where);
+  CommandResult remove(const CommandRequest& request, const CommandArgs& args);
+  CommandResult remove_at(const CommandRequest& request, const CommandArgs& args);
+  CommandResult items(const CommandRequest& request, const CommandArgs& args);
+  CommandResult get(const CommandRequest& request, const CommandArgs& args);
+  CommandResult text(const CommandRequest& request, const CommandArgs& args);
+  CommandResult is_enabled(const CommandRequest& request, const CommandArgs& args);
+  CommandResult is_checked(const CommandRequest& request, const CommandArgs& args);
+  CommandResult change(const CommandRequest& request, const CommandArgs& args, const Change& apply);
+  CommandResult set_text(const CommandRequest& request, const CommandArgs& args);
+  CommandResult set_enabled(const CommandRequest& request, const CommandArgs& args);
+  CommandResult set_checked(const CommandRequest& request, const CommandArgs& args);
+  CommandResult set_accelerator(const CommandRequest& request, const CommandArgs& args);
+  CommandResult set_icon(const CommandRequest& request, const CommandArgs& args);
+  // Showing menus: answered by the presenter once shown.
+  void popup(const CommandRequest& request, const CommandArgs& args, Responder respond);
+  void set_as_window_menu(const CommandRequest& request, const CommandArgs& args,
+                          Responder respond);
+  void set_as_app_menu(const CommandRequest& request, const CommandArgs& args, Responder respond);
+  void changed() const;
+
+  PageState& state_;
+  std::shared_ptr<MenuPresenter> presenter_;
 };
 
 }  // namespace velmo::shell

@@ -6,17 +6,9 @@
 #include <string>
 
 #include "command/group_table.h"
-#include "definition/app_folders.h"
+#include "shell/user_folders.h"
 
 namespace velmo::shell {
-
-// The folders "resolve_directory" knows, as the platform finds them; absent when unknown.
-struct UserFolders {
-  definition::BaseFolders bases;  // configuration, data, local data, cache
-  std::string identifier;         // the application's, for its own folders
-  std::optional<std::filesystem::path> home, desktop, document, download, picture, audio, video,
-      temp, executable;
-};
 
 class PathGroup final : public TableGroup {
  public:

@@ -10,18 +10,22 @@
 #include "shell/bridge/plugin_registration.h"
 #include "shell/gtk/bridge_module_folder.h"
 #include "shell/gtk/child_processes.h"
+#include "shell/gtk/display.h"
 #include "shell/gtk/log_sink.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/menu_presenter.h"
 #include "shell/gtk/native_window.h"
 #include "shell/gtk/navigation.h"
 #include "shell/gtk/network_proxy.h"
 #include "shell/gtk/page_recovery.h"
 #include "shell/gtk/page_scripts.h"
 #include "shell/gtk/permission_request.h"
+#include "shell/gtk/pixbuf_decoder.h"
 #include "shell/gtk/private_folder.h"
 #include "shell/gtk/spell_checking.h"
 #include "shell/gtk/test_start.h"
 #include "shell/gtk/test_world_script.h"
+#include "shell/gtk/user_folders.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window_features.h"
 #include "shell/gtk/xdg_folders.h"
@@ -33,11 +37,23 @@
 
 namespace velmo::shell::gtk {
 
-struct GtkShell::OpenWindow {
+// One window with its web view, what the window shows beside the page, and how it answers
+// permission requests.
+struct OpenWindow final : GtkWindowBackend, WebViewHandle {
+  OpenWindow() = default;
+  OpenWindow(const OpenWindow&) = delete;
+  OpenWindow& operator=(const OpenWindow&) = delete;
+  ~OpenWindow() override {
+    // A window still open when the shell goes (a failed start) must not call it back.
+    if (WEBKIT_IS_WEB_VIEW(view)) g_signal_handlers_disconnect_by_data(view, this);
+    if (GTK_IS_WINDOW(window)) g_signal_handlers_disconnect_by_data(window, this);
+  }
+  void set_permission_handler(PermissionHandler handler) override {
+    permission_handler = std::move(handler);
+  }
+
   GtkShell* shell = nullptr;
   std::string label;
-  GtkWindow* window = nullptr;
-  WebKitWebView* view = nullptr;
   std::unique_ptr<WindowNavigation> navigation;
   std::unique_ptr<WindowFeatures> features;
   std::unique_ptr<PageRecovery> recovery;
@@ -51,19 +67,8 @@ constexpr int kExitSuccess = 0;
 // How long the engine may take to write its storage after the last window closed.
 constexpr std::chrono::seconds kStorageFlushLimit{5};
 
-class OpenWindowHandle final : public WebViewHandle {
- public:
-  explicit OpenWindowHandle(GtkShell::OpenWindow& window) : window_(window) {}
-  void set_permission_handler(PermissionHandler handler) override {
-    window_.permission_handler = std::move(handler);
-  }
-
- private:
-  GtkShell::OpenWindow& window_;
-};
-
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
-  const auto& window = *static_cast<GtkShell::OpenWindow*>(data);
+  const auto& window = *static_cast<OpenWindow*>(data);
   // The page on screen, not a destination that is still loading.
   const std::string& page = window.navigation->committed_page();
   if (window.permission_handler &&
@@ -92,12 +97,23 @@ void make_session_folders_private(const definition::WindowDefinition& definition
 }
 
 void on_window_destroy(GtkWidget*, gpointer data) {
-  auto& window = *static_cast<GtkShell::OpenWindow*>(data);
+  auto& window = *static_cast<OpenWindow*>(data);
   if (WEBKIT_IS_WEB_VIEW(window.view)) g_signal_handlers_disconnect_by_data(window.view, data);
   // window_destroyed() frees `window`; copy what outlives it.
   GtkShell* shell = window.shell;
   const std::string label = window.label;
   shell->window_destroyed(label);
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  const auto& window = *static_cast<OpenWindow*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) window.shell->page_left(window.label);
+}
+
+void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  // The page died with its process: its channels, listeners and resources go with it.
+  const auto& window = *static_cast<OpenWindow*>(data);
+  window.shell->page_left(window.label);
 }
 
 }  // namespace
@@ -107,6 +123,7 @@ GtkShell::GtkShell(AssemblySettings settings, LaunchContext context)
 
 GtkShell::~GtkShell() {
   if (plugin_host_) plugin_host_->close();
+  forget_windows();
 }
 
 std::expected<void, std::string> GtkShell::build() {
@@ -125,13 +142,13 @@ std::expected<void, std::string> GtkShell::build() {
       settings_.invocation_key, context_.permissions,
       local_origin_rules(context_.app_definition.build,
                          access::LocalOriginRules::custom_scheme_form(kLocalScheme)));
-  core_groups_ = std::make_unique<CoreGroups>();
+  core_groups_ = std::make_unique<CoreGroups>(*this);
   if (auto added = core_groups_->register_on(*bridge_, context_); !added) return added;
 
   plugin_host_ = std::make_shared<PagePluginHost>(
       core_groups_->pages().channels, [this](std::string webview, std::string token) {
-        run_on_main_thread([this, host = std::weak_ptr(plugin_host_), webview = std::move(webview),
-                            token = std::move(token)] {
+        gtk::run_on_main_thread([this, host = std::weak_ptr(plugin_host_),
+                                 webview = std::move(webview), token = std::move(token)] {
           if (const auto open = host.lock(); open && open->is_open())
             present_window(webview, token);
         });
@@ -148,16 +165,18 @@ std::expected<void, std::string> GtkShell::build() {
   const auto& security = context_.app_definition.app.security;
   downloads_ = std::make_unique<Downloads>(
       Downloads::Window{.bar_of = [this](WebKitWebView* view) -> DownloadBar* {
-                          for (const auto& [label, window] : windows_) {
-                            if (window->view == view) return &window->features->downloads();
-                          }
-                          return nullptr;
+                          DownloadBar* bar = nullptr;
+                          for_each_window([&](const std::string&, OpenWindow& window) {
+                            if (window.view == view) bar = &window.features->downloads();
+                          });
+                          return bar;
                         },
                         .page_of = [this](WebKitWebView* view) -> std::string {
-                          for (const auto& [label, window] : windows_) {
-                            if (window->view == view) return window->navigation->committed_page();
-                          }
-                          return {};
+                          std::string page;
+                          for_each_window([&](const std::string&, OpenWindow& window) {
+                            if (window.view == view) page = window.navigation->committed_page();
+                          });
+                          return page;
                         },
                         .scope = window_scope()},
       make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
@@ -187,8 +206,8 @@ void GtkShell::show_main_window() {
   // The first window opened: the one a later start brings to the front.
   const auto& windows = context_.app_definition.app.windows;
   for (const auto& definition : windows) {
-    if (const auto open = windows_.find(definition.label); open != windows_.end()) {
-      gtk_window_present(open->second->window);
+    if (OpenWindow* open = find(definition.label)) {
+      gtk_window_present(open->window);
       log::info("window brought to the front for a later start");
       return;
     }
@@ -196,10 +215,10 @@ void GtkShell::show_main_window() {
 }
 
 void GtkShell::present_window(std::string_view webview, const std::string& activation_token) {
-  auto open = windows_.find(webview);
-  if (open == windows_.end()) open = windows_.begin();
-  if (open == windows_.end()) return;
-  GtkWindow* window = open->second->window;
+  OpenWindow* open = find(webview);
+  if (!open) open = first_window();
+  if (!open) return;
+  GtkWindow* window = open->window;
   // The startup id carries the desktop's permission to take the focus (on X11 its timestamp,
   // on Wayland an activation token); present() then raises and focuses the window.
   if (!activation_token.empty()) gtk_window_set_startup_id(window, activation_token.c_str());
@@ -213,7 +232,9 @@ std::expected<int, std::string> GtkShell::run_event_loop() {
       G_PRIORITY_HIGH_IDLE,
       [](gpointer data) -> gboolean {
         auto& self = *static_cast<GtkShell*>(data);
-        if (auto started = self.start(); !started) {
+        if (auto started =
+                self.start(self.context_.app_definition.app.windows, self.settings_.startup_hook);
+            !started) {
           self.start_failure_ = started.error();
           gtk_main_quit();
         }
@@ -224,14 +245,6 @@ std::expected<int, std::string> GtkShell::run_event_loop() {
   if (start_failure_) return std::unexpected(*start_failure_);
   shut_down();
   return kExitSuccess;
-}
-
-std::expected<void, std::string> GtkShell::start() {
-  for (const auto& definition : context_.app_definition.app.windows) {
-    if (!definition.create) continue;
-    if (auto opened = open_window(definition); !opened) return opened;
-  }
-  return settings_.startup_hook(*this);
 }
 
 WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& definition) {
@@ -271,11 +284,8 @@ WebKitWebContext* GtkShell::web_context_for(const definition::WindowDefinition& 
   return web_contexts_.emplace(key, std::move(context)).first->second.get();
 }
 
-std::expected<void, std::string> GtkShell::open_window(
+std::expected<std::unique_ptr<OpenWindow>, std::string> GtkShell::create_window(
     const definition::WindowDefinition& definition) {
-  if (windows_.contains(definition.label)) {
-    return std::unexpected("a window labelled '" + definition.label + "' exists already");
-  }
   const auto window_attributes = definition::window_attributes(definition);
   auto webview_attributes = definition::webview_attributes(definition, kLocalOrigin);
   if (!webview_attributes) return std::unexpected(webview_attributes.error());
@@ -300,9 +310,8 @@ std::expected<void, std::string> GtkShell::open_window(
   open->recovery = std::make_unique<PageRecovery>(
       open->view, GTK_BOX(open->navigation->widget()),
       PageRecovery::Page{
-          .committed = [navigation = open->navigation.get()] {
-            return navigation->committed_page();
-          },
+          .committed = [navigation =
+                            open->navigation.get()] { return navigation->committed_page(); },
           .load_own_page = [navigation = open->navigation.get()] { navigation->load_own_page(); }});
   open->navigation->set_grant_check(
       [features = open->features.get()] { return features->permissions().take_page_grant(); });
@@ -315,49 +324,62 @@ std::expected<void, std::string> GtkShell::open_window(
   gtk_widget_show(GTK_WIDGET(open->view));
   if (definition.visible) gtk_widget_show(GTK_WIDGET(open->window));
   if (definition.focus) gtk_widget_grab_focus(GTK_WIDGET(open->view));
-  core_groups_->window_opened(definition.label, open->window, open->view);
-  windows_.emplace(definition.label, std::move(open));
-  return {};
+  return open;
+}
+
+void GtkShell::window_opened(const std::string& label, OpenWindow& window) {
+  g_signal_connect(window.view, "load-changed", G_CALLBACK(on_load_changed), &window);
+  g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(on_process_terminated),
+                   &window);
+  core_groups_->window_opened(label);
+}
+
+void GtkShell::window_closing(const std::string& label, OpenWindow&) {
+  core_groups_->window_closed(label);
+}
+
+void GtkShell::quit_event_loop() { gtk_main_quit(); }
+
+bool GtkShell::on_main_thread() const { return gtk::on_main_thread(); }
+
+bool GtkShell::post_to_main_thread(std::function<void()> task) {
+  gtk::run_on_main_thread(std::move(task));
+  return true;
+}
+
+BackendResult<std::vector<Monitor>> GtkShell::monitors() const { return display_monitors(); }
+
+BackendResult<std::optional<Monitor>> GtkShell::primary_monitor() const {
+  return display_primary_monitor();
+}
+
+BackendResult<PixelPoint> GtkShell::cursor_position() const { return display_cursor_position(); }
+
+std::shared_ptr<ImageDecoder> GtkShell::image_decoder() {
+  return std::make_shared<PixbufDecoder>();
+}
+
+UserFolders GtkShell::user_folders(const std::string& identifier) {
+  return linux_user_folders(identifier);
+}
+
+std::shared_ptr<MenuPresenter> GtkShell::menu_presenter(MenuActivation activated) {
+  return std::make_shared<GtkMenuPresenter>(
+      GtkMenuPresenter::Windows{
+          .find = [this](std::string_view label) -> GtkWindowBackend* { return find(label); },
+          .labels = [this] { return window_labels(); }},
+      std::move(activated));
 }
 
 std::optional<CallLabels> GtkShell::labels_of(WebKitUserContentManager* scripts) const {
-  for (const auto& [label, window] : windows_) {
+  std::optional<CallLabels> labels;
+  for_each_window([&](const std::string& label, const OpenWindow& window) {
     // Every window holds one web view, which bears the window's label.
-    if (webkit_web_view_get_user_content_manager(window->view) == scripts) {
-      return CallLabels{.window = label, .webview = label};
+    if (webkit_web_view_get_user_content_manager(window.view) == scripts) {
+      labels = CallLabels{.window = label, .webview = label};
     }
-  }
-  return std::nullopt;
-}
-
-bool GtkShell::has_webview_window(std::string_view label) const {
-  return windows_.find(label) != windows_.end();
-}
-
-std::expected<void, std::string> GtkShell::run_on_webview(std::string_view label,
-                                                          WebViewTask task) {
-  // The window map belongs to the main thread: the look-up happens there.
-  auto run_there = [this, label = std::string(label), task = std::move(task)]() -> bool {
-    const auto found = windows_.find(label);
-    if (found == windows_.end()) return false;
-    OpenWindowHandle handle(*found->second);
-    task(handle);
-    return true;
-  };
-  if (on_main_thread()) {
-    if (!run_there()) return std::unexpected("no web view labelled '" + std::string(label) + "'");
-    return {};
-  }
-  run_on_main_thread([run_there = std::move(run_there), label = std::string(label)] {
-    if (!run_there()) log::debug("task for the closed web view '" + label + "' dropped");
   });
-  return {};
-}
-
-void GtkShell::window_destroyed(const std::string& label) {
-  core_groups_->window_closed(label);
-  windows_.erase(label);
-  if (windows_.empty()) gtk_main_quit();
+  return labels;
 }
 
 void GtkShell::shut_down() {

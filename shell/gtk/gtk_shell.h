@@ -13,19 +13,22 @@
 
 #include "definition/window_definition.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/groups/core_groups.h"
 #include "shell/groups/page_plugin_host.h"
 #include "shell/gtk/call_receiver.h"
-#include "shell/gtk/core_groups.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/instance_claim.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/page_scripts.h"
 #include "shell/shell.h"
+#include "shell/shell_skeleton.h"
 
 namespace velmo::shell::gtk {
 
-class GtkShell final : public Application {
+struct OpenWindow;
+
+class GtkShell final : public ShellSkeleton<OpenWindow> {
  public:
   GtkShell(AssemblySettings settings, LaunchContext context);
   ~GtkShell() override;
@@ -37,25 +40,37 @@ class GtkShell final : public Application {
   std::expected<int, std::string> run_event_loop();
 
   const LaunchContext& context() const override { return context_; }
-  bool has_webview_window(std::string_view label) const override;
-  std::expected<void, std::string> run_on_webview(std::string_view label,
-                                                  WebViewTask task) override;
-
   std::string local_origin() const override { return kLocalOrigin; }
 
-  struct OpenWindow;
+  // The backend contract's display and platform services.
+  BackendResult<std::vector<Monitor>> monitors() const override;
+  BackendResult<std::optional<Monitor>> primary_monitor() const override;
+  BackendResult<PixelPoint> cursor_position() const override;
+  std::shared_ptr<ImageDecoder> image_decoder() override;
+  UserFolders user_folders(const std::string& identifier) override;
+  std::shared_ptr<MenuPresenter> menu_presenter(MenuActivation activated) override;
+
   // Forgets a window the user closed; the last one ends the event loop.
-  void window_destroyed(const std::string& label);
+  using ShellSkeleton::window_destroyed;
+  // A window's web view committed another page, or its web process ended.
+  void page_left(const std::string& label) { core_groups_->page_left(label); }
 
  private:
+  // The skeleton's primitives.
+  bool on_main_thread() const override;
+  bool post_to_main_thread(std::function<void()> task) override;
+  std::expected<std::unique_ptr<OpenWindow>, std::string> create_window(
+      const definition::WindowDefinition& definition) override;
+  void window_opened(const std::string& label, OpenWindow& window) override;
+  void window_closing(const std::string& label, OpenWindow& window) override;
+  void quit_event_loop() override;
+
   // False when another instance takes over or the profile is in use: the run ends with 0.
   bool claim_instance();
   void show_main_window();
   // Main thread. The window of `webview` (else the first one open) to the front, with the
   // desktop's activation token when there is one.
   void present_window(std::string_view webview, const std::string& activation_token);
-  std::expected<void, std::string> start();
-  std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
   WebKitWebContext* web_context_for(const definition::WindowDefinition& definition);
   std::optional<CallLabels> labels_of(WebKitUserContentManager* scripts) const;
   void shut_down();
@@ -76,7 +91,6 @@ class GtkShell final : public Application {
   std::vector<std::string> plugin_scripts_;
   // One engine context per profile folder (an empty path: the engine's default profile).
   std::map<std::filesystem::path, GObjectPtr<WebKitWebContext>> web_contexts_;
-  std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;  // main thread only
   std::optional<std::string> start_failure_;
 };
 

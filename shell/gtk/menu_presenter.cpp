@@ -98,41 +98,6 @@ class MenuBuilder {
   GtkAccelGroup* accelerators_;
 };
 
-// The native action of a predefined item; false when it has none and is reported instead.
-bool run_predefined(ShellWindow& window, std::string_view name) {
-  static const std::map<std::string_view, const char*> kEditing = {
-      {"copy", WEBKIT_EDITING_COMMAND_COPY},   {"cut", WEBKIT_EDITING_COMMAND_CUT},
-      {"paste", WEBKIT_EDITING_COMMAND_PASTE}, {"selectAll", WEBKIT_EDITING_COMMAND_SELECT_ALL},
-      {"undo", WEBKIT_EDITING_COMMAND_UNDO},   {"redo", WEBKIT_EDITING_COMMAND_REDO},
-  };
-  if (const auto found = kEditing.find(name); found != kEditing.end()) {
-    webkit_web_view_execute_editing_command(window.view, found->second);
-    return true;
-  }
-  if (name == "minimize") {
-    gtk_window_iconify(window.window);
-  } else if (name == "maximize") {
-    if (gtk_window_is_maximized(window.window)) {
-      gtk_window_unmaximize(window.window);
-    } else {
-      gtk_window_maximize(window.window);
-    }
-  } else if (name == "fullscreen") {
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window.window));
-    if (gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN)) {
-      gtk_window_unfullscreen(window.window);
-    } else {
-      gtk_window_fullscreen(window.window);
-    }
-  } else if (name == "closeWindow" || name == "quit") {
-    // This shell has one window; closing it ends the run, as the close button does.
-    gtk_window_close(window.window);
-  } else {
-    return false;  // "about": the page shows its own
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string gtk_accelerator_text(std::string_view accelerator) {
@@ -167,12 +132,12 @@ std::string gtk_accelerator_text(std::string_view accelerator) {
   return modifiers + key;
 }
 
-GtkMenuPresenter::GtkMenuPresenter(WindowRegistry& windows, PageState& pages)
-    : windows_(windows), pages_(pages) {}
+GtkMenuPresenter::GtkMenuPresenter(Windows windows, MenuActivation activated)
+    : windows_(std::move(windows)), activated_(std::move(activated)) {}
 
-void GtkMenuPresenter::show_bar(ShellWindow& window) {
+void GtkMenuPresenter::show_bar(const std::string& label, GtkWindowBackend& window) {
   std::shared_ptr<MenuNode> menu = app_menu_;
-  if (const auto own = window_menus_.find(window.label); own != window_menus_.end()) {
+  if (const auto own = window_menus_.find(label); own != window_menus_.end()) {
     menu = own->second;
   }
   if (window.menu_bar) {
@@ -191,7 +156,7 @@ void GtkMenuPresenter::show_bar(ShellWindow& window) {
     shown = snapshot(menu);
   }
   GtkWidget* bar = gtk_menu_bar_new();
-  MenuBuilder(weak_from_this(), window.label, window.accelerators).fill(GTK_MENU_SHELL(bar), shown);
+  MenuBuilder(weak_from_this(), label, window.accelerators).fill(GTK_MENU_SHELL(bar), shown);
   // The window holds one box: the origin bar and the web view; the menu bar goes on top.
   GtkWidget* box = gtk_bin_get_child(GTK_BIN(window.window));
   if (!GTK_IS_BOX(box)) {
@@ -210,20 +175,20 @@ void GtkMenuPresenter::show_bar(ShellWindow& window) {
     labels += (labels.empty() ? "" : ", ") + std::string(label ? label : "");
   }
   g_list_free(children);
-  log::debug("menu bar of window '" + window.label + "': " + labels);
+  log::debug("menu bar of window '" + label + "': " + labels);
 }
 
 void GtkMenuPresenter::set_window_menu(std::shared_ptr<MenuNode> menu, std::string window,
                                        Responder respond) {
   run_on_main_thread([self = shared_from_this(), menu = std::move(menu), window = std::move(window),
                       respond = std::move(respond)] {
-    ShellWindow* shown = self->windows_.find(window);
+    GtkWindowBackend* shown = self->windows_.find(window);
     if (!shown) {
       return respond(std::unexpected(
           "Command plugin:menu|set_as_window_menu: no window labelled \"" + window + "\""));
     }
     self->window_menus_[window] = menu;
-    self->show_bar(*shown);
+    self->show_bar(window, *shown);
     respond(Json(nullptr));
   });
 }
@@ -232,7 +197,9 @@ void GtkMenuPresenter::set_app_menu(std::shared_ptr<MenuNode> menu, Responder re
   run_on_main_thread(
       [self = shared_from_this(), menu = std::move(menu), respond = std::move(respond)] {
         self->app_menu_ = menu;
-        for (ShellWindow* window : self->windows_.all()) self->show_bar(*window);
+        for (const std::string& label : self->windows_.labels()) {
+          if (GtkWindowBackend* window = self->windows_.find(label)) self->show_bar(label, *window);
+        }
         respond(Json(nullptr));
       });
 }
@@ -241,7 +208,7 @@ void GtkMenuPresenter::popup(std::shared_ptr<MenuNode> menu, std::string window,
                              std::optional<Point> at, Responder respond) {
   run_on_main_thread([self = shared_from_this(), menu = std::move(menu), window = std::move(window),
                       at, respond = std::move(respond)] {
-    ShellWindow* shown = self->windows_.find(window);
+    GtkWindowBackend* shown = self->windows_.find(window);
     if (!shown) {
       return respond(
           std::unexpected("Command plugin:menu|popup: no window labelled \"" + window + "\""));
@@ -296,32 +263,23 @@ void GtkMenuPresenter::popup(std::shared_ptr<MenuNode> menu, std::string window,
 
 void GtkMenuPresenter::changed() {
   run_on_main_thread([self = shared_from_this()] {
-    for (ShellWindow* window : self->windows_.all()) {
-      if (window->menu_bar) self->show_bar(*window);
+    for (const std::string& label : self->windows_.labels()) {
+      GtkWindowBackend* window = self->windows_.find(label);
+      if (window && window->menu_bar) self->show_bar(label, *window);
     }
   });
 }
 
-void GtkMenuPresenter::window_opened(ShellWindow& window) {
-  if (app_menu_) show_bar(window);
+void GtkMenuPresenter::window_opened(const std::string& label) {
+  if (!app_menu_) return;
+  if (GtkWindowBackend* window = windows_.find(label)) show_bar(label, *window);
 }
 
 void GtkMenuPresenter::window_closed(const std::string& label) { window_menus_.erase(label); }
 
 void GtkMenuPresenter::activated(const std::string& window, const MenuSnapshot& item,
                                  bool checked) {
-  if (item.kind == MenuNodeKind::kCheck) {
-    if (auto node = item.node.lock()) set_checked_by_user(node, checked);
-  }
-  if (item.kind == MenuNodeKind::kPredefined) {
-    ShellWindow* shown = windows_.find(window);
-    if (shown && run_predefined(*shown, item.predefined)) return;
-  }
-  Json payload{{"id", item.id}, {"rid", item.rid}};
-  if (item.kind == MenuNodeKind::kCheck) payload["checked"] = checked;
-  pages_.events.emit({.event = std::string(kMenuEvent),
-                      .payload = std::move(payload),
-                      .to = EventTarget{EventTarget::Kind::kWindow, window}});
+  activated_(window, item, checked);
 }
 
 }  // namespace velmo::shell::gtk

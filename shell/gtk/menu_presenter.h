@@ -3,20 +3,28 @@
 // natively (edit commands on the web view, window actions).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "shell/groups/menu_group.h"
-#include "shell/groups/page_state.h"
-#include "shell/gtk/window_registry.h"
+#include "shell/groups/menu_model.h"
+#include "shell/gtk/window_backend.h"
+#include "shell/menu_presenter.h"
 
 namespace velmo::shell::gtk {
 
 class GtkMenuPresenter final : public MenuPresenter,
                                public std::enable_shared_from_this<GtkMenuPresenter> {
  public:
-  GtkMenuPresenter(WindowRegistry& windows, PageState& pages);
+  // The shell's open windows, on the main thread: one by label, and every label.
+  struct Windows {
+    std::function<GtkWindowBackend*(std::string_view label)> find;
+    std::function<std::vector<std::string>()> labels;
+  };
+  GtkMenuPresenter(Windows windows, MenuActivation activated);
 
   void popup(std::shared_ptr<MenuNode> menu, std::string window, std::optional<Point> at,
              Responder respond) override;
@@ -25,18 +33,17 @@ class GtkMenuPresenter final : public MenuPresenter,
   void set_app_menu(std::shared_ptr<MenuNode> menu, Responder respond) override;
   void changed() override;
 
-  // Main thread: a window opened (it gets the application menu) or closed.
-  void window_opened(ShellWindow& window);
-  void window_closed(const std::string& label);
+  void window_opened(const std::string& label) override;
+  void window_closed(const std::string& label) override;
 
   // Main thread: an item was chosen.
   void activated(const std::string& window, const MenuSnapshot& item, bool checked);
 
  private:
-  void show_bar(ShellWindow& window);  // main thread
+  void show_bar(const std::string& label, GtkWindowBackend& window);  // main thread
 
-  WindowRegistry& windows_;
-  PageState& pages_;
+  Windows windows_;
+  MenuActivation activated_;
   std::shared_ptr<MenuNode> app_menu_;                             // main thread
   std::map<std::string, std::shared_ptr<MenuNode>> window_menus_;  // main thread
 };

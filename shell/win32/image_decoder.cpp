@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "shell/groups/image_group.h"
 #include "shell/win32/com_ptr.h"
 #include "shell/win32/hresult_text.h"
 

@@ -3,7 +3,7 @@
 // first frame.
 #pragma once
 
-#include "shell/groups/image_group.h"
+#include "shell/image_decoder.h"
 
 namespace velmo::shell::win32 {
 

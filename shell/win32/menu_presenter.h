@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/groups/menu_group.h"
 #include "shell/groups/menu_model.h"
+#include "shell/menu_presenter.h"
 #include "shell/win32/com_ptr.h"
 
 namespace velmo::shell::win32 {
@@ -68,8 +68,8 @@ class Win32MenuPresenter final : public MenuPresenter,
   void changed() override;
 
   // Main thread: a window opened (it gets the application menu) or closed.
-  void window_opened(const std::string& label);
-  void window_closed(const std::string& label);
+  void window_opened(const std::string& label) override;
+  void window_closed(const std::string& label) override;
 
   // Main thread, from the message loop before TranslateMessage: a key that is an accelerator
   // of the menu bar of the message's window becomes that item's activation. True when taken.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/groups/path_group.h"
+#include "shell/user_folders.h"
 
 namespace velmo::shell::win32 {
 

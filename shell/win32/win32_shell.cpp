@@ -8,45 +8,37 @@
 #include "definition/window_attributes.h"
 #include "shell/bridge/document_scripts.h"
 #include "shell/bridge/plugin_registration.h"
-#include "shell/groups/app_group.h"
-#include "shell/groups/page_groups.h"
 #include "shell/notification_presenter.h"
 #include "shell/policy/page_security.h"
 #include "shell/policy/page_settings.h"
 #include "shell/run_backend.h"
+#include "shell/win32/display.h"
 #include "shell/win32/dpi_awareness.h"
 #include "shell/win32/executable_folder.h"
 #include "shell/win32/hresult_text.h"
+#include "shell/win32/image_decoder.h"
 #include "shell/win32/known_folders.h"
 #include "shell/win32/log_sink.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/missing_runtime_dialog.h"
 #include "shell/win32/runtime_version.h"
 #include "shell/win32/scripts/bridge_transport_js.h"
+#include "shell/win32/user_folders.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
 
-struct Win32Shell::OpenWindow {
-  std::unique_ptr<NativeWindow> window;
-  std::unique_ptr<WebView> view;
+// One window with its web view, which start-up tasks reach through WebViewHandle.
+struct OpenWindow final : Win32WindowBackend, WebViewHandle {
+  void set_permission_handler(PermissionHandler handler) override {
+    if (view) view->set_permission_handler(std::move(handler));
+  }
 };
 
 namespace {
 
 constexpr std::string_view kAssetScheme = "velmo";
-
-class OpenWindowHandle final : public WebViewHandle {
- public:
-  explicit OpenWindowHandle(WebView& view) : view_(view) {}
-  void set_permission_handler(PermissionHandler handler) override {
-    view_.set_permission_handler(std::move(handler));
-  }
-
- private:
-  WebView& view_;
-};
 
 // The web scheme the local pages are served under: https when the first window asks for it.
 std::string_view local_origin_scheme(const LaunchContext& context) {
@@ -77,6 +69,7 @@ Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
 
 Win32Shell::~Win32Shell() {
   if (plugin_host_) plugin_host_->close();
+  forget_windows();
 }
 
 std::expected<void, std::string> Win32Shell::build() {
@@ -103,19 +96,16 @@ std::expected<void, std::string> Win32Shell::build() {
       local_origin_rules(
           context_.app_definition.build,
           access::LocalOriginRules::localhost_form(local_origin_scheme(context_), kAssetScheme)));
-  auto app_group =
-      std::make_shared<AppCommandGroup>(context_.product_info, context_.app_definition.identifier);
-  if (auto added = bridge_->register_group(app_group); !added) return added;
-  if (auto added = bridge_->register_group(std::make_shared<ChannelGroup>(pages_)); !added) {
-    return added;
-  }
-  plugin_host_ = std::make_shared<PagePluginHost>(pages_.channels, [this](std::string webview,
-                                                                          std::string) {
-    // A toast's events arrive on a thread of the Windows Runtime; windows belong to this one.
-    run_on_main_thread([this, host = std::weak_ptr(plugin_host_), webview = std::move(webview)] {
-      if (const auto open = host.lock(); open && open->is_open()) present_window(webview);
-    });
-  });
+  core_groups_ = std::make_unique<CoreGroups>(*this);
+  if (auto added = core_groups_->register_on(*bridge_, context_); !added) return added;
+  plugin_host_ = std::make_shared<PagePluginHost>(
+      core_groups_->pages().channels, [this](std::string webview, std::string) {
+        // A toast's events arrive on a thread of the Windows Runtime; windows belong to this one.
+        win32::run_on_main_thread(
+            [this, host = std::weak_ptr(plugin_host_), webview = std::move(webview)] {
+              if (const auto open = host.lock(); open && open->is_open()) present_window(webview);
+            });
+      });
   auto plugin_scripts =
       register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins, plugin_host_);
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
@@ -134,12 +124,17 @@ std::expected<void, std::string> Win32Shell::build() {
 
 std::expected<int, std::string> Win32Shell::run_event_loop() {
   if (ends_without_window_) return 0;
-  post_to_main_thread([this] {
-    if (auto started = start(); !started) fail_start({.message = started.error()});
+  win32::post_to_main_thread([this] {
+    if (auto started = start(context_.app_definition.app.windows, settings_.startup_hook);
+        !started) {
+      fail_start({.message = started.error()});
+    }
   });
   MSG message;
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    // A key of a window's menu bar acts as its item, and goes no further.
+    if (menus_ && menus_->translate_accelerator(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -147,19 +142,8 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
   return got < 0 ? 1 : static_cast<int>(message.wParam);
 }
 
-std::expected<void, std::string> Win32Shell::start() {
-  for (const auto& definition : context_.app_definition.app.windows) {
-    if (!definition.create) continue;
-    if (auto opened = open_window(definition); !opened) return opened;
-  }
-  return settings_.startup_hook(*this);
-}
-
-std::expected<void, std::string> Win32Shell::open_window(
+std::expected<std::unique_ptr<OpenWindow>, std::string> Win32Shell::create_window(
     const definition::WindowDefinition& definition) {
-  if (windows_.contains(definition.label)) {
-    return std::unexpected("a window labelled '" + definition.label + "' exists already");
-  }
   const auto runtime = loader_ ? loader_->runtime_version() : std::nullopt;
   if (!runtime) {
     show_missing_runtime_dialog();
@@ -216,15 +200,61 @@ std::expected<void, std::string> Win32Shell::open_window(
       .downloads = downloads_.get(),
       .focus = definition.focus,
       .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
-      .document_changed = [this, label] { pages_.forget(label); },
-      .accelerator_key = {},  // no menu bar yet
+      .document_changed = [this, label] { core_groups_->page_left(label); },
+      .accelerator_key =
+          [this, label](UINT key) { return menus_ && menus_->accelerator_key(label, key); },
   });
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
     return std::unexpected("cannot create the web view (HRESULT " + hresult_text(started) + ")");
   }
   if (definition.visible) open->window->show(definition.focus);
-  windows_.emplace(label, std::move(open));
-  return {};
+  return open;
+}
+
+void Win32Shell::window_opened(const std::string& label, OpenWindow&) {
+  core_groups_->window_opened(label);
+}
+
+void Win32Shell::window_closing(const std::string& label, OpenWindow&) {
+  core_groups_->window_closed(label);
+}
+
+void Win32Shell::quit_event_loop() { PostQuitMessage(0); }
+
+bool Win32Shell::on_main_thread() const { return win32::on_main_thread(); }
+
+bool Win32Shell::post_to_main_thread(std::function<void()> task) {
+  return win32::post_to_main_thread(std::move(task));
+}
+
+BackendResult<std::vector<Monitor>> Win32Shell::monitors() const { return display_monitors(); }
+
+BackendResult<std::optional<Monitor>> Win32Shell::primary_monitor() const {
+  return display_primary_monitor();
+}
+
+BackendResult<PixelPoint> Win32Shell::cursor_position() const { return display_cursor_position(); }
+
+std::shared_ptr<ImageDecoder> Win32Shell::image_decoder() { return std::make_shared<WicDecoder>(); }
+
+UserFolders Win32Shell::user_folders(const std::string& identifier) {
+  return windows_user_folders(identifier);
+}
+
+std::shared_ptr<MenuPresenter> Win32Shell::menu_presenter(MenuActivation activated) {
+  menus_ = std::make_shared<Win32MenuPresenter>(
+      MenuWindows{.find = [this](const std::string& label) -> HWND {
+                    const OpenWindow* open = find(label);
+                    return open && open->window ? open->window->handle() : nullptr;
+                  },
+                  .labels = [this] { return window_labels(); },
+                  .page_origin = [this](const std::string& label) -> POINT {
+                    const OpenWindow* open = find(label);
+                    const auto page = open && open->view ? open->view->page_bounds() : std::nullopt;
+                    return page ? POINT{page->left, page->top} : POINT{0, 0};
+                  }},
+      std::move(activated));
+  return menus_;
 }
 
 void Win32Shell::fail_start(StartFailure failure) {
@@ -234,50 +264,23 @@ void Win32Shell::fail_start(StartFailure failure) {
   PostQuitMessage(0);
 }
 
-bool Win32Shell::has_webview_window(std::string_view label) const {
-  return windows_.find(label) != windows_.end();
-}
-
-std::expected<void, std::string> Win32Shell::run_on_webview(std::string_view label,
-                                                            WebViewTask task) {
-  if (!has_webview_window(label)) {
-    return std::unexpected("no web view labelled '" + std::string(label) + "'");
-  }
-  const bool delivered =
-      run_on_main_thread([this, label = std::string(label), task = std::move(task)] {
-        // Looked up again on the main thread: the window may have closed in between.
-        if (auto found = windows_.find(label); found != windows_.end() && found->second->view) {
-          OpenWindowHandle handle(*found->second->view);
-          task(handle);
-        }
-      });
-  if (!delivered) return std::unexpected("the task could not be queued to the main thread");
-  return {};
-}
-
 void Win32Shell::present_window(std::string_view webview) {
-  auto open = windows_.find(webview);
-  if (open == windows_.end()) open = windows_.begin();
-  if (open == windows_.end() || !open->second->window) return;
+  OpenWindow* open = find(webview);
+  if (!open) open = first_window();
+  if (!open || !open->window) return;
   // Clicking the toast hands this process the right to take the foreground.
-  open->second->window->bring_to_front();
+  open->window->bring_to_front();
   log::info("window brought to the front for a notification");
 }
 
 void Win32Shell::show_main_window() {
   for (const auto& definition : context_.app_definition.app.windows) {
-    if (const auto open = windows_.find(definition.label); open != windows_.end()) {
-      open->second->window->bring_to_front();
+    if (OpenWindow* open = find(definition.label)) {
+      open->window->bring_to_front();
       log::info("window brought to the front for a later start");
       return;
     }
   }
-}
-
-void Win32Shell::window_destroyed(const std::string& label) {
-  pages_.forget(label);
-  windows_.erase(label);
-  if (windows_.empty()) PostQuitMessage(0);
 }
 
 }  // namespace velmo::shell::win32

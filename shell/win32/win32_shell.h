@@ -11,19 +11,24 @@
 #include <string_view>
 
 #include "shell/bridge/command_bridge.h"
+#include "shell/groups/core_groups.h"
 #include "shell/groups/page_plugin_host.h"
-#include "shell/groups/page_state.h"
 #include "shell/shell.h"
+#include "shell/shell_skeleton.h"
 #include "shell/win32/com_apartment.h"
 #include "shell/win32/downloads.h"
 #include "shell/win32/instance_claim.h"
+#include "shell/win32/menu_presenter.h"
 #include "shell/win32/native_window.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/webview2_loader.h"
+#include "shell/win32/window_backend.h"
 
 namespace velmo::shell::win32 {
 
-class Win32Shell final : public Application {
+struct OpenWindow;
+
+class Win32Shell final : public ShellSkeleton<OpenWindow> {
  public:
   Win32Shell(AssemblySettings settings, LaunchContext context);
   ~Win32Shell() override;
@@ -36,15 +41,24 @@ class Win32Shell final : public Application {
 
   const LaunchContext& context() const override { return context_; }
   std::string local_origin() const override { return local_origin_; }
-  bool has_webview_window(std::string_view label) const override;
-  std::expected<void, std::string> run_on_webview(std::string_view label,
-                                                  WebViewTask task) override;
+
+  // The backend contract's display and platform services.
+  BackendResult<std::vector<Monitor>> monitors() const override;
+  BackendResult<std::optional<Monitor>> primary_monitor() const override;
+  BackendResult<PixelPoint> cursor_position() const override;
+  std::shared_ptr<ImageDecoder> image_decoder() override;
+  UserFolders user_folders(const std::string& identifier) override;
+  std::shared_ptr<MenuPresenter> menu_presenter(MenuActivation activated) override;
 
  private:
-  struct OpenWindow;
-  std::expected<void, std::string> start();
-  std::expected<void, std::string> open_window(const definition::WindowDefinition& definition);
-  void window_destroyed(const std::string& label);
+  // The skeleton's primitives.
+  bool on_main_thread() const override;
+  bool post_to_main_thread(std::function<void()> task) override;
+  std::expected<std::unique_ptr<OpenWindow>, std::string> create_window(
+      const definition::WindowDefinition& definition) override;
+  void window_opened(const std::string& label, OpenWindow& window) override;
+  void window_closing(const std::string& label, OpenWindow& window) override;
+  void quit_event_loop() override;
   // Main thread. The window of `webview` (else the first one open) to the front.
   void present_window(std::string_view webview);
   // A later start asked for this instance's window: the first one open comes to the front.
@@ -57,15 +71,16 @@ class Win32Shell final : public Application {
   AssemblySettings settings_;
   LaunchContext context_;
   std::string local_origin_;
-  // The frames' channels (the page-side bridge's fetch): how a notification's click reaches
-  // the page. Before the bridge, whose channel group uses it.
-  PageState pages_;
+  // The built-in groups and the pages' state (channels, listeners, resources). Before the
+  // bridge, whose handlers use them.
+  std::unique_ptr<CoreGroups> core_groups_;
+  // The menu bars and context menus; the message loop hands it the keys first.
+  std::shared_ptr<Win32MenuPresenter> menus_;
   std::shared_ptr<PagePluginHost> plugin_host_;  // closed before the windows go
   std::unique_ptr<CommandBridge> bridge_;
   std::wstring document_scripts_;
   std::optional<WebView2Loader> loader_;
   std::unique_ptr<Downloads> downloads_;  // before the windows: their views report to it
-  std::map<std::string, std::unique_ptr<OpenWindow>, std::less<>> windows_;
   std::optional<std::string> start_failure_;
   InstanceClaim instance_;
   bool ends_without_window_ = false;  // another instance runs and was asked to show itself

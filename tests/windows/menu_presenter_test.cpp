@@ -11,6 +11,7 @@
 
 #include "../shell/groups/group_call.h"
 #include "shell/groups/image_group.h"
+#include "shell/groups/menu_group.h"
 #include "shell/win32/image_decoder.h"
 #include "shell/win32/window_operations.h"
 #include "test_windows.h"

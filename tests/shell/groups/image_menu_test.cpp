@@ -41,6 +41,8 @@ class RecordingPresenter final : public MenuPresenter {
     respond(Json(nullptr));
   }
   void changed() override { ++changes; }
+  void window_opened(const std::string&) override {}
+  void window_closed(const std::string&) override {}
   std::vector<std::string> shown;
   int changes = 0;
 };
@@ -183,6 +185,44 @@ TEST(MenuGroup, TheDefaultMenuBarHasTheUsualMenus) {
   std::vector<std::string> texts;
   for (const Json& item : *items) texts.push_back(item["text"]);
   EXPECT_EQ(texts, (std::vector<std::string>{"File", "Edit", "View", "Window", "Help"}));
+}
+
+}  // namespace
+}  // namespace velmo::shell
+
+namespace velmo::shell {
+namespace {
+
+// A platform without a decoder or a presenter: the rest of both groups still serves.
+TEST(CoreGroupsWithoutPlatformParts, WhatNeedsThemAnswersNotSupported) {
+  PageState state;
+  ImageGroup images(state, nullptr);
+  MenuGroup menus(state, nullptr);
+  const auto image = call(images, "new", {{"rgba", {1, 2, 3, 4}}, {"width", 1}, {"height", 1}});
+  ASSERT_TRUE(image.has_value()) << image.error();
+  const auto menu = call(menus, "new", {{"kind", "menu"}});
+  ASSERT_TRUE(menu.has_value()) << menu.error();
+  const auto item = call(menus, "new", {{"text", "A"}});
+  ASSERT_TRUE(item.has_value()) << item.error();
+  EXPECT_TRUE(call(menus, "append", {{"rid", (*menu)["rid"]}, {"items", {(*item)["rid"]}}}));
+  const struct {
+    TableGroup& group;
+    const char* command;
+    Json args;
+  } unsupported[] = {
+      {images, "from_bytes", {{"bytes", {1, 2}}}},
+      {images, "from_path", {{"path", "/nothing"}}},
+      {menus, "popup", {{"rid", (*menu)["rid"]}}},
+      {menus, "set_as_window_menu", {{"rid", (*menu)["rid"]}}},
+      {menus, "set_as_app_menu", {{"rid", (*menu)["rid"]}}},
+  };
+  for (const auto& c : unsupported) {
+    SCOPED_TRACE(c.command);
+    const auto answer = call(c.group, c.command, c.args);
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_EQ(answer.error(), "Command plugin:" + c.group.name() + "|" + c.command +
+                                  ": not supported on this platform");
+  }
 }
 
 }  // namespace
