@@ -18,7 +18,7 @@ constexpr const char* kLockFileName = "instance.lock";
 // The connection stays GLib's shared session connection; this only collects the result.
 void on_bus_connected(GObject*, GAsyncResult* result, gpointer) {
   GError* raw_error = nullptr;
-  const GObjectPtr<GDBusConnection> bus(g_bus_get_finish(result, &raw_error));
+  const auto bus = adopt(g_bus_get_finish(result, &raw_error));
   const GErrorPtr error(raw_error);
 }
 

@@ -3,13 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/bridge/page_bridge_js.h"
-#include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/scripts/bridge_transport_js.h"
+#include "shell/gtk/webkit_ptr.h"
 
 namespace velmo::shell::gtk {
 namespace {
-
-using UserScriptPtr = Owned<WebKitUserScript, &webkit_user_script_unref>;
 
 constexpr std::string_view kKeyPlaceholder = "__VELMO_INVOKE_KEY__";
 constexpr std::string_view kPatternPlaceholder = "__VELMO_PATTERN__";
@@ -29,13 +27,13 @@ std::string bridge_script(const PageScriptSettings& settings) {
 
 void add_script(WebKitUserContentManager* manager, const std::string& source,
                 const char* world = nullptr) {
-  const UserScriptPtr script(
-      world
-          ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                             nullptr, nullptr)
-          : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  const auto script =
+      adopt(world ? webkit_user_script_new_for_world(
+                        source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+                  : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                           nullptr));
   webkit_user_content_manager_add_script(manager, script.get());
 }
 

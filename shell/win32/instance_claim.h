@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "shell/policy/single_instance.h"
-#include "shell/win32/com_ptr.h"
+#include "shell/win32/handles.h"
 
 namespace velmo::shell::win32 {
 

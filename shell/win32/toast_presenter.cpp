@@ -1,12 +1,11 @@
 #include "shell/win32/toast_presenter.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "notify/toast_xml.h"
 #include "shell/win32/com_ptr.h"
+#include "shell/win32/handles.h"
 #include "shell/win32/wide_text.h"
 #include "shell/win32/windows_version.h"
 #include "shell/win32/winrt_toast_abi.h"
@@ -16,11 +15,6 @@ namespace {
 
 // Time given to the toast service before the objects are released.
 constexpr DWORD kShowPauseMilliseconds = 10;
-
-struct HStringDeleter {
-  void operator()(HSTRING text) const { WindowsDeleteString(text); }
-};
-using HString = std::unique_ptr<std::remove_pointer_t<HSTRING>, HStringDeleter>;
 
 HString make_hstring(std::string_view utf8) {
   const std::wstring wide = to_wide(utf8);
@@ -82,10 +76,10 @@ std::expected<void, std::string> WinRtToastPresenter::present(const notify::Toas
   if (HRESULT r = RoActivateInstance(document_class.get(), document.put()); FAILED(r)) {
     return failure("creating the XmlDocument", r);
   }
-  auto loader = document.query<abi::IXmlDocumentIO>(abi::kIID_IXmlDocumentIO);
+  auto loader = query<abi::IXmlDocumentIO>(document, abi::kIID_IXmlDocumentIO);
   if (!loader) return std::unexpected("the XmlDocument cannot load XML");
   if (HRESULT r = loader->LoadXml(xml.get()); FAILED(r)) return failure("LoadXml", r);
-  auto content = document.query<abi::IXmlDocument>(abi::kIID_IXmlDocument);
+  auto content = query<abi::IXmlDocument>(document, abi::kIID_IXmlDocument);
 
   ComPtr<abi::IToastNotificationFactory> toast_factory;
   if (HRESULT r = activation_factory("Windows.UI.Notifications.ToastNotification",

@@ -136,7 +136,7 @@ HRESULT ToastWatcher::watch(abi::IToastNotification* toast, notify::ClickTarget 
                                                          return S_OK;
                                                        });
 
-  Subscription entry{.toast = ComPtr<abi::IToastNotification>::share(toast)};
+  Subscription entry{.toast = ComPtr<abi::IToastNotification>::retain(toast)};
   HRESULT result = toast->add_Activated(on_activated.get(), &entry.activated);
   if (SUCCEEDED(result)) {
     entry.subscribed = 1;

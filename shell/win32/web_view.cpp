@@ -10,6 +10,7 @@
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/environment_options.h"
+#include "shell/win32/handles.h"
 #include "shell/win32/hresult_text.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/web_message.h"
@@ -56,9 +57,8 @@ ProcessFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
       return ProcessFailure::kBrowserExited;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED: {
-      auto detailed = ComPtr<ICoreWebView2ProcessFailedEventArgs>::share(args)
-                          .query<ICoreWebView2ProcessFailedEventArgs2>(
-                              IID_ICoreWebView2ProcessFailedEventArgs2);
+      auto detailed = query<ICoreWebView2ProcessFailedEventArgs2>(
+          args, IID_ICoreWebView2ProcessFailedEventArgs2);
       COREWEBVIEW2_PROCESS_FAILED_REASON reason{};
       if (detailed && SUCCEEDED(detailed->get_Reason(&reason)) &&
           reason == COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY) {
@@ -132,7 +132,7 @@ HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* enviro
           .runtime_missing = result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)});
     return S_OK;
   }
-  environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
+  environment_ = ComPtr<ICoreWebView2Environment>::retain(environment);
   std::weak_ptr<WebView*> weak = self_;
   auto done = ComCallback<
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
@@ -155,7 +155,7 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
     fail({.message = "the web view could not be created (HRESULT " + hresult_text(result) + ")"});
     return S_OK;
   }
-  controller_ = ComPtr<ICoreWebView2Controller>::share(controller);
+  controller_ = ComPtr<ICoreWebView2Controller>::retain(controller);
   if (FAILED(controller->get_CoreWebView2(view_.put())) || !view_) {
     fail({.message = "the web view's controller holds no web view"});
     return S_OK;
@@ -267,7 +267,7 @@ void WebView::configure(ICoreWebView2* view) {
   view->add_WebMessageReceived(top_message.get(), &token);
 
   // Command calls of frames: each frame's messages with the frame's own document address.
-  if (auto view4 = ComPtr<ICoreWebView2>::share(view).query<ICoreWebView2_4>(IID_ICoreWebView2_4)) {
+  if (auto view4 = query<ICoreWebView2_4>(view, IID_ICoreWebView2_4)) {
     auto frame_created = ComCallback<ICoreWebView2FrameCreatedEventHandler, ICoreWebView2*,
                                      ICoreWebView2FrameCreatedEventArgs*>::
         make(IID_ICoreWebView2FrameCreatedEventHandler,
@@ -430,8 +430,7 @@ void WebView::recreate() {
 }
 
 void WebView::watch_frame(ICoreWebView2Frame* frame) {
-  auto frame2 =
-      ComPtr<ICoreWebView2Frame>::share(frame).query<ICoreWebView2Frame2>(IID_ICoreWebView2Frame2);
+  auto frame2 = query<ICoreWebView2Frame2>(frame, IID_ICoreWebView2Frame2);
   if (!frame2) return;
   const std::uint64_t id = next_frame_++;
   WatchedFrame watched{.frame = frame2};

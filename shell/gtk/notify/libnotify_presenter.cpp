@@ -36,7 +36,7 @@ void unref_later(GObjectPtr<NotifyNotification> notification) {
   g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE,
       [](gpointer object) -> gboolean {
-        g_object_unref(object);
+        const auto released = adopt(static_cast<NotifyNotification*>(object));
         return G_SOURCE_REMOVE;
       },
       notification.release(), nullptr);
@@ -70,12 +70,11 @@ LibnotifyPresenter::~LibnotifyPresenter() {
 bool LibnotifyPresenter::server_has_actions() {
   const std::scoped_lock lock(actions_mutex_);
   if (actions_known_) return server_has_actions_;
-  GList* caps = notify_get_server_caps();
+  const GStringListPtr caps(notify_get_server_caps());
   if (!caps) return false;
-  for (GList* item = caps; item; item = item->next) {
+  for (GList* item = caps.get(); item; item = item->next) {
     if (g_strcmp0(static_cast<const char*>(item->data), "actions") == 0) server_has_actions_ = true;
   }
-  g_list_free_full(caps, g_free);
   actions_known_ = true;
   return server_has_actions_;
 }
