@@ -1,11 +1,11 @@
 #include "shell/win32/toast_presenter.h"
 
-#include <cstdio>
 #include <string>
 
 #include "notify/toast_xml.h"
 #include "shell/win32/com_ptr.h"
 #include "shell/win32/handles.h"
+#include "shell/win32/hresult_text.h"
 #include "shell/win32/wide_text.h"
 #include "shell/win32/windows_version.h"
 #include "shell/win32/winrt_toast_abi.h"
@@ -42,9 +42,7 @@ class RuntimeScope {
 };
 
 std::unexpected<std::string> failure(std::string_view step, HRESULT result) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-  return std::unexpected(std::string(step) + " failed: " + code);
+  return std::unexpected(std::string(step) + " failed: " + hresult_text(result));
 }
 
 template <typename Interface>

@@ -8,6 +8,7 @@
 
 #include "notify/body_markup.h"
 #include "notify/sound_table.h"
+#include "shell/gtk/gobject/gerror_text.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
@@ -174,7 +175,7 @@ std::expected<void, std::string> LibnotifyPresenter::present(const notify::Toast
   const GErrorPtr error(raw_error);
   if (!shown) {
     if (activatable) stop_awaiting(notification.get());
-    return std::unexpected(std::string(error ? error->message : "the notification was not shown"));
+    return std::unexpected(gerror_text(error.get(), "the notification was not shown"));
   }
   return {};
 }
