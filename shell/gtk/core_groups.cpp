@@ -5,7 +5,7 @@
 #include "shell/groups/menu_group.h"
 #include "shell/groups/page_groups.h"
 #include "shell/groups/path_group.h"
-#include "shell/gtk/pixbuf_decoder.h"
+#include "shell/gtk/image_decoder.h"
 #include "shell/gtk/user_folders.h"
 #include "shell/gtk/window_groups.h"
 

@@ -12,7 +12,7 @@
 
 #include "notify/notification_plugin.h"
 #include "shell/win32/com_ptr.h"
-#include "shell/win32/toast_presenter.h"
+#include "shell/win32/notification_presenter.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {

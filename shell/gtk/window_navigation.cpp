@@ -1,4 +1,4 @@
-#include "shell/gtk/navigation.h"
+#include "shell/gtk/window_navigation.h"
 
 #include "definition/service.h"
 #include "shell/gtk/gobject/gerror_text.h"
