@@ -213,20 +213,29 @@ void WebView::window_moved() {
 }
 
 void WebView::configure(ICoreWebView2* view) {
-  ComPtr<ICoreWebView2Settings> settings;
-  if (SUCCEEDED(view->get_Settings(settings.put())) && settings) {
-    settings->put_AreDevToolsEnabled(setup_.attributes.devtools ? TRUE : FALSE);
-    settings->put_IsScriptEnabled(setup_.scripts_enabled ? TRUE : FALSE);
-    settings->put_IsWebMessageEnabled(TRUE);
-    settings->put_IsZoomControlEnabled(setup_.zoom_hotkeys_enabled ? TRUE : FALSE);
-  }
+  apply_settings(view);
   view->AddScriptToExecuteOnDocumentCreated(setup_.document_scripts.c_str(), nullptr);
-
   navigation_->attach(view);
+  serve_local_pages(view);
+  watch_documents(view);
+  watch_permissions(view);
+  watch_process_failures(view);
+  if (setup_.downloads) setup_.downloads->watch(view);
+}
+
+void WebView::apply_settings(ICoreWebView2* view) {
+  ComPtr<ICoreWebView2Settings> settings;
+  if (FAILED(view->get_Settings(settings.put())) || !settings) return;
+  settings->put_AreDevToolsEnabled(setup_.attributes.devtools ? TRUE : FALSE);
+  settings->put_IsScriptEnabled(setup_.scripts_enabled ? TRUE : FALSE);
+  settings->put_IsWebMessageEnabled(TRUE);
+  settings->put_IsZoomControlEnabled(setup_.zoom_hotkeys_enabled ? TRUE : FALSE);
+}
+
+// The shell's own pages, from the asset table.
+void WebView::serve_local_pages(ICoreWebView2* view) {
   std::weak_ptr<WebView*> weak = self_;
   EventRegistrationToken token{};
-
-  // The shell's own pages, from the asset table.
   const std::wstring filter = to_wide(setup_.local_origin + "/*");
   view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   auto serve = ComCallback<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
@@ -237,7 +246,12 @@ void WebView::configure(ICoreWebView2* view) {
              return S_OK;
            });
   view->add_WebResourceRequested(serve.get(), &token);
+}
 
+// New top documents, and the command calls of the top document and of its frames.
+void WebView::watch_documents(ICoreWebView2* view) {
+  std::weak_ptr<WebView*> weak = self_;
+  EventRegistrationToken token{};
   // A new top document: answers to calls of the one before go nowhere.
   auto content = ComCallback<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
                              ICoreWebView2ContentLoadingEventArgs*>::
@@ -281,7 +295,11 @@ void WebView::configure(ICoreWebView2* view) {
              });
     view4->add_FrameCreated(frame_created.get(), &token);
   }
+}
 
+void WebView::watch_permissions(ICoreWebView2* view) {
+  std::weak_ptr<WebView*> weak = self_;
+  EventRegistrationToken token{};
   auto permission = ComCallback<ICoreWebView2PermissionRequestedEventHandler, ICoreWebView2*,
                                 ICoreWebView2PermissionRequestedEventArgs*>::
       make(IID_ICoreWebView2PermissionRequestedEventHandler,
@@ -300,9 +318,6 @@ void WebView::configure(ICoreWebView2* view) {
              return S_OK;  // the engine's own prompt
            });
   view->add_PermissionRequested(permission.get(), &token);
-
-  watch_process_failures(view);
-  if (setup_.downloads) setup_.downloads->watch(view);
 }
 
 void WebView::watch_process_failures(ICoreWebView2* view) {
