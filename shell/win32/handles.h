@@ -17,6 +17,12 @@ namespace velmo::shell::win32 {
 inline void close_handle(HANDLE handle) { CloseHandle(handle); }
 inline void destroy_icon(HICON icon) { DestroyIcon(icon); }
 inline void free_library(HMODULE module) { FreeLibrary(module); }
+// A window's procedure finds its object through GWLP_USERDATA: cleared first, so that the
+// messages of the window's destruction reach no object.
+inline void destroy_window(HWND window) {
+  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+}
 inline void destroy_menu(HMENU menu) { DestroyMenu(menu); }  // with its submenus
 inline void destroy_accelerator_table(HACCEL table) { DestroyAcceleratorTable(table); }
 inline void delete_bitmap(HBITMAP bitmap) { DeleteObject(bitmap); }
@@ -27,6 +33,8 @@ inline void delete_hstring(HSTRING text) { WindowsDeleteString(text); }
 using UniqueHandle = handle::Unique<HANDLE, &close_handle>;
 using UniqueIcon = handle::Unique<HICON, &destroy_icon>;
 using UniqueModule = handle::Unique<HMODULE, &free_library>;
+// A window this object made and destroys (a child bar, a message-only window).
+using UniqueWindow = handle::Unique<HWND, &destroy_window>;
 using UniqueMenu = handle::Unique<HMENU, &destroy_menu>;
 using UniqueAcceleratorTable = handle::Unique<HACCEL, &destroy_accelerator_table>;
 using UniqueBitmap = handle::Unique<HBITMAP, &delete_bitmap>;

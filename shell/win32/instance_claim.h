@@ -17,7 +17,6 @@ namespace velmo::shell::win32 {
 class InstanceClaim {
  public:
   InstanceClaim() = default;
-  ~InstanceClaim();
   InstanceClaim(const InstanceClaim&) = delete;
   InstanceClaim& operator=(const InstanceClaim&) = delete;
 
@@ -35,7 +34,7 @@ class InstanceClaim {
 
   std::function<void()> show_window_;
   UniqueHandle mutex_;  // held for the whole run: its existence is the claim
-  HWND listener_ = nullptr;
+  UniqueWindow listener_;
 };
 
 }  // namespace velmo::shell::win32
