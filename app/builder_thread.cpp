@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/fatal.h"
+#include "support/handle/unique.h"
 
 namespace velmo::app {
 namespace {
@@ -29,10 +30,7 @@ std::expected<void, std::string> run_on_thread_with_stack(const char* name, std:
   if (int error = pthread_attr_init(&attributes); error != 0) {
     return std::unexpected(std::strerror(error));
   }
-  struct AttributesGuard {
-    pthread_attr_t* attributes;
-    ~AttributesGuard() { pthread_attr_destroy(attributes); }
-  } guard{&attributes};
+  const handle::Unique<pthread_attr_t*, &pthread_attr_destroy> initialised(&attributes);
   if (int error = pthread_attr_setstacksize(&attributes, stack_size); error != 0) {
     return std::unexpected(std::strerror(error));
   }

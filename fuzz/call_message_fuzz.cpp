@@ -44,8 +44,8 @@ void check_read(GVariant* parameters) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Any bytes as a serialized call from another process.
-  GBytesPtr bytes(g_bytes_new(data, size));
-  const GVariantPtr untrusted(g_variant_ref_sink(
+  const auto bytes = adopt(g_bytes_new(data, size));
+  const auto untrusted = adopt(g_variant_ref_sink(
       g_variant_new_from_bytes(G_VARIANT_TYPE(call_protocol::kCallType), bytes.get(), FALSE)));
   check_read(untrusted.get());
 
@@ -55,10 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& part : parts) part = std::string(velmo::fuzz::next_line(rest));
   // The origin is a GVariant string: valid UTF-8 without NUL, as the engine's serializer gives.
   if (!g_utf8_validate(parts[0].data(), static_cast<gssize>(parts[0].size()), nullptr)) return 0;
-  const GVariantPtr made(g_variant_ref_sink(g_variant_new("(s@ay@ay@ay)", parts[0].c_str(),
-                                                          byte_string(parts[1]),
-                                                          byte_string(parts[2]),
-                                                          byte_string(rest))));
+  const auto made = adopt(
+      g_variant_ref_sink(g_variant_new("(s@ay@ay@ay)", parts[0].c_str(), byte_string(parts[1]),
+                                       byte_string(parts[2]), byte_string(rest))));
   const auto message = CallMessage::read(made.get());
   const bool head_fits =
       parts[0].size() + parts[1].size() + parts[2].size() <= call_protocol::kMaxHeadBytes;

@@ -15,7 +15,7 @@ std::unexpected<Refusal> oversized() {
 
 // A byte string child of the call, in place.
 std::string_view bytes_of(GVariant* parameters, gsize index) {
-  const GVariantPtr child(g_variant_get_child_value(parameters, index));
+  const auto child = adopt(g_variant_get_child_value(parameters, index));
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_variant_get_fixed_array(child.get(), &size, 1));
   // The child's data lives in the parent's serialized form, which the message keeps.
@@ -29,12 +29,12 @@ std::expected<CallMessage, Refusal> CallMessage::read(GVariant* parameters) {
     return malformed();
   }
   if (g_variant_get_size(parameters) > call_protocol::kMaxCallBytes) return oversized();
-  GVariantPtr kept(g_variant_ref_sink(parameters));
+  auto kept = adopt(g_variant_ref_sink(parameters));
   // Serialized once, so that the views below stay into one buffer.
   g_variant_get_data(kept.get());
   const char* origin = nullptr;
   {
-    const GVariantPtr child(g_variant_get_child_value(kept.get(), 0));
+    const auto child = adopt(g_variant_get_child_value(kept.get(), 0));
     origin = g_variant_get_string(child.get(), nullptr);
   }
   const CallMessageHead head{

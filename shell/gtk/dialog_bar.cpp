@@ -90,7 +90,7 @@ gboolean DialogBar::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog,
 }
 
 void DialogBar::show(WebKitScriptDialog* dialog, bool offer_stop) {
-  open_.reset(webkit_script_dialog_ref(dialog));
+  open_ = retain(dialog);
   const auto type = webkit_script_dialog_get_dialog_type(dialog);
   const char* message = webkit_script_dialog_get_message(dialog);
   const std::string origin = page_origin(view_.get());

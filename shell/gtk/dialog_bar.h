@@ -7,12 +7,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/gtk/webkit_ptr.h"
 #include "shell/policy/dialog_streak.h"
 
 namespace velmo::shell::gtk {
-
-using ScriptDialogPtr = Owned<WebKitScriptDialog, &webkit_script_dialog_unref>;
 
 class DialogBar {
  public:

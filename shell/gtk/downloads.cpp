@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "shell/gtk/gobject/gerror_text.h"
 #include "shell/policy/download_gate.h"
 #include "shell/policy/download_name.h"
 #include "shell/policy/download_notice.h"
@@ -247,7 +248,7 @@ void Downloads::on_progress(GObject* object, GParamSpec*, gpointer data) {
 void Downloads::on_failed(WebKitDownload* download, GError* error, gpointer data) {
   auto& transfer = *static_cast<Transfer*>(data);
   transfer.failed = true;
-  const std::string reason = error ? error->message : "unknown error";
+  const std::string reason = gerror_text(error);
   const std::string name = transfer.name.empty() ? "A download" : transfer.name;
   const std::string shown =
       transfer.name.empty() ? "A download" : shown_download_name(transfer.name);

@@ -15,7 +15,6 @@
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/menu_presenter.h"
 #include "shell/gtk/native_window.h"
-#include "shell/gtk/navigation.h"
 #include "shell/gtk/network_proxy.h"
 #include "shell/gtk/page_recovery.h"
 #include "shell/gtk/page_scripts.h"
@@ -28,6 +27,7 @@
 #include "shell/gtk/user_folders.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window_features.h"
+#include "shell/gtk/window_navigation.h"
 #include "shell/gtk/xdg_folders.h"
 #include "shell/notification_presenter.h"
 #include "shell/policy/page_security.h"
@@ -128,7 +128,7 @@ GtkShell::~GtkShell() {
 
 std::expected<void, std::string> GtkShell::build() {
   bind_main_thread();
-  install_glib_log_sink();
+  install_log_sink();
   // WM_CLASS and the Wayland app id: the desktop entry is named after the identifier.
   g_set_prgname(context_.app_definition.identifier.c_str());
   g_set_application_name(context_.product_info.name.c_str());

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shell/gtk/gobject/gerror_text.h"
 #include "shell/gtk/instance_application.h"
 #include "shell/gtk/private_folder.h"
 #include "support/log/log.h"
@@ -18,7 +19,7 @@ constexpr const char* kLockFileName = "instance.lock";
 // The connection stays GLib's shared session connection; this only collects the result.
 void on_bus_connected(GObject*, GAsyncResult* result, gpointer) {
   GError* raw_error = nullptr;
-  const GObjectPtr<GDBusConnection> bus(g_bus_get_finish(result, &raw_error));
+  const auto bus = adopt(g_bus_get_finish(result, &raw_error));
   const GErrorPtr error(raw_error);
 }
 
@@ -59,8 +60,7 @@ BusClaim InstanceClaim::claim_name(const std::string& identifier) {
   GError* raw_error = nullptr;
   if (!g_application_register(application_.get(), nullptr, &raw_error)) {
     const GErrorPtr error(raw_error);
-    log::warning(std::string("cannot register on the session bus: ") +
-                 (error ? error->message : "unknown error"));
+    log::warning("cannot register on the session bus: " + gerror_text(error.get()));
     return BusClaim::kNoBus;
   }
   GApplication* application = application_.get();

@@ -39,7 +39,7 @@ const char* priority(log::Level level) {
 
 }  // namespace
 
-void install_glib_log_sink() {
+void install_log_sink() {
   log::set_sink([](log::Level level, std::string_view message) {
     const GLogField fields[] = {
         {"GLIB_DOMAIN", "velmo", -1},

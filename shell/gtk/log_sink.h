@@ -4,6 +4,6 @@
 
 namespace velmo::shell::gtk {
 
-void install_glib_log_sink();
+void install_log_sink();
 
 }  // namespace velmo::shell::gtk

@@ -26,15 +26,19 @@ void bind_main_thread() { main_thread_id = std::this_thread::get_id(); }
 
 bool on_main_thread() { return std::this_thread::get_id() == main_thread_id; }
 
-void run_on_main_thread(std::function<void()> task) {
+bool run_on_main_thread(std::function<void()> task) {
   if (on_main_thread()) {
     task();
-    return;
+    return true;
   }
+  return post_to_main_thread(std::move(task));
+}
+
+bool post_to_main_thread(std::function<void()> task) {
   auto owned = std::make_unique<std::function<void()>>(std::move(task));
   // GLib owns the task from here and frees it through delete_task.
-  g_main_context_invoke_full(g_main_context_default(), G_PRIORITY_DEFAULT, &run_task,
-                             owned.release(), &delete_task);
+  g_idle_add_full(G_PRIORITY_DEFAULT, &run_task, owned.release(), &delete_task);
+  return true;
 }
 
 }  // namespace velmo::shell::gtk

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "shell/groups/image_group.h"
-#include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/webkit_ptr.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {
@@ -31,7 +31,7 @@ void on_activate(GtkMenuItem* widget, gpointer data) {
 
 GtkWidget* icon_image(const ImageResource& icon) {
   const RgbaImage& image = icon.image();
-  auto bytes = Owned<GBytes, &g_bytes_unref>(g_bytes_new(image.rgba.data(), image.rgba.size()));
+  const auto bytes = adopt(g_bytes_new(image.rgba.data(), image.rgba.size()));
   auto pixbuf = adopt(gdk_pixbuf_new_from_bytes(
       bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
       static_cast<int>(image.height), static_cast<int>(image.width * 4)));
@@ -146,9 +146,9 @@ void GtkMenuPresenter::show_bar(const std::string& label, GtkWindowBackend& wind
   }
   if (!menu) return;
   if (!window.accelerators) {
-    window.accelerators = gtk_accel_group_new();
-    gtk_window_add_accel_group(window.window, window.accelerators);
-    g_object_unref(window.accelerators);  // the window holds it
+    const auto accelerators = adopt(gtk_accel_group_new());
+    gtk_window_add_accel_group(window.window, accelerators.get());
+    window.accelerators = accelerators.get();  // lent: the window holds it
   }
   MenuSnapshot shown;
   {
@@ -169,12 +169,11 @@ void GtkMenuPresenter::show_bar(const std::string& label, GtkWindowBackend& wind
   window.menu_bar = bar;
   // The labels as the bar holds them, for whoever follows the debug log.
   std::string labels;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(bar));
-  for (GList* child = children; child; child = child->next) {
+  const GListPtr children(gtk_container_get_children(GTK_CONTAINER(bar)));
+  for (GList* child = children.get(); child; child = child->next) {
     const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(child->data));
     labels += (labels.empty() ? "" : ", ") + std::string(label ? label : "");
   }
-  g_list_free(children);
   log::debug("menu bar of window '" + label + "': " + labels);
 }
 
@@ -238,8 +237,8 @@ void GtkMenuPresenter::popup(std::shared_ptr<MenuNode> menu, std::string window,
     if (!target)
       return respond(std::unexpected("Command plugin:menu|popup: the window is not shown"));
     // A page asks from a script, not from a GTK event; the menu needs one to take the pointer.
-    const Owned<GdkEvent, &gdk_event_free> trigger(gdk_event_new(GDK_BUTTON_PRESS));
-    trigger->button.window = GDK_WINDOW(g_object_ref(target));
+    const GdkEventPtr trigger(gdk_event_new(GDK_BUTTON_PRESS));
+    trigger->button.window = retain(target).release();  // the event owns a reference
     trigger->button.time = gtk_get_current_event_time();
     trigger->button.button = GDK_BUTTON_SECONDARY;
     if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target))) {

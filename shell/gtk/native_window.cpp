@@ -30,7 +30,7 @@ void apply_size_constraints(GtkWindow* window, const definition::WindowDefinitio
 
 void apply_icon(GtkWindow* window, const content::RgbaImageView& icon) {
   // The pixels live in the executable's read-only data for the whole run.
-  GBytesPtr bytes(g_bytes_new_static(icon.pixels.data(), icon.pixels.size()));
+  auto bytes = adopt(g_bytes_new_static(icon.pixels.data(), icon.pixels.size()));
   auto pixbuf = adopt(gdk_pixbuf_new_from_bytes(
       bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
       static_cast<int>(icon.height), static_cast<int>(icon.width * 4)));

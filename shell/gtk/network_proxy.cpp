@@ -3,11 +3,9 @@
 #include <string>
 
 #include "definition/webview_attributes.h"
-#include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/gtk/webkit_ptr.h"
 
 namespace velmo::shell::gtk {
-
-using ProxySettingsPtr = Owned<WebKitNetworkProxySettings, &webkit_network_proxy_settings_free>;
 
 void apply_network_proxy(WebKitWebsiteDataManager* data, const std::optional<url::Url>& proxy) {
   if (!proxy) return;

@@ -1,15 +1,14 @@
 #include "shell/gtk/page_scripts.h"
 
 #include "shell/gtk/scripts/bridge_transport_js.h"
+#include "shell/gtk/webkit_ptr.h"
 
 namespace velmo::shell::gtk {
 namespace {
 
-using UserScriptPtr = Owned<WebKitUserScript, &webkit_user_script_unref>;
-
 void add_script(WebKitUserContentManager* manager, const DocumentScript& script) {
   const char* source = script.source.c_str();
-  const UserScriptPtr user_script(
+  const auto user_script = adopt(
       script.world == ScriptWorld::kBridge
           ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,

@@ -1,7 +1,7 @@
 #include "shell/gtk/permission_bar.h"
 
-#include "shell/gtk/navigation.h"
 #include "shell/gtk/permission_request.h"
+#include "shell/gtk/window_navigation.h"
 #include "shell/policy/log_address.h"
 #include "shell/policy/navigation_scope.h"
 #include "shell/policy/permission_prompt.h"

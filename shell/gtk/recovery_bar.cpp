@@ -1,5 +1,7 @@
 #include "shell/gtk/recovery_bar.h"
 
+#include <string>
+
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {

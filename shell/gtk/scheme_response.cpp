@@ -7,7 +7,7 @@
 namespace velmo::shell::gtk {
 
 void finish_request(WebKitURISchemeRequest* request, const SchemeResponse& response) {
-  GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
+  auto bytes = adopt(g_bytes_new(response.body.data(), response.body.size()));
   auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto answer = adopt(webkit_uri_scheme_response_new(G_INPUT_STREAM(stream.get()),
                                                      static_cast<gint64>(response.body.size())));

@@ -12,7 +12,7 @@
 namespace velmo::shell::gtk {
 namespace {
 
-using EnchantBrokerPtr = Owned<EnchantBroker, &enchant_broker_free>;
+using EnchantBrokerPtr = handle::Unique<EnchantBroker*, &enchant_broker_free>;
 
 std::vector<std::string> locale_names() {
   std::vector<std::string> names;

@@ -91,11 +91,10 @@ BackendResult<WindowState> GtkWindowBackend::state() const {
 BackendResult<Theme> GtkWindowBackend::theme() const {
   GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(window));
   gboolean prefer_dark = FALSE;
-  gchar* raw_name = nullptr;
+  GCharPtr theme_name;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
-               &raw_name, nullptr);
-  const GCharPtr owned_name(raw_name);
-  const std::string name = raw_name ? raw_name : "";
+               theme_name.put(), nullptr);
+  const std::string name = theme_name ? theme_name.get() : "";
   return prefer_dark || name.ends_with("-dark") || name.ends_with(":dark") ? Theme::kDark
                                                                            : Theme::kLight;
 }

@@ -2,6 +2,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <string>
+
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {

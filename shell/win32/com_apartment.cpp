@@ -4,8 +4,10 @@
 // windows.h first: ole2.h needs its types.
 #include <ole2.h>
 
-#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "shell/win32/hresult_text.h"
 
 namespace velmo::shell::win32 {
 
@@ -14,9 +16,7 @@ std::expected<ComApartment, std::string> ComApartment::join_single_threaded() {
   // that OleUninitialize must balance.
   const HRESULT result = OleInitialize(nullptr);
   if (FAILED(result)) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-    return std::unexpected(std::string("cannot join a single-threaded COM apartment: ") + code);
+    return std::unexpected("cannot join a single-threaded COM apartment: " + hresult_text(result));
   }
   ComApartment apartment;
   apartment.joined_ = true;

@@ -3,52 +3,47 @@
 #pragma once
 
 #include <windows.h>
+// windows.h first.
+#include <objidl.h>
 
-#include <atomic>
 #include <functional>
 #include <utility>
 
+#include "shell/win32/com_object.h"
 #include "shell/win32/com_ptr.h"
 
 namespace velmo::shell::win32 {
 
-template <typename Interface, typename... Args>
-class ComCallback final : public Interface {
+// `kAgile`: the object declares itself agile (IAgileObject), so that its source may call it
+// on any thread without marshalling it back to the one that subscribed.
+template <typename Interface, bool kAgile, typename... Args>
+class CallableObject final : public ComObject<Interface> {
  public:
   using Function = std::function<HRESULT(Args...)>;
 
-  // COM objects own themselves through their reference count: the one reference made here is
-  // handed to the returned ComPtr, and the last Release deletes the object.
   static ComPtr<Interface> make(const IID& iid, Function function) {
-    return ComPtr<Interface>::adopt(new ComCallback(iid, std::move(function)));
+    return make_com_object<Interface, CallableObject>(iid, std::move(function));
   }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
-      *out = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
     return function_ ? function_(args...) : S_OK;
   }
 
  private:
-  ComCallback(const IID& iid, Function function) : iid_(iid), function_(std::move(function)) {}
+  template <typename Made, typename Object, typename... Args2>
+  friend ComPtr<Made> make_com_object(Args2&&...);
+  CallableObject(const IID& iid, Function function) : iid_(iid), function_(std::move(function)) {}
+
+  bool answers(REFIID iid) const override {
+    return IsEqualIID(iid, iid_) || (kAgile && IsEqualIID(iid, IID_IAgileObject));
+  }
 
   IID iid_;
   Function function_;
-  std::atomic<ULONG> references_{1};
 };
+
+// Called where the engine calls its handlers: on the window's thread.
+template <typename Interface, typename... Args>
+using ComCallback = CallableObject<Interface, false, Args...>;
 
 }  // namespace velmo::shell::win32

@@ -7,6 +7,7 @@
 #include "shell/policy/download_notice.h"
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
+#include "shell/win32/handles.h"
 #include "shell/win32/hresult_text.h"
 #include "shell/win32/known_folders.h"
 #include "shell/win32/wide_text.h"
@@ -98,7 +99,7 @@ Downloads::~Downloads() {
 }
 
 void Downloads::watch(ICoreWebView2* view) {
-  auto view4 = ComPtr<ICoreWebView2>::share(view).query<ICoreWebView2_4>(IID_ICoreWebView2_4);
+  auto view4 = query<ICoreWebView2_4>(view, IID_ICoreWebView2_4);
   if (!view4) {
     log::warning("the engine offers no download events: it names and places downloads itself");
     return;

@@ -1,8 +1,9 @@
 #include "shell/win32/environment_options.h"
 
-#include <atomic>
 #include <cstring>
+#include <utility>
 
+#include "shell/win32/com_object.h"
 #include "shell/win32/runtime_version.h"
 
 namespace velmo::shell::win32 {
@@ -17,26 +18,9 @@ HRESULT copy_out(const std::wstring& value, LPWSTR* out) {
   return S_OK;
 }
 
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {
  public:
   explicit EnvironmentOptions(std::wstring arguments) : arguments_(std::move(arguments)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions)) {
-      *out = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;  // COM: the last reference owns the object
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return copy_out(arguments_, value);
@@ -70,19 +54,21 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
   }
 
  private:
+  bool answers(REFIID iid) const override {
+    return IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions);
+  }
+
   std::wstring arguments_;
   std::wstring language_;
   std::wstring target_version_{kMinimumRuntimeVersion};
   BOOL single_sign_on_ = FALSE;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
 
 ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(std::wstring browser_arguments) {
-  // COM objects own themselves through their reference count (see Release).
-  return ComPtr<ICoreWebView2EnvironmentOptions>::adopt(
-      new EnvironmentOptions(std::move(browser_arguments)));
+  return make_com_object<ICoreWebView2EnvironmentOptions, EnvironmentOptions>(
+      std::move(browser_arguments));
 }
 
 }  // namespace velmo::shell::win32

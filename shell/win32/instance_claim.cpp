@@ -125,13 +125,6 @@ bool ask_to_show(const std::wstring& name) {
 
 }  // namespace
 
-InstanceClaim::~InstanceClaim() {
-  if (listener_ != nullptr) {
-    SetWindowLongPtrW(listener_, GWLP_USERDATA, 0);
-    DestroyWindow(listener_);
-  }
-}
-
 InstanceVerdict InstanceClaim::claim(const std::string& identifier, std::string_view product_name,
                                      std::function<void()> show_window) {
   show_window_ = std::move(show_window);
@@ -190,10 +183,10 @@ bool InstanceClaim::open_listener(const std::wstring& name) {
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = kListenerClass;
   RegisterClassExW(&window_class);
-  listener_ = CreateWindowExW(0, kListenerClass, name.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              window_class.hInstance, nullptr);
-  if (listener_ == nullptr) return false;
-  SetWindowLongPtrW(listener_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  listener_.reset(CreateWindowExW(0, kListenerClass, name.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, window_class.hInstance, nullptr));
+  if (!listener_) return false;
+  SetWindowLongPtrW(listener_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   return true;
 }
 

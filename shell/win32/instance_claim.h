@@ -10,14 +10,13 @@
 #include <string_view>
 
 #include "shell/policy/single_instance.h"
-#include "shell/win32/com_ptr.h"
+#include "shell/win32/handles.h"
 
 namespace velmo::shell::win32 {
 
 class InstanceClaim {
  public:
   InstanceClaim() = default;
-  ~InstanceClaim();
   InstanceClaim(const InstanceClaim&) = delete;
   InstanceClaim& operator=(const InstanceClaim&) = delete;
 
@@ -35,7 +34,7 @@ class InstanceClaim {
 
   std::function<void()> show_window_;
   UniqueHandle mutex_;  // held for the whole run: its existence is the claim
-  HWND listener_ = nullptr;
+  UniqueWindow listener_;
 };
 
 }  // namespace velmo::shell::win32

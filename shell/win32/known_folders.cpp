@@ -5,7 +5,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "shell/win32/com_ptr.h"
+#include "shell/win32/handles.h"
 
 namespace velmo::shell::win32 {
 

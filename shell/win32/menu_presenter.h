@@ -16,7 +16,7 @@
 
 #include "shell/groups/menu_model.h"
 #include "shell/menu_presenter.h"
-#include "shell/win32/com_ptr.h"
+#include "shell/win32/handles.h"
 
 namespace velmo::shell::win32 {
 

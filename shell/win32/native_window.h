@@ -11,7 +11,7 @@
 
 #include "content/rgba_image_view.h"
 #include "definition/window_definition.h"
-#include "shell/win32/com_ptr.h"
+#include "shell/win32/handles.h"
 
 namespace velmo::shell::win32 {
 

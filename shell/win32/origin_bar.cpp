@@ -21,24 +21,18 @@ constexpr int kMargin = 8;
 OriginBar::OriginBar(HWND parent, const std::string& product_name, Actions actions)
     : parent_(parent), actions_(std::move(actions)) {
   register_bar_class(kBarClass, &OriginBar::procedure, COLOR_BTNFACE);
-  bar_ = create_bar(kBarClass, parent);
-  if (bar_ == nullptr) {
+  bar_.reset(create_bar(kBarClass, parent));
+  if (!bar_) {
     log::warning("the origin bar could not be created (error " + std::to_string(GetLastError()) +
                  ")");
     return;
   }
-  SetWindowLongPtrW(bar_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(bar_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // SS_NOPREFIX: an "&" in a host name is text, not a keyboard mnemonic.
-  label_ =
-      bar_control(bar_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0);
-  back_ = bar_control(bar_, L"BUTTON", to_wide("&Back to " + product_name).c_str(), BS_PUSHBUTTON,
-                      kBackId);
-}
-
-OriginBar::~OriginBar() {
-  if (bar_ == nullptr) return;
-  SetWindowLongPtrW(bar_, GWLP_USERDATA, 0);
-  DestroyWindow(bar_);
+  label_ = bar_control(bar_.get(), L"STATIC", L"",
+                       SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 0);
+  back_ = bar_control(bar_.get(), L"BUTTON", to_wide("&Back to " + product_name).c_str(),
+                      BS_PUSHBUTTON, kBackId);
 }
 
 void OriginBar::show(const ShownOrigin& origin, bool secure) {
@@ -48,10 +42,10 @@ void OriginBar::show(const ShownOrigin& origin, bool secure) {
   shown_ = true;
   secure_ = secure;
   log::info("origin bar shown: " + text);
-  if (bar_ == nullptr) return;
+  if (!bar_) return;
   SetWindowTextW(label_, to_wide(text).c_str());
-  ShowWindow(bar_, SW_SHOW);
-  InvalidateRect(bar_, nullptr, TRUE);
+  ShowWindow(bar_.get(), SW_SHOW);
+  InvalidateRect(bar_.get(), nullptr, TRUE);
   if (!was_shown && actions_.layout_changed) actions_.layout_changed();
   arrange();
 }
@@ -60,24 +54,24 @@ void OriginBar::hide() {
   if (!shown_) return;
   shown_ = false;
   log::info("origin bar hidden");
-  if (bar_ == nullptr) return;
-  ShowWindow(bar_, SW_HIDE);
+  if (!bar_) return;
+  ShowWindow(bar_.get(), SW_HIDE);
   if (actions_.layout_changed) actions_.layout_changed();
 }
 
 LONG OriginBar::place(const RECT& client) {
-  if (!shown_ || bar_ == nullptr) return 0;
+  if (!shown_ || !bar_) return 0;
   const int height = scaled(parent_, kHeight);
-  MoveWindow(bar_, client.left, client.top, client.right - client.left, height, TRUE);
+  MoveWindow(bar_.get(), client.left, client.top, client.right - client.left, height, TRUE);
   arrange();
   return height;
 }
 
 void OriginBar::arrange() {
   RECT area{};
-  GetClientRect(bar_, &area);
-  const int margin = scaled(bar_, kMargin);
-  const int button = scaled(bar_, kButtonWidth);
+  GetClientRect(bar_.get(), &area);
+  const int margin = scaled(bar_.get(), kMargin);
+  const int button = scaled(bar_.get(), kButtonWidth);
   const int height = area.bottom - 2 * margin;
   const int right = area.right - margin;
   MoveWindow(back_, right - button, margin, button, height, TRUE);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "shell/policy/navigation_scope.h"
+#include "shell/win32/handles.h"
 
 namespace velmo::shell::win32 {
 
@@ -20,7 +21,6 @@ class OriginBar {
   };
   // `product_name` names the way back ("Back to <product>").
   OriginBar(HWND parent, const std::string& product_name, Actions actions);
-  ~OriginBar();
   OriginBar(const OriginBar&) = delete;
   OriginBar& operator=(const OriginBar&) = delete;
 
@@ -36,7 +36,7 @@ class OriginBar {
 
   HWND parent_;
   Actions actions_;
-  HWND bar_ = nullptr;
+  UniqueWindow bar_;
   HWND label_ = nullptr;  // child of the bar
   HWND back_ = nullptr;   // child of the bar
   bool shown_ = false;

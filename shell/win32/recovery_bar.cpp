@@ -22,23 +22,20 @@ constexpr int kMargin = 8;
 RecoveryBar::RecoveryBar(HWND parent, Actions actions)
     : parent_(parent), actions_(std::move(actions)) {
   register_bar_class(kBarClass, &RecoveryBar::procedure, COLOR_INFOBK);
-  bar_ = create_bar(kBarClass, parent);
-  if (bar_ == nullptr) {
+  bar_.reset(create_bar(kBarClass, parent));
+  if (!bar_) {
     log::warning("the recovery bar could not be created (error " + std::to_string(GetLastError()) +
                  ")");
     return;
   }
-  SetWindowLongPtrW(bar_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  label_ = bar_control(bar_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE, 0);
-  wait_ = bar_control(bar_, L"BUTTON", L"&Wait", BS_PUSHBUTTON, kWaitId);
-  reload_ = bar_control(bar_, L"BUTTON", L"&Reload", BS_DEFPUSHBUTTON, kReloadId);
+  SetWindowLongPtrW(bar_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  label_ = bar_control(bar_.get(), L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE, 0);
+  wait_ = bar_control(bar_.get(), L"BUTTON", L"&Wait", BS_PUSHBUTTON, kWaitId);
+  reload_ = bar_control(bar_.get(), L"BUTTON", L"&Reload", BS_DEFPUSHBUTTON, kReloadId);
 }
 
 RecoveryBar::~RecoveryBar() {
-  if (bar_ == nullptr) return;
-  KillTimer(bar_, kTimerId);
-  SetWindowLongPtrW(bar_, GWLP_USERDATA, 0);
-  DestroyWindow(bar_);
+  if (bar_) KillTimer(bar_.get(), kTimerId);
 }
 
 void RecoveryBar::show_not_responding() { show(Shown::kNotResponding); }
@@ -52,11 +49,11 @@ void RecoveryBar::show(Shown what) {
   const bool was_shown = shown_ != Shown::kNone;
   shown_ = what;
   log::info(std::string("recovery bar shown: ") + text);
-  if (bar_ == nullptr) return;
+  if (!bar_) return;
   SetWindowTextW(
       label_, hung ? L"The workspace is not responding." : L"The workspace stopped unexpectedly.");
   ShowWindow(wait_, hung ? SW_SHOW : SW_HIDE);
-  ShowWindow(bar_, SW_SHOW);
+  ShowWindow(bar_.get(), SW_SHOW);
   if (!was_shown && actions_.layout_changed) actions_.layout_changed();
   arrange();
 }
@@ -65,24 +62,24 @@ void RecoveryBar::hide() {
   if (shown_ == Shown::kNone) return;
   shown_ = Shown::kNone;
   log::info("recovery bar hidden");
-  if (bar_ == nullptr) return;
-  ShowWindow(bar_, SW_HIDE);
+  if (!bar_) return;
+  ShowWindow(bar_.get(), SW_HIDE);
   if (actions_.layout_changed) actions_.layout_changed();
 }
 
 LONG RecoveryBar::place(const RECT& client) {
-  if (shown_ == Shown::kNone || bar_ == nullptr) return 0;
+  if (shown_ == Shown::kNone || !bar_) return 0;
   const int height = scaled(parent_, kHeight);
-  MoveWindow(bar_, client.left, client.top, client.right - client.left, height, TRUE);
+  MoveWindow(bar_.get(), client.left, client.top, client.right - client.left, height, TRUE);
   arrange();
   return height;
 }
 
 void RecoveryBar::arrange() {
   RECT area{};
-  GetClientRect(bar_, &area);
-  const int margin = scaled(bar_, kMargin);
-  const int button = scaled(bar_, kButtonWidth);
+  GetClientRect(bar_.get(), &area);
+  const int margin = scaled(bar_.get(), kMargin);
+  const int button = scaled(bar_.get(), kButtonWidth);
   const int height = area.bottom - 2 * margin;
   int right = area.right - margin;
   MoveWindow(reload_, right - button, margin, button, height, TRUE);
@@ -96,12 +93,13 @@ void RecoveryBar::arrange() {
 
 void RecoveryBar::after(std::chrono::milliseconds delay, std::function<void()> task) {
   timer_task_ = std::move(task);
-  if (bar_ != nullptr) SetTimer(bar_, kTimerId, static_cast<UINT>(delay.count()), nullptr);
+  if (bar_.get() != nullptr)
+    SetTimer(bar_.get(), kTimerId, static_cast<UINT>(delay.count()), nullptr);
 }
 
 void RecoveryBar::cancel_timer() {
   timer_task_ = nullptr;
-  if (bar_ != nullptr) KillTimer(bar_, kTimerId);
+  if (bar_.get() != nullptr) KillTimer(bar_.get(), kTimerId);
 }
 
 LRESULT CALLBACK RecoveryBar::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

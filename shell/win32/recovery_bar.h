@@ -9,6 +9,8 @@
 #include <chrono>
 #include <functional>
 
+#include "shell/win32/handles.h"
+
 namespace velmo::shell::win32 {
 
 class RecoveryBar {
@@ -41,7 +43,7 @@ class RecoveryBar {
 
   HWND parent_;
   Actions actions_;
-  HWND bar_ = nullptr;
+  UniqueWindow bar_;
   HWND label_ = nullptr;   // child of the bar
   HWND wait_ = nullptr;    // child of the bar
   HWND reload_ = nullptr;  // child of the bar

@@ -1,11 +1,11 @@
 #include "shell/win32/toast_watcher.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "shell/win32/hresult_text.h"
 #include "shell/win32/winrt_delegate.h"
 #include "support/log/log.h"
 
@@ -25,12 +25,6 @@ void unsubscribe(Subscription& entry) {
   if (entry.subscribed > 1) entry.toast->remove_Dismissed(entry.dismissed);
   if (entry.subscribed > 2) entry.toast->remove_Failed(entry.failed);
   entry.subscribed = 0;
-}
-
-std::string hresult_text(HRESULT result) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-  return code;
 }
 
 }  // namespace
@@ -136,7 +130,7 @@ HRESULT ToastWatcher::watch(abi::IToastNotification* toast, notify::ClickTarget 
                                                          return S_OK;
                                                        });
 
-  Subscription entry{.toast = ComPtr<abi::IToastNotification>::share(toast)};
+  Subscription entry{.toast = ComPtr<abi::IToastNotification>::retain(toast)};
   HRESULT result = toast->add_Activated(on_activated.get(), &entry.activated);
   if (SUCCEEDED(result)) {
     entry.subscribed = 1;

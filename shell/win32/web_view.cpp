@@ -10,6 +10,7 @@
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/environment_options.h"
+#include "shell/win32/handles.h"
 #include "shell/win32/hresult_text.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/web_message.h"
@@ -56,9 +57,8 @@ ProcessFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
       return ProcessFailure::kBrowserExited;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED: {
-      auto detailed = ComPtr<ICoreWebView2ProcessFailedEventArgs>::share(args)
-                          .query<ICoreWebView2ProcessFailedEventArgs2>(
-                              IID_ICoreWebView2ProcessFailedEventArgs2);
+      auto detailed = query<ICoreWebView2ProcessFailedEventArgs2>(
+          args, IID_ICoreWebView2ProcessFailedEventArgs2);
       COREWEBVIEW2_PROCESS_FAILED_REASON reason{};
       if (detailed && SUCCEEDED(detailed->get_Reason(&reason)) &&
           reason == COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY) {
@@ -132,7 +132,7 @@ HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* enviro
           .runtime_missing = result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)});
     return S_OK;
   }
-  environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
+  environment_ = ComPtr<ICoreWebView2Environment>::retain(environment);
   std::weak_ptr<WebView*> weak = self_;
   auto done = ComCallback<
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
@@ -155,7 +155,7 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
     fail({.message = "the web view could not be created (HRESULT " + hresult_text(result) + ")"});
     return S_OK;
   }
-  controller_ = ComPtr<ICoreWebView2Controller>::share(controller);
+  controller_ = ComPtr<ICoreWebView2Controller>::retain(controller);
   if (FAILED(controller->get_CoreWebView2(view_.put())) || !view_) {
     fail({.message = "the web view's controller holds no web view"});
     return S_OK;
@@ -214,20 +214,29 @@ void WebView::window_moved() {
 }
 
 void WebView::configure(ICoreWebView2* view) {
-  ComPtr<ICoreWebView2Settings> settings;
-  if (SUCCEEDED(view->get_Settings(settings.put())) && settings) {
-    settings->put_AreDevToolsEnabled(setup_.attributes.devtools ? TRUE : FALSE);
-    settings->put_IsScriptEnabled(setup_.scripts_enabled ? TRUE : FALSE);
-    settings->put_IsWebMessageEnabled(TRUE);
-    settings->put_IsZoomControlEnabled(setup_.zoom_hotkeys_enabled ? TRUE : FALSE);
-  }
+  apply_settings(view);
   view->AddScriptToExecuteOnDocumentCreated(setup_.document_scripts.c_str(), nullptr);
-
   navigation_->attach(view);
+  serve_local_pages(view);
+  watch_documents(view);
+  watch_permissions(view);
+  watch_process_failures(view);
+  if (setup_.downloads) setup_.downloads->watch(view);
+}
+
+void WebView::apply_settings(ICoreWebView2* view) {
+  ComPtr<ICoreWebView2Settings> settings;
+  if (FAILED(view->get_Settings(settings.put())) || !settings) return;
+  settings->put_AreDevToolsEnabled(setup_.attributes.devtools ? TRUE : FALSE);
+  settings->put_IsScriptEnabled(setup_.scripts_enabled ? TRUE : FALSE);
+  settings->put_IsWebMessageEnabled(TRUE);
+  settings->put_IsZoomControlEnabled(setup_.zoom_hotkeys_enabled ? TRUE : FALSE);
+}
+
+// The shell's own pages, from the asset table.
+void WebView::serve_local_pages(ICoreWebView2* view) {
   std::weak_ptr<WebView*> weak = self_;
   EventRegistrationToken token{};
-
-  // The shell's own pages, from the asset table.
   const std::wstring filter = to_wide(setup_.local_origin + "/*");
   view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   auto serve = ComCallback<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
@@ -238,7 +247,12 @@ void WebView::configure(ICoreWebView2* view) {
              return S_OK;
            });
   view->add_WebResourceRequested(serve.get(), &token);
+}
 
+// New top documents, and the command calls of the top document and of its frames.
+void WebView::watch_documents(ICoreWebView2* view) {
+  std::weak_ptr<WebView*> weak = self_;
+  EventRegistrationToken token{};
   // A new top document: answers to calls of the one before go nowhere.
   auto content = ComCallback<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*,
                              ICoreWebView2ContentLoadingEventArgs*>::
@@ -268,7 +282,7 @@ void WebView::configure(ICoreWebView2* view) {
   view->add_WebMessageReceived(top_message.get(), &token);
 
   // Command calls of frames: each frame's messages with the frame's own document address.
-  if (auto view4 = ComPtr<ICoreWebView2>::share(view).query<ICoreWebView2_4>(IID_ICoreWebView2_4)) {
+  if (auto view4 = query<ICoreWebView2_4>(view, IID_ICoreWebView2_4)) {
     auto frame_created = ComCallback<ICoreWebView2FrameCreatedEventHandler, ICoreWebView2*,
                                      ICoreWebView2FrameCreatedEventArgs*>::
         make(IID_ICoreWebView2FrameCreatedEventHandler,
@@ -282,7 +296,11 @@ void WebView::configure(ICoreWebView2* view) {
              });
     view4->add_FrameCreated(frame_created.get(), &token);
   }
+}
 
+void WebView::watch_permissions(ICoreWebView2* view) {
+  std::weak_ptr<WebView*> weak = self_;
+  EventRegistrationToken token{};
   auto permission = ComCallback<ICoreWebView2PermissionRequestedEventHandler, ICoreWebView2*,
                                 ICoreWebView2PermissionRequestedEventArgs*>::
       make(IID_ICoreWebView2PermissionRequestedEventHandler,
@@ -301,9 +319,6 @@ void WebView::configure(ICoreWebView2* view) {
              return S_OK;  // the engine's own prompt
            });
   view->add_PermissionRequested(permission.get(), &token);
-
-  watch_process_failures(view);
-  if (setup_.downloads) setup_.downloads->watch(view);
 }
 
 void WebView::watch_process_failures(ICoreWebView2* view) {
@@ -431,8 +446,7 @@ void WebView::recreate() {
 }
 
 void WebView::watch_frame(ICoreWebView2Frame* frame) {
-  auto frame2 =
-      ComPtr<ICoreWebView2Frame>::share(frame).query<ICoreWebView2Frame2>(IID_ICoreWebView2Frame2);
+  auto frame2 = query<ICoreWebView2Frame2>(frame, IID_ICoreWebView2Frame2);
   if (!frame2) return;
   const std::uint64_t id = next_frame_++;
   WatchedFrame watched{.frame = frame2};

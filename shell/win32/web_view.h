@@ -112,7 +112,12 @@ class WebView {
   HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment);
   HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
   void fail(StartFailure failure);
+  // Everything the shell sets and watches on a new engine, each piece below.
   void configure(ICoreWebView2* view);
+  void apply_settings(ICoreWebView2* view);
+  void serve_local_pages(ICoreWebView2* view);
+  void watch_documents(ICoreWebView2* view);
+  void watch_permissions(ICoreWebView2* view);
   void watch_process_failures(ICoreWebView2* view);
   void watch_accelerator_keys(ICoreWebView2Controller* controller);
   // `error_page`: the engine shows its own error page for the address.

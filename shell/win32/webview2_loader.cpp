@@ -1,6 +1,7 @@
 #include "shell/win32/webview2_loader.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "shell/win32/executable_folder.h"
 
@@ -10,10 +11,12 @@ std::optional<WebView2Loader> WebView2Loader::load() {
   const auto folder = executable_folder();
   if (!folder) return std::nullopt;
   const auto path = *folder / L"WebView2Loader.dll";
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (module == nullptr) return std::nullopt;
+  auto owned = std::make_shared<const UniqueModule>(
+      LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!*owned) return std::nullopt;
+  const HMODULE module = owned->get();
   WebView2Loader loader;
-  loader.module_ = std::shared_ptr<std::remove_pointer_t<HMODULE>>(module, ModuleFreer{});
+  loader.module_ = std::move(owned);
   loader.create_environment_ = reinterpret_cast<CreateEnvironment>(
       reinterpret_cast<void*>(GetProcAddress(module, "CreateCoreWebView2EnvironmentWithOptions")));
   loader.get_version_ = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(

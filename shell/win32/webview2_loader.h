@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/win32/com_ptr.h"
+#include "shell/win32/handles.h"
 
 namespace velmo::shell::win32 {
 
@@ -34,7 +34,7 @@ class WebView2Loader {
                                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
   using GetVersion = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
 
-  std::shared_ptr<std::remove_pointer_t<HMODULE>> module_;
+  std::shared_ptr<const UniqueModule> module_;  // shared by the copies
   CreateEnvironment create_environment_ = nullptr;
   GetVersion get_version_ = nullptr;
 };

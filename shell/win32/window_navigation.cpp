@@ -4,6 +4,7 @@
 
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
+#include "shell/win32/handles.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 #include "support/url/url.h"

@@ -12,7 +12,7 @@
 
 #include "notify/notification_plugin.h"
 #include "shell/win32/com_ptr.h"
-#include "shell/win32/toast_presenter.h"
+#include "shell/win32/notification_presenter.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
@@ -42,7 +42,7 @@ class FakeToast final : public abi::IToastNotification {
   HRESULT STDMETHODCALLTYPE get_ExpirationTime(IInspectable**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE add_Dismissed(abi::IToastDismissedHandler* handler,
                                           EventRegistrationToken* token) override {
-    dismissed = ComPtr<abi::IToastDismissedHandler>::share(handler);
+    dismissed = ComPtr<abi::IToastDismissedHandler>::retain(handler);
     token->value = 2;
     return S_OK;
   }
@@ -52,7 +52,7 @@ class FakeToast final : public abi::IToastNotification {
   }
   HRESULT STDMETHODCALLTYPE add_Activated(abi::IToastActivatedHandler* handler,
                                           EventRegistrationToken* token) override {
-    activated = ComPtr<abi::IToastActivatedHandler>::share(handler);
+    activated = ComPtr<abi::IToastActivatedHandler>::retain(handler);
     token->value = 1;
     return S_OK;
   }
@@ -63,7 +63,7 @@ class FakeToast final : public abi::IToastNotification {
   HRESULT STDMETHODCALLTYPE add_Failed(abi::IToastFailedHandler* handler,
                                        EventRegistrationToken* token) override {
     if (refuse_failed) return E_ACCESSDENIED;
-    failed = ComPtr<abi::IToastFailedHandler>::share(handler);
+    failed = ComPtr<abi::IToastFailedHandler>::retain(handler);
     token->value = 3;
     return S_OK;
   }

@@ -9,6 +9,7 @@ namespace velmo::packaging {
 namespace {
 
 using shell::win32::ComPtr;
+using shell::win32::query;
 
 // System.AppUserModel.ID (PKEY_AppUserModel_ID of propkey.h), written out here so that this file
 // needs no GUID definitions of its own.
@@ -40,7 +41,7 @@ std::expected<void, ShortcutError> write_app_shortcut(const AppShortcut& shortcu
   if (FAILED(result = link->SetDescription(shortcut.description.c_str())))
     return fail("IShellLinkW::SetDescription", result);
 
-  auto store = link.query<IPropertyStore>(IID_IPropertyStore);
+  auto store = query<IPropertyStore>(link, IID_IPropertyStore);
   if (!store) return fail("QueryInterface(IPropertyStore)", E_NOINTERFACE);
   PROPVARIANT app_id;
   if (FAILED(result = InitPropVariantFromString(shortcut.app_id.c_str(), &app_id)))
@@ -50,7 +51,7 @@ std::expected<void, ShortcutError> write_app_shortcut(const AppShortcut& shortcu
   if (FAILED(result)) return fail("IPropertyStore::SetValue(AppUserModel.ID)", result);
   if (FAILED(result = store->Commit())) return fail("IPropertyStore::Commit", result);
 
-  auto file = link.query<IPersistFile>(IID_IPersistFile);
+  auto file = query<IPersistFile>(link, IID_IPersistFile);
   if (!file) return fail("QueryInterface(IPersistFile)", E_NOINTERFACE);
   if (FAILED(result = file->Save(shortcut.link_path.c_str(), TRUE)))
     return fail("IPersistFile::Save", result);

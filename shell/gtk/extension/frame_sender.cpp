@@ -41,7 +41,7 @@ void answer(JSCValue* done, protocol::AnswerKind kind, const char* text) {
 // The string's UTF-8 bytes, or nothing when `value` is no string or longer than `limit` bytes.
 GBytesPtr string_bytes(JSCValue* value, std::size_t limit) {
   if (!value || !jsc_value_is_string(value)) return nullptr;
-  GBytesPtr bytes(jsc_value_to_string_as_bytes(value));
+  auto bytes = adopt(jsc_value_to_string_as_bytes(value));
   if (!bytes || g_bytes_get_size(bytes.get()) > limit) return nullptr;
   return bytes;
 }
@@ -68,7 +68,7 @@ std::string document_origin(WebKitFrame* frame, WebKitScriptWorld* world) {
 }
 
 void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
-  const GObjectPtr<JSCValue> done(static_cast<JSCValue*>(data));
+  const auto done = adopt(static_cast<JSCValue*>(data));  // the reference send() gave
   GError* failure = nullptr;
   const auto reply = adopt(
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &failure));
@@ -88,8 +88,8 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
 // the shell; `done` is called once with its answer.
 void send(JSCValue* key, JSCValue* cmd, JSCValue* args, JSCValue* done, gpointer data) {
   auto* sender = static_cast<FrameSender*>(data);
-  const GObjectPtr<WebKitFrame> frame(static_cast<WebKitFrame*>(g_weak_ref_get(&sender->frame)));
-  const GObjectPtr<WebKitWebPage> page(static_cast<WebKitWebPage*>(g_weak_ref_get(&sender->page)));
+  const auto frame = adopt(static_cast<WebKitFrame*>(g_weak_ref_get(&sender->frame)));
+  const auto page = adopt(static_cast<WebKitWebPage*>(g_weak_ref_get(&sender->page)));
   if (!frame || !page) return answer(done, protocol::kError, "the frame is gone");
 
   const auto key_bytes = string_bytes(key, protocol::kMaxKeyLength * 3);
@@ -113,9 +113,9 @@ void send(JSCValue* key, JSCValue* cmd, JSCValue* args, JSCValue* done, gpointer
       g_variant_new("(s@ay@ay@ay)", origin.c_str(), byte_string(key_bytes.get()),
                     byte_string(cmd_bytes.get()), byte_string(args_bytes.get()));
   // The reply comes back on this thread; `done` is kept until then.
-  webkit_web_page_send_message_to_view(
-      page.get(), webkit_user_message_new(protocol::kCallMessage, parameters), nullptr,
-      &on_answer, done ? g_object_ref(done) : nullptr);
+  webkit_web_page_send_message_to_view(page.get(),
+                                       webkit_user_message_new(protocol::kCallMessage, parameters),
+                                       nullptr, &on_answer, retain(done).release());
 }
 
 // Takes the FrameSender back from the engine when the function is collected.

@@ -1,48 +1,59 @@
-// Owning handles for GLib-side objects, so every reference and error is released exactly once.
-// One template covers them all: an owner parameterised by the function that releases the
-// object. A file that needs a new kind of handle adds an alias here, not a deleter of its own.
+// Owning handles for GLib-side objects, so every reference and allocation is released exactly
+// once: reference-counted kinds through handle::Counted, plain ones through handle::Unique,
+// one alias per kind. A file that needs a new kind adds an alias, not a deleter of its own.
 #pragma once
 
 #include <glib-object.h>
 
-#include <memory>
+#include "support/handle/counted.h"
+#include "support/handle/unique.h"
 
 namespace velmo::shell::gtk {
 
-template <typename T, auto Release>
-struct ReleaseWith {
-  void operator()(T* object) const noexcept {
-    if (object) Release(object);
-  }
-};
-
-// Owns one reference (or the whole object) and releases it with `Release`.
-template <typename T, auto Release>
-using Owned = std::unique_ptr<T, ReleaseWith<T, Release>>;
-
+// Reference-counted kinds.
 template <typename T>
-using GObjectPtr = Owned<T, &g_object_unref>;
-using GErrorPtr = Owned<GError, &g_error_free>;
-using GCharPtr = Owned<gchar, &g_free>;
-using GBytesPtr = Owned<GBytes, &g_bytes_unref>;
-using GVariantPtr = Owned<GVariant, &g_variant_unref>;
+using GObjectPtr = handle::Counted<T, handle::CountWith<&g_object_ref, &g_object_unref>>;
+using GBytesPtr = handle::Counted<GBytes, handle::CountWith<&g_bytes_ref, &g_bytes_unref>>;
+using GVariantPtr = handle::Counted<GVariant, handle::CountWith<&g_variant_ref, &g_variant_unref>>;
 
+// Plain kinds.
+using GErrorPtr = handle::Unique<GError*, &g_error_free>;
+using GCharPtr = handle::Unique<gchar*, &g_free>;
+// A list whose items are lent (the children of a container, say): only the links are freed.
+using GListPtr = handle::Unique<GList*, &g_list_free>;
+// A list of strings it owns, freed with the list.
+inline void free_string_list(GList* list) { g_list_free_full(list, &g_free); }
+using GStringListPtr = handle::Unique<GList*, &free_string_list>;
 // A main-loop source (a timeout, say) that is taken off its loop when its owner goes.
 inline void destroy_source(GSource* source) {
   g_source_destroy(source);
   g_source_unref(source);
 }
-using GSourcePtr = Owned<GSource, &destroy_source>;
+using GSourcePtr = handle::Unique<GSource*, &destroy_source>;
+
+// Which alias holds a reference to a T: a GObject unless a kind says otherwise.
+template <typename T>
+struct CountedKind {
+  using Ptr = GObjectPtr<T>;
+};
+template <>
+struct CountedKind<GBytes> {
+  using Ptr = GBytesPtr;
+};
+template <>
+struct CountedKind<GVariant> {
+  using Ptr = GVariantPtr;
+};
 
 // Takes a reference the caller owns already (a "transfer full" return value).
 template <typename T>
-GObjectPtr<T> adopt(T* object) {
-  return GObjectPtr<T>(object);
+[[nodiscard]] typename CountedKind<T>::Ptr adopt(T* object) {
+  return CountedKind<T>::Ptr::adopt(object);
 }
 // Adds a reference of our own to an object we were only lent.
 template <typename T>
-GObjectPtr<T> retain(T* object) {
-  return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
+[[nodiscard]] typename CountedKind<T>::Ptr retain(T* object) {
+  return CountedKind<T>::Ptr::retain(object);
 }
 
 }  // namespace velmo::shell::gtk

@@ -15,15 +15,15 @@ GVariant* byte_string(const std::string& bytes) {
   return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
 }
 
-GVariantPtr sunk(GVariant* floating) { return GVariantPtr(g_variant_ref_sink(floating)); }
+GVariantPtr sunk(GVariant* floating) { return adopt(g_variant_ref_sink(floating)); }
 
 // A call as the bridge's module sends it, serialized as it arrives from another process.
 GVariantPtr call(const std::string& origin, const std::string& key, const std::string& cmd,
                  const std::string& args) {
-  const GVariantPtr made(g_variant_ref_sink(g_variant_new(
+  const auto made = adopt(g_variant_ref_sink(g_variant_new(
       "(s@ay@ay@ay)", origin.c_str(), byte_string(key), byte_string(cmd), byte_string(args))));
-  GBytesPtr bytes(g_variant_get_data_as_bytes(made.get()));
-  return GVariantPtr(g_variant_ref_sink(
+  const auto bytes = adopt(g_variant_get_data_as_bytes(made.get()));
+  return adopt(g_variant_ref_sink(
       g_variant_new_from_bytes(G_VARIANT_TYPE(call_protocol::kCallType), bytes.get(), FALSE)));
 }
 

@@ -41,7 +41,7 @@ class Environment final : public ComObject<Unimplemented<ICoreWebView2Environmen
     if (!IsWindow(parent)) return E_INVALIDARG;
     Engine::get().record("controller_requested", {{"parent_is_window", true}});
     const HRESULT result = scenario_result("controller_result");
-    auto handler = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(done);
+    auto handler = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::retain(done);
     Engine::get().post([handler, parent, result] {
       if (FAILED(result)) {
         handler->Invoke(result, nullptr);
@@ -59,9 +59,8 @@ class Environment final : public ComObject<Unimplemented<ICoreWebView2Environmen
       ICoreWebView2WebResourceResponse** out) override {
     STANDIN_ENTER("ICoreWebView2Environment::CreateWebResourceResponse");
     if (out == nullptr) return E_POINTER;
-    auto response = make_object<WebResourceResponse>(ComPtr<IStream>::share(content), status,
-                                                     reason ? reason : L"",
-                                                     headers ? headers : L"");
+    auto response = make_object<WebResourceResponse>(
+        ComPtr<IStream>::retain(content), status, reason ? reason : L"", headers ? headers : L"");
     *out = response.get();
     (*out)->AddRef();
     return S_OK;
@@ -107,7 +106,7 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
                                  const HRESULT scripted = scenario_result("environment_result");
                                  return scripted;
                                }();
-  auto handler = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(done);
+  auto handler = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(done);
   engine.post([handler, result] {
     if (FAILED(result)) {
       handler->Invoke(result, nullptr);

@@ -18,7 +18,7 @@ class EventList {
   HRESULT add(Handler* handler, EventRegistrationToken* token) {
     if (handler == nullptr || token == nullptr) return E_POINTER;
     token->value = next_++;
-    handlers_.emplace(token->value, ComPtr<Handler>::share(handler));
+    handlers_.emplace(token->value, ComPtr<Handler>::retain(handler));
     return S_OK;
   }
   HRESULT remove(EventRegistrationToken token) {

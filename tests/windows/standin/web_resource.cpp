@@ -82,7 +82,7 @@ HRESULT WebResourceResponse::get_Content(IStream** value) {
 }
 HRESULT WebResourceResponse::put_Content(IStream* value) {
   STANDIN_ENTER("ICoreWebView2WebResourceResponse::put_Content");
-  content_ = ComPtr<IStream>::share(value);
+  content_ = ComPtr<IStream>::retain(value);
   return S_OK;
 }
 HRESULT WebResourceResponse::get_StatusCode(int* value) {
@@ -145,7 +145,7 @@ HRESULT WebResourceRequestedArgs::get_Response(ICoreWebView2WebResourceResponse*
 }
 HRESULT WebResourceRequestedArgs::put_Response(ICoreWebView2WebResourceResponse* value) {
   STANDIN_ENTER("ICoreWebView2WebResourceRequestedEventArgs::put_Response");
-  response_ = ComPtr<ICoreWebView2WebResourceResponse>::share(value);
+  response_ = ComPtr<ICoreWebView2WebResourceResponse>::retain(value);
   return S_OK;
 }
 HRESULT WebResourceRequestedArgs::get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* value) {

@@ -116,7 +116,7 @@ HRESULT View::Navigate(LPCWSTR uri) {
   if (closed_) return kClosed;
   if (uri == nullptr || *uri == L'\0') return E_INVALIDARG;
   Engine::get().record("navigate", {{"uri", to_utf8(uri)}, {"scripts", scripts_.size()}});
-  Engine::get().post([self = ComPtr<View>::share(this), target = std::wstring(uri)] {
+  Engine::get().post([self = ComPtr<View>::retain(this), target = std::wstring(uri)] {
     self->play_navigation(target, false, {});
   });
   return S_OK;
@@ -126,9 +126,8 @@ HRESULT View::Reload() {
   STANDIN_ENTER("ICoreWebView2::Reload");
   if (closed_) return kClosed;
   Engine::get().record("reload", {{"uri", to_utf8(source_)}});
-  Engine::get().post([self = ComPtr<View>::share(this)] {
-    self->play_navigation(self->source_, false, {});
-  });
+  Engine::get().post(
+      [self = ComPtr<View>::retain(this)] { self->play_navigation(self->source_, false, {}); });
   return S_OK;
 }
 
@@ -144,9 +143,10 @@ HRESULT View::AddScriptToExecuteOnDocumentCreated(
                                   {"has_key", !page_key().empty()}});
   if (done) {
     const std::wstring id = std::to_wstring(scripts_.size());
-    Engine::get().post([handler = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::share(done), id] {
-      handler->Invoke(S_OK, id.c_str());
-    });
+    Engine::get().post(
+        [handler =
+             ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(done),
+         id] { handler->Invoke(S_OK, id.c_str()); });
   }
   return S_OK;
 }
@@ -213,7 +213,7 @@ void View::play_navigation(std::wstring uri, bool user, std::vector<std::wstring
   const UINT64 id = next_navigation_++;
   std::vector<std::wstring> hops{uri};
   hops.insert(hops.end(), redirects.begin(), redirects.end());
-  auto self = ComPtr<View>::share(this);
+  auto self = ComPtr<View>::retain(this);
   for (std::size_t hop = 0; hop < hops.size(); ++hop) {
     auto args = make_object<NavigationStartingArgs>(hops[hop], user, hop > 0, id);
     navigation_starting_.raise(static_cast<ICoreWebView2*>(this), args.get());
@@ -247,7 +247,7 @@ void View::commit(std::wstring uri, UINT64 id) {
     auto args = make_object<SourceChangedArgs>();
     source_changed_.raise(static_cast<ICoreWebView2*>(this), args.get());
   }
-  auto self = ComPtr<View>::share(this);
+  auto self = ComPtr<View>::retain(this);
   Engine::get().post([self, id] {
     auto loading = make_object<ContentLoadingArgs>(id);
     self->content_loading_.raise(static_cast<ICoreWebView2*>(self.get()), loading.get());
@@ -265,7 +265,7 @@ void View::play_frame(const std::wstring& name, std::wstring uri, bool user) {
   if (existing == nullptr) {
     auto created = make_object<Frame>(name, L"about:blank");
     frames_.emplace(name, created);
-    auto args = make_object<FrameCreatedArgs>(ComPtr<ICoreWebView2Frame>::share(created.get()));
+    auto args = make_object<FrameCreatedArgs>(ComPtr<ICoreWebView2Frame>::retain(created.get()));
     frame_created_.raise(static_cast<ICoreWebView2*>(this), args.get());
     Engine::get().record("frame_created", {{"frame", to_utf8(name)}});
     existing = created.get();
@@ -281,7 +281,7 @@ void View::play_frame(const std::wstring& name, std::wstring uri, bool user) {
                                                      {"user", user},
                                                      {"cancelled", args->cancelled()}});
   if (args->cancelled()) return;
-  auto kept = ComPtr<Frame>::share(existing);
+  auto kept = ComPtr<Frame>::retain(existing);
   play_request(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, [kept, uri, id] {
     kept->source_ = uri;
     auto loading = make_object<ContentLoadingArgs>(id);

@@ -1,7 +1,7 @@
 // The toast path against the system's real Windows Runtime. Under Wine the toast classes are
 // not registered: the failure must come back as a value, the page's call must still be
 // answered with null, and the process must go on serving calls.
-#include "shell/win32/toast_presenter.h"
+#include "shell/win32/notification_presenter.h"
 
 #include <gtest/gtest.h>
 

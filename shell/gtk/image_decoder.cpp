@@ -1,7 +1,8 @@
-#include "shell/gtk/pixbuf_decoder.h"
+#include "shell/gtk/image_decoder.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "shell/gtk/gobject/gerror_text.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 
 namespace velmo::shell::gtk {
@@ -16,7 +17,7 @@ std::expected<RgbaImage, std::string> PixbufDecoder::decode(std::span<const std:
   const GErrorPtr error(raw_error);
   if (!written || !closed) {
     return std::unexpected(std::string("not an image this system can decode") +
-                           (error ? std::string(" (") + error->message + ")" : std::string()));
+                           (error ? " (" + gerror_text(error.get()) + ")" : std::string()));
   }
   GdkPixbuf* lent = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!lent) return std::unexpected("not an image this system can decode");

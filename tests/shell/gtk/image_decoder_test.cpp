@@ -1,4 +1,4 @@
-#include "shell/gtk/pixbuf_decoder.h"
+#include "shell/gtk/image_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "shell/gtk/navigation.h"
+#include "shell/gtk/window_navigation.h"
 
 #include "definition/service.h"
+#include "shell/gtk/gobject/gerror_text.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/policy/log_address.h"
 #include "support/log/log.h"
@@ -32,7 +33,7 @@ void launch_in_browser(std::string uri) {
     if (!launched) {
       const GErrorPtr error(raw_error);
       log::warning("cannot open " + address_for_log(address) +
-                   " in the default browser: " + (error ? error->message : "unknown error"));
+                   " in the default browser: " + gerror_text(error.get()));
     }
     g_task_return_boolean(running, launched);
   });
@@ -204,8 +205,7 @@ gboolean WindowNavigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar
                                           GError* error, gpointer) {
   // Sign-in redirects carry one-time codes in the query: the full address only at debug level.
   const std::string address = uri ? uri : "";
-  const std::string line = "load of " + address_for_log(address) +
-                           " failed: " + (error ? error->message : "unknown error");
+  const std::string line = "load of " + address_for_log(address) + " failed: " + gerror_text(error);
   // A load the user or a refusal interrupted is routine; one that failed is worth seeing.
   const bool interrupted =
       error && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
