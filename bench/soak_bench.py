@@ -14,7 +14,12 @@ when other WebKit programs on the machine start or end; private memory does not,
 figure for growth. The table goes into docs/performance.md between its
 soak markers.
 
+The same page in the engine's floor (`--floor`, rendering as the application does on a machine
+without a GPU) makes the visits' navigations and reports only, as the floor has no bridge and
+shows no notifications: whether the engine's processes grow the same way without the shell.
+
   /usr/bin/python3 bench/soak_bench.py --velmo APP --minutes 15 [--doc PATH]
+  /usr/bin/python3 bench/soak_bench.py --velmo APP --floor FLOOR --minutes 15
 """
 
 import argparse
@@ -75,10 +80,10 @@ def sample(session, run, started):
             "last_error": next((r["error"] for r in reversed(reports) if "error" in r), None)}
 
 
-def soak(session, app, minutes):
+def soak(session, program, minutes):
     session.standin.scenario = "soak"
     since = session.standin.mark()
-    run = launch(session, Program("Velmo Workspace", lambda url, _: [app]), URL)
+    run = launch(session, program, URL)
     samples = []
     try:
         session.standin.wait_report("soak", timeout=120, since=since)
@@ -110,8 +115,8 @@ def slope_per_hour(samples, key):
     return 60.0 * sum((x - mean_x) * (y - mean_y) for x, y in zip(xs, ys)) / spread
 
 
-def report(samples, minutes, started_at, load_before, load_after):
-    lines = [f"Measured {started_at:%Y-%m-%d %H:%M} UTC by `scripts/bench --soak {minutes}`: "
+def report(samples, minutes, started_at, load_before, load_after, command):
+    lines = [f"Measured {started_at:%Y-%m-%d %H:%M} UTC by `{command}`: "
              f"{os.cpu_count()} CPUs, WebKitGTK {startup_bench.engine_version()}; load average "
              f"(1, 5, 15 min) {load_before} before, {load_after} after.", "",
              "| minute | PSS, whole tree | private (USS), whole tree | private, UI process "
@@ -135,6 +140,7 @@ def report(samples, minutes, started_at, load_before, load_after):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--velmo", required=True, help="the velmo-workspace executable")
+    parser.add_argument("--floor", help="soak the engine's floor (bench/floor) instead")
     parser.add_argument("--minutes", type=int, required=True)
     parser.add_argument("--doc", help="Markdown file to write the results into")
     args = parser.parse_args()
@@ -144,11 +150,18 @@ def main():
     started_at = datetime.datetime.now(datetime.timezone.utc)
     with harness.Session(scenario="soak", name="soak", app=args.velmo) as session:
         session.standin.pages_dir = os.path.join(startup_bench.HERE, "pages")
-        samples = soak(session, args.velmo, args.minutes)
-    section = report(samples, args.minutes, started_at, load_before, load_average())
+        if args.floor:
+            program = Program("floor", lambda url, _: [args.floor, url, "--no-compositing",
+                                                       "--no-dmabuf"])
+            command = f"scripts/bench --soak {args.minutes} --floor"
+        else:
+            program = Program("Velmo Workspace", lambda url, _: [args.velmo])
+            command = f"scripts/bench --soak {args.minutes}"
+        samples = soak(session, program, args.minutes)
+    section = report(samples, args.minutes, started_at, load_before, load_average(), command)
     print()
     print(section)
-    if args.doc:
+    if args.doc and not args.floor:
         write_doc(args.doc, section, BEGIN, END)
 
 
