@@ -2,6 +2,7 @@
 
 #include <enchant.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,14 +84,24 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
 
 void apply_spell_checking(WebKitWebContext* context) {
   // At the loop's first idle moment: asking enchant and loading the dictionaries (several
-  // milliseconds) waits until the first page's load has begun, long before anyone types.
+  // milliseconds) waits until the first page's load has begun, long before anyone types. A weak
+  // reference: a context released before then (its processes end with it) is left alone.
+  auto weak = std::make_unique<GWeakRef>();
+  g_weak_ref_init(weak.get(), context);
   g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE,
       [](gpointer data) -> gboolean {
-        set_up(WEBKIT_WEB_CONTEXT(data));
+        if (const auto held =
+                adopt(static_cast<GObject*>(g_weak_ref_get(static_cast<GWeakRef*>(data))))) {
+          set_up(WEBKIT_WEB_CONTEXT(held.get()));
+        }
         return G_SOURCE_REMOVE;
       },
-      g_object_ref(context), g_object_unref);
+      weak.release(),
+      [](gpointer data) {
+        const std::unique_ptr<GWeakRef> owned(static_cast<GWeakRef*>(data));
+        g_weak_ref_clear(owned.get());
+      });
 }
 
 void watch_context_menus(WebKitWebView* view) {
