@@ -7,11 +7,11 @@
 
 namespace velmo::shell::gtk {
 
-// Called before the process starts threads of its own (the engine reads the environment, and
-// changing it is safe only then). Where the machine decides at once that pages are not
-// composited, the engine's DMA-BUF renderer is turned off as well: it would set up a software GL
-// display in this process only to pass on frames that are never composited, which costs about
-// 30 MiB of memory and 50 ms of the start.
+// Called before GLib and the engine start their threads (the engine reads the environment, and
+// changing it is safe only while no other thread reads it). Where the machine decides at once that
+// pages are not composited, the engine's DMA-BUF renderer is turned off as well: it would set up a
+// software GL display in this process only to pass on frames that are never composited, which costs
+// about 30 MiB of memory and 50 ms of the start.
 void prepare_rendering();
 
 // Returns a new (floating) web view that shares `context` and runs the scripts of `scripts`,
