@@ -5,10 +5,11 @@ after the page's load event. Called by `scripts/bench --memory`.
 
 The programs load the start page of the start-up benchmark from the HTTPS stand-in under one
 Xvfb and one session bus, each with a fresh profile; rounds alternate them. The figures are the
-medians over rounds of each cell.
+medians over rounds of each cell, printed as tables with the largest private mappings of each
+program (nothing is written into the docs).
 
   /usr/bin/python3 bench/memory_breakdown.py --velmo APP --floor FLOOR [--rounds 4]
-      [--settle 2] [--variant NAME=VAR=VALUE ...]
+      [--settle 2] [--variant 'NAME|VARIABLE=VALUE' ...]
 """
 
 import argparse
@@ -41,8 +42,7 @@ def kind_of(name):
         return "heap"
     if name.startswith("[stack"):
         return "stacks"
-    if name.startswith(("/memfd:", "/dev/shm/", "/SYSV")) or name.endswith("(deleted)") \
-            and "memfd" in name:
+    if name.startswith(("/memfd:", "/dev/shm/", "/SYSV")):
         return "shared memory"
     if not name or name.startswith("[anon") or name in ("[vvar]", "[vdso]", "[vsyscall]"):
         return "anonymous"
