@@ -6,15 +6,21 @@ private session bus with a notification server. Every visit of the page makes 10
 tries 10 times to listen to and to emit a bridge event (the service's origin may use the
 notification commands only, so these are refused: the refusal path is soaked too), raises a
 notification and navigates to the next visit. At the first visit and then every minute the
-benchmark records the PSS and the private memory (USS) of the whole process tree, the UI
-process's private memory (each the median of five readings over two seconds) and the UI
-process's open file descriptors; the slope is a least-squares line over the samples after the
-first minutes. PSS shares each library page among every process that maps it, so it moves
-when other WebKit programs on the machine start or end; private memory does not, and is the
-figure for growth. The table goes into docs/performance.md between its
-soak markers.
+benchmark records the PSS, the private memory (USS) and the written private memory (dirty
+pages no other process shares) of the whole process tree, the UI process's written private
+memory (each the median of five readings over two seconds) and the UI process's open file
+descriptors; the slope is a least-squares line over the samples after the first minutes. PSS
+shares each library page among every process that maps it, and USS counts a library's clean
+pages only while no other process maps them, so both move when other WebKit programs on the
+machine start or end; written private memory does not, and is the figure for growth. The table
+goes into docs/performance.md between its soak markers.
+
+The same page in the engine's floor (`--floor`, rendering as the application does on a machine
+without a GPU) makes the visits' navigations and reports only, as the floor has no bridge and
+shows no notifications: whether the engine's processes grow the same way without the shell.
 
   /usr/bin/python3 bench/soak_bench.py --velmo APP --minutes 15 [--doc PATH]
+  /usr/bin/python3 bench/soak_bench.py --velmo APP --floor FLOOR --minutes 15
 """
 
 import argparse
@@ -38,8 +44,8 @@ def open_fds(pid):
 
 
 def rollup(pid):
-    """PSS and private memory (USS) of one process, in bytes."""
-    figures = {"pss": 0, "private": 0}
+    """PSS, private memory (USS) and written private memory of one process, in bytes."""
+    figures = {"pss": 0, "private": 0, "dirty": 0}
     try:
         with open(f"/proc/{pid}/smaps_rollup", encoding="ascii") as text:
             for line in text:
@@ -48,6 +54,8 @@ def rollup(pid):
                     figures["pss"] += int(value.split()[0]) * 1024
                 elif name in ("Private_Clean", "Private_Dirty"):
                     figures["private"] += int(value.split()[0]) * 1024
+                    if name == "Private_Dirty":
+                        figures["dirty"] += int(value.split()[0]) * 1024
     except OSError:
         pass
     return figures
@@ -57,7 +65,8 @@ def reading(run):
     per_process = [rollup(pid) for pid in run.process_tree()]
     ui = rollup(run.proc.pid)
     return {"pss": sum(p["pss"] for p in per_process),
-            "private": sum(p["private"] for p in per_process), "ui_private": ui["private"]}
+            "private": sum(p["private"] for p in per_process),
+            "dirty": sum(p["dirty"] for p in per_process), "ui_dirty": ui["dirty"]}
 
 
 def sample(session, run, started):
@@ -75,10 +84,10 @@ def sample(session, run, started):
             "last_error": next((r["error"] for r in reversed(reports) if "error" in r), None)}
 
 
-def soak(session, app, minutes):
+def soak(session, program, minutes):
     session.standin.scenario = "soak"
     since = session.standin.mark()
-    run = launch(session, Program("Velmo Workspace", lambda url, _: [app]), URL)
+    run = launch(session, program, URL)
     samples = []
     try:
         session.standin.wait_report("soak", timeout=120, since=since)
@@ -91,7 +100,7 @@ def soak(session, app, minutes):
             samples.append(sample(session, run, started))
             last = samples[-1]
             print(f"minute {last['minute']:5.1f}: {last['pss'] / MIB:6.1f} MiB PSS  "
-                  f"{last['private'] / MIB:6.1f} MiB private  "
+                  f"{last['private'] / MIB:6.1f} MiB private  {last['dirty'] / MIB:6.1f} MiB dirty  "
                   f"{last['fds']:4d} fds  {last['visits']:5d} visits  "
                   f"{last['notifications']:5d} notifications  {last['last_error'] or ''}", flush=True)
     finally:
@@ -110,22 +119,24 @@ def slope_per_hour(samples, key):
     return 60.0 * sum((x - mean_x) * (y - mean_y) for x, y in zip(xs, ys)) / spread
 
 
-def report(samples, minutes, started_at, load_before, load_after):
-    lines = [f"Measured {started_at:%Y-%m-%d %H:%M} UTC by `scripts/bench --soak {minutes}`: "
+def report(samples, minutes, started_at, load_before, load_after, command):
+    lines = [f"Measured {started_at:%Y-%m-%d %H:%M} UTC by `{command}`: "
              f"{os.cpu_count()} CPUs, WebKitGTK {startup_bench.engine_version()}; load average "
              f"(1, 5, 15 min) {load_before} before, {load_after} after.", "",
-             "| minute | PSS, whole tree | private (USS), whole tree | private, UI process "
+             "| minute | PSS, whole tree | private (USS), whole tree "
+             "| written private, whole tree | written private, UI process "
              "| open fds, UI process | visits so far | notifications so far |",
-             "|---|---|---|---|---|---|---|"]
+             "|---|---|---|---|---|---|---|---|"]
     for s in samples:
         lines.append(f"| {s['minute']:.0f} | {s['pss'] / MIB:.1f} MiB | {s['private'] / MIB:.1f} MiB "
-                     f"| {s['ui_private'] / MIB:.1f} MiB | {s['fds']} "
+                     f"| {s['dirty'] / MIB:.1f} MiB | {s['ui_dirty'] / MIB:.1f} MiB | {s['fds']} "
                      f"| {s['visits']} | {s['notifications']} |")
     settled = [s for s in samples if s["minute"] >= WARM_UP_MINUTES - 0.01]
     errors = samples[-1]["errors"] if samples else 0
     lines += ["", f"Slope per hour from minute {WARM_UP_MINUTES} on (least squares): "
-              f"private memory of the tree {slope_per_hour(settled, 'private') / MIB:+.1f} MiB, "
-              f"of the UI process {slope_per_hour(settled, 'ui_private') / MIB:+.1f} MiB, "
+              f"written private memory of the tree {slope_per_hour(settled, 'dirty') / MIB:+.1f} "
+              f"MiB, of the UI process {slope_per_hour(settled, 'ui_dirty') / MIB:+.1f} MiB, "
+              f"USS of the tree {slope_per_hour(settled, 'private') / MIB:+.1f} MiB, "
               f"PSS of the tree {slope_per_hour(settled, 'pss') / MIB:+.1f} MiB, "
               f"open fds {slope_per_hour(settled, 'fds'):+.1f}. "
               f"Visits that reported an error: {errors}."]
@@ -135,6 +146,7 @@ def report(samples, minutes, started_at, load_before, load_after):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--velmo", required=True, help="the velmo-workspace executable")
+    parser.add_argument("--floor", help="soak the engine's floor (bench/floor) instead")
     parser.add_argument("--minutes", type=int, required=True)
     parser.add_argument("--doc", help="Markdown file to write the results into")
     args = parser.parse_args()
@@ -144,11 +156,18 @@ def main():
     started_at = datetime.datetime.now(datetime.timezone.utc)
     with harness.Session(scenario="soak", name="soak", app=args.velmo) as session:
         session.standin.pages_dir = os.path.join(startup_bench.HERE, "pages")
-        samples = soak(session, args.velmo, args.minutes)
-    section = report(samples, args.minutes, started_at, load_before, load_average())
+        if args.floor:
+            program = Program("floor", lambda url, _: [args.floor, url, "--no-compositing",
+                                                       "--no-dmabuf"])
+            command = f"scripts/bench --soak {args.minutes} --floor"
+        else:
+            program = Program("Velmo Workspace", lambda url, _: [args.velmo])
+            command = f"scripts/bench --soak {args.minutes}"
+        samples = soak(session, program, args.minutes)
+    section = report(samples, args.minutes, started_at, load_before, load_average(), command)
     print()
     print(section)
-    if args.doc:
+    if args.doc and not args.floor:
         write_doc(args.doc, section, BEGIN, END)
 
 

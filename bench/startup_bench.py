@@ -340,6 +340,9 @@ def main():
     floor = Program("floor: bare WebKitGTK window", lambda url, _: [args.floor, url])
     floor_off = Program("floor, accelerated compositing off",
                         lambda url, _: [args.floor, url, "--no-compositing"])
+    # As the application renders where it turns compositing off (no GPU).
+    floor_plain = Program("floor, compositing and DMA-BUF renderer off",
+                          lambda url, _: [args.floor, url, "--no-compositing", "--no-dmabuf"])
     velmo = Program("Velmo Workspace", lambda url, _: [args.velmo])
     velmo_on = Program("Velmo Workspace, compositing forced on", lambda url, _: [args.velmo],
                        {"VELMO_ACCELERATED_COMPOSITING": "on"})
@@ -352,9 +355,9 @@ def main():
     with harness.Session(scenario="start", name="bench", app=args.velmo) as session:
         session.standin.pages_dir = os.path.join(HERE, "pages")
         prepare_desktop(session)
-        programs = [floor, floor_off, velmo, velmo_on]
+        programs = [floor, floor_off, floor_plain, velmo, velmo_on]
         if args.chromium:
-            programs.insert(2, chromium_program(args.chromium,
+            programs.insert(3, chromium_program(args.chromium,
                                                 spki_hash(session.standin.certificates.leaf_cert)))
         names = [program.name for program in programs]
         results = run_startup_rounds(session, programs, args.rounds)
@@ -370,9 +373,10 @@ def main():
              f"{load_before} before, {load_after} after.", ""]
     # --rounds 0 measures the bridge (and idle CPU) only.
     if args.rounds > 0:
-        pairs = [(velmo.name, floor.name), (velmo.name, floor_off.name)]
+        pairs = [(velmo.name, floor.name), (velmo.name, floor_off.name),
+                 (velmo.name, floor_plain.name)]
         if args.chromium:
-            pairs.append((velmo.name, programs[2].name))
+            pairs.append((velmo.name, programs[3].name))
         pairs.append((velmo_on.name, floor.name))
         lines += startup_section(names, results, pairs)
     if args.idle_rounds > 0:

@@ -1,8 +1,10 @@
 // The engine's floor: the least a WebKitGTK window program does to show one page. The start-up
 // benchmark compares the application against it; `--bridge` adds a script message handler with
 // reply, the engine's cheapest page-to-native round trip, for the bridge benchmark.
+// `--no-dmabuf` turns the engine's DMA-BUF renderer off, as the application does when it turns
+// accelerated compositing off.
 //
-//   webkit-floor URL [--no-compositing] [--bridge]
+//   webkit-floor URL [--no-compositing] [--no-dmabuf] [--bridge]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -18,6 +20,7 @@ namespace {
 struct Options {
   const char* url = nullptr;
   bool compositing = true;
+  bool dmabuf = true;
   bool bridge = false;
 };
 
@@ -34,6 +37,8 @@ bool parse(int argc, char** argv, Options& options) {
     const std::string_view arg = argv[i];
     if (arg == "--no-compositing") {
       options.compositing = false;
+    } else if (arg == "--no-dmabuf") {
+      options.dmabuf = false;
     } else if (arg == "--bridge") {
       options.bridge = true;
     } else if (!arg.starts_with("--") && options.url == nullptr) {
@@ -50,9 +55,11 @@ bool parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s URL [--no-compositing] [--bridge]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s URL [--no-compositing] [--no-dmabuf] [--bridge]\n", argv[0]);
     return 2;
   }
+  // Read by the engine when it sets up its first web view; no other thread runs yet.
+  if (!options.dmabuf) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
   gtk_init(&argc, &argv);
 
   // The view takes its own reference to the manager; the window owns the view.

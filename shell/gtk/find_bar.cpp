@@ -26,7 +26,9 @@ FindBar::FindBar(WebKitWebView* view)
   gtk_container_add(GTK_CONTAINER(bar_.get()), box);
   gtk_search_bar_connect_entry(bar_.get(), GTK_ENTRY(entry_));
   gtk_search_bar_set_show_close_button(bar_.get(), TRUE);
-  gtk_widget_show(GTK_WIDGET(bar_.get()));
+  // Hidden until first opened: drawing the entry's icons loads the SVG library (about 5 MiB of
+  // the window's memory), which a window that is never searched does without.
+  gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 
   g_signal_connect(entry_, "search-changed", G_CALLBACK(&FindBar::on_search_changed), this);
   g_signal_connect(entry_, "activate", G_CALLBACK(&FindBar::on_next), this);
@@ -45,6 +47,7 @@ FindBar::~FindBar() {
 }
 
 void FindBar::open() {
+  gtk_widget_show(GTK_WIDGET(bar_.get()));
   gtk_search_bar_set_search_mode(bar_.get(), TRUE);
   gtk_widget_grab_focus(GTK_WIDGET(entry_));
   gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);

@@ -132,6 +132,7 @@ std::expected<void, std::string> GtkShell::build() {
   // WM_CLASS and the Wayland app id: the desktop entry is named after the identifier.
   g_set_prgname(context_.app_definition.identifier.c_str());
   g_set_application_name(context_.product_info.name.c_str());
+  prepare_rendering();  // first: the next line starts GDBus's worker thread
   InstanceClaim::connect_early();
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");

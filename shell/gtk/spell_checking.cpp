@@ -2,6 +2,7 @@
 
 #include <enchant.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,12 @@ std::vector<std::string> locale_names() {
 }
 
 std::vector<std::string> installed_locale_languages() {
-  const EnchantBrokerPtr broker(enchant_broker_init());
-  if (!broker) return {};
+  // Made at the first question: a locale without a language (C, POSIX) never loads enchant's
+  // providers.
+  EnchantBrokerPtr broker;
   return spelling_languages(locale_names(), [&](const std::string& tag) {
-    return enchant_broker_dict_exists(broker.get(), tag.c_str()) != 0;
+    if (!broker) broker = EnchantBrokerPtr(enchant_broker_init());
+    return broker && enchant_broker_dict_exists(broker.get(), tag.c_str()) != 0;
   });
 }
 
@@ -32,6 +35,21 @@ std::string joined(const std::vector<std::string>& parts) {
   std::string text;
   for (const auto& part : parts) text += (text.empty() ? "" : ", ") + part;
   return text;
+}
+
+void set_up(WebKitWebContext* context) {
+  static const std::vector<std::string> languages = installed_locale_languages();
+  if (languages.empty()) {
+    webkit_web_context_set_spell_checking_enabled(context, FALSE);
+    log::debug("spell checking off: no dictionary for the languages of the locale");
+    return;
+  }
+  std::vector<const char*> list;
+  for (const auto& language : languages) list.push_back(language.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_spell_checking_languages(context, list.data());
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
+  log::debug("spell checking in " + joined(languages));
 }
 
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
@@ -65,18 +83,25 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
 }  // namespace
 
 void apply_spell_checking(WebKitWebContext* context) {
-  static const std::vector<std::string> languages = installed_locale_languages();
-  if (languages.empty()) {
-    webkit_web_context_set_spell_checking_enabled(context, FALSE);
-    log::debug("spell checking off: no dictionary for the languages of the locale");
-    return;
-  }
-  std::vector<const char*> list;
-  for (const auto& language : languages) list.push_back(language.c_str());
-  list.push_back(nullptr);
-  webkit_web_context_set_spell_checking_languages(context, list.data());
-  webkit_web_context_set_spell_checking_enabled(context, TRUE);
-  log::debug("spell checking in " + joined(languages));
+  // At the loop's first idle moment: asking enchant and loading the dictionaries (several
+  // milliseconds) waits until the first page's load has begun, long before anyone types. A weak
+  // reference: a context released before then (its processes end with it) is left alone.
+  auto weak = std::make_unique<GWeakRef>();
+  g_weak_ref_init(weak.get(), context);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        if (const auto held =
+                adopt(static_cast<GObject*>(g_weak_ref_get(static_cast<GWeakRef*>(data))))) {
+          set_up(WEBKIT_WEB_CONTEXT(held.get()));
+        }
+        return G_SOURCE_REMOVE;
+      },
+      weak.release(),
+      [](gpointer data) {
+        const std::unique_ptr<GWeakRef> owned(static_cast<GWeakRef*>(data));
+        g_weak_ref_clear(owned.get());
+      });
 }
 
 void watch_context_menus(WebKitWebView* view) {

@@ -6,7 +6,8 @@
 
 namespace velmo::shell::gtk {
 
-// Main thread. The languages are looked up once per process.
+// Main thread; the languages are looked up once per process, and set at the loop's next idle
+// moment.
 void apply_spell_checking(WebKitWebContext* context);
 
 // Logs at debug level what the engine offers in the context menu of an editable field: how

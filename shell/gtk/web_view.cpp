@@ -11,16 +11,23 @@
 namespace velmo::shell::gtk {
 namespace {
 
-// Decided once per process, at the first web view, and logged once.
+// The engine's variable that turns its DMA-BUF renderer off.
+constexpr const char* kDmabufRendererOff = "WEBKIT_DISABLE_DMABUF_RENDERER";
+
+// What the machine tells without a GL context.
+RenderingFacts cheap_facts() {
+  RenderingFacts facts;
+  if (const char* value = std::getenv(kCompositingOverride)) facts.override_value = value;
+  facts.render_node = has_render_node();
+  return facts;
+}
+
+// Decided once per process, at the first web view or before, and logged once.
 const RenderingChoice& rendering_choice() {
   static const RenderingChoice choice = [] {
-    RenderingFacts facts;
-    if (const char* value = std::getenv(kCompositingOverride)) facts.override_value = value;
-    facts.render_node = has_render_node();
+    RenderingFacts facts = cheap_facts();
     // Creating a GL context takes a moment: only done when the answer can change the choice.
-    if (facts.render_node && !override_decides(facts.override_value)) {
-      facts.gl_renderer = read_gl_renderer();
-    }
+    if (needs_gl_renderer(facts)) facts.gl_renderer = read_gl_renderer();
     auto made = choose_rendering(facts);
     if (facts.override_value && !made.forced) {
       log::warning(std::string(kCompositingOverride) + ": expected on or off, got '" +
@@ -58,6 +65,15 @@ void apply_settings(WebKitSettings* settings, const definition::WindowDefinition
 }
 
 }  // namespace
+
+void prepare_rendering() {
+  // Where the choice waits for a GL context it is made at the first web view, too late to
+  // change the environment safely; the DMA-BUF renderer then stays.
+  if (needs_gl_renderer(cheap_facts()) || rendering_choice().accelerated) return;
+  g_setenv(kDmabufRendererOff, "1", FALSE);  // a value the user set stays
+  log::debug(std::string("pages are not composited: ") + kDmabufRendererOff + "=" +
+             g_getenv(kDmabufRendererOff));
+}
 
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* scripts,
                                const definition::WindowDefinition& settings,

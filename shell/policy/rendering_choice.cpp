@@ -37,6 +37,10 @@ bool override_decides(const std::optional<std::string>& value) {
   return value == "on" || value == "off";
 }
 
+bool needs_gl_renderer(const RenderingFacts& facts) {
+  return facts.render_node && !override_decides(facts.override_value);
+}
+
 RenderingChoice choose_rendering(const RenderingFacts& facts) {
   std::string ignored;
   if (override_decides(facts.override_value)) {

@@ -31,6 +31,10 @@ RenderingChoice choose_rendering(const RenderingFacts& facts);
 // Whether the override's value decides by itself, so the machine need not be asked.
 bool override_decides(const std::optional<std::string>& value);
 
+// Whether the choice waits for the GL renderer's name: only a machine with a render node can
+// composite in hardware, and only there does the name matter.
+bool needs_gl_renderer(const RenderingFacts& facts);
+
 // A GL renderer that rasterises on the CPU (Mesa's llvmpipe, softpipe, swrast).
 bool is_software_renderer(std::string_view renderer);
 

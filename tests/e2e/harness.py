@@ -568,7 +568,8 @@ class Session:
         return Profile(os.path.join(self.root, f"profile-{self._profiles}"))
 
     def launch(self, profile=None, display=True, extra_env=None, trust_standin=True):
-        """Starts the application; display=False starts it with no display at all."""
+        """Starts the application; display=False starts it with no display at all. A variable
+        that extra_env sets to None is left out of the environment."""
         profile = profile or self.new_profile()
         env = self._base_env()
         env.update(profile.env())
@@ -580,6 +581,8 @@ class Session:
             env.pop("WAYLAND_DISPLAY", None)
             env.pop("GDK_BACKEND", None)
         env.update(extra_env or {})
+        for name in [name for name, value in env.items() if value is None]:
+            del env[name]  # extra_env names it with None: left out
         if trust_standin:
             argv = ["unshare", "-m", "--propagation", "private", "sh", "-c",
                     'mount --bind "$0" ' + SYSTEM_BUNDLE + ' && exec "$1"',

@@ -1,4 +1,5 @@
-"""The rendering choice as the debug log tells it: by the machine, or forced by the variable."""
+"""The rendering choice as the debug log tells it: by the machine, or forced by the variable; and
+the engine's DMA-BUF renderer, which goes with compositing, as the web process inherits it."""
 
 import os
 import re
@@ -60,6 +61,40 @@ class RenderingChoiceTest(SessionTestCase, unittest.TestCase):
         self.assertIn("ignored VELMO_ACCELERATED_COMPOSITING='maybe'", reason)
         if not machine_has_render_node():
             self.assertEqual(state, "off")
+
+    def test_the_dma_buf_renderer_goes_when_pages_are_not_composited(self):
+        # (override, the user's own value of the engine's variable, the web process's value)
+        machine = None if machine_has_render_node() else "1"
+        cases = [(None, None, machine), ("off", None, "1"), ("on", None, None), ("off", "0", "0")]
+        for value, users, expected in cases:
+            with self.subTest(override=value, users=users):
+                self.assertEqual(self.web_process_dmabuf_variable(value, users), expected)
+
+    def web_process_dmabuf_variable(self, value, users):
+        extra = {"VELMO_ACCELERATED_COMPOSITING": value, DMABUF_OFF: users}
+        since = self.standin.mark()
+        run = self.session.launch(extra_env=extra)
+        try:
+            self.standin.wait_report("load", timeout=90, since=since)
+            web = [pid for pid in run.process_tree() if comm(pid).startswith("WebKitWebProces")]
+            self.assertEqual(len(web), 1, "one web process")
+            with open(f"/proc/{web[0]}/environ", "rb") as environ:
+                variables = dict(entry.decode(errors="replace").partition("=")[::2]
+                                 for entry in environ.read().split(b"\0") if entry)
+        finally:
+            self.close_and_expect_zero(run)
+        return variables.get(DMABUF_OFF)
+
+
+DMABUF_OFF = "WEBKIT_DISABLE_DMABUF_RENDERER"
+
+
+def comm(pid):
+    try:
+        with open(f"/proc/{pid}/comm", encoding="utf-8", errors="replace") as name:
+            return name.read().strip()
+    except OSError:
+        return ""
 
 
 if __name__ == "__main__":

@@ -56,6 +56,19 @@ TEST(RenderingChoice, MachineAndOverrideDecide) {
   }
 }
 
+TEST(RenderingChoice, OnlyARenderNodeWithoutADecidingOverrideWaitsForTheRenderer) {
+  const std::optional<std::string> none;
+  const std::pair<RenderingFacts, bool> cases[] = {
+      {{false, none, none}, false},  {{true, none, none}, true},  {{true, none, "on"}, false},
+      {{true, none, "off"}, false},  {{true, none, "yes"}, true}, {{false, none, "maybe"}, false},
+      {{false, none, "off"}, false},
+  };
+  for (const auto& [facts, needed] : cases) {
+    EXPECT_EQ(needs_gl_renderer(facts), needed)
+        << facts.render_node << " " << facts.override_value.value_or("(unset)");
+  }
+}
+
 TEST(RenderingChoice, SoftwareRenderersAreRecognised) {
   const std::pair<const char*, bool> cases[] = {
       {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
