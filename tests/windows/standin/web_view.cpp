@@ -431,7 +431,7 @@ HRESULT View::CallDevToolsProtocolMethod(
   if (parsed.is_discarded()) return E_INVALIDARG;
   Engine::get().record("devtools_protocol", {{"method", to_utf8(method)}, {"parameters", parsed}});
   if (done != nullptr) {
-    auto handler = ComPtr<ICoreWebView2CallDevToolsProtocolMethodCompletedHandler>::share(done);
+    auto handler = ComPtr<ICoreWebView2CallDevToolsProtocolMethodCompletedHandler>::retain(done);
     Engine::get().post([handler] { handler->Invoke(S_OK, L"{}"); });
   }
   return S_OK;
