@@ -6,6 +6,8 @@
 #include <fstream>
 #include <limits>
 
+#include "support/path_text/path_text.h"
+
 namespace velmo::shell {
 namespace {
 
@@ -17,28 +19,31 @@ Json image_answer(PageState& state, const CommandRequest& request, RgbaImage ima
 }
 
 // Only a regular file, and no more than kMaxImageFileBytes of it: a device (/dev/zero), a pipe
-// or a file that grows while it is read would otherwise be read without end.
-std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::string& path) {
+// or a file that grows while it is read would otherwise be read without end. `text` is the
+// page's path, in UTF-8.
+std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::string& text) {
+  const auto path = support::path_from_utf8(text);
+  if (!path) return std::unexpected("cannot read \"" + text + "\": " + path.error());
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error) return std::unexpected("cannot read \"" + path + "\": " + error.message());
+  const auto status = std::filesystem::status(*path, error);
+  if (error) return std::unexpected("cannot read \"" + text + "\": " + error.message());
   if (!std::filesystem::is_regular_file(status)) {
-    return std::unexpected("cannot read \"" + path + "\": not a regular file");
+    return std::unexpected("cannot read \"" + text + "\": not a regular file");
   }
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return std::unexpected("cannot read \"" + path + "\": " + error.message());
+  const auto size = std::filesystem::file_size(*path, error);
+  if (error) return std::unexpected("cannot read \"" + text + "\": " + error.message());
   if (size > kMaxImageFileBytes) {
-    return std::unexpected("cannot read \"" + path + "\": larger than " +
+    return std::unexpected("cannot read \"" + text + "\": larger than " +
                            std::to_string(kMaxImageFileBytes) + " bytes");
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::unexpected("cannot read \"" + path + "\": " + std::strerror(errno));
+  std::ifstream file(*path, std::ios::binary);
+  if (!file) return std::unexpected("cannot read \"" + text + "\": " + std::strerror(errno));
   // One byte more than the size shows a file that grew since.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (file.bad()) return std::unexpected("cannot read \"" + path + "\"");
+  if (file.bad()) return std::unexpected("cannot read \"" + text + "\"");
   if (static_cast<std::uintmax_t>(file.gcount()) > size) {
-    return std::unexpected("cannot read \"" + path + "\": it changed while it was read");
+    return std::unexpected("cannot read \"" + text + "\": it changed while it was read");
   }
   bytes.resize(static_cast<std::size_t>(file.gcount()));
   return bytes;

@@ -4,16 +4,26 @@
 #include <system_error>
 
 #include "shell/policy/path_rules.h"
+#include "support/path_text/path_text.h"
 
 namespace velmo::shell {
 namespace {
 
 namespace fs = std::filesystem;
 using definition::FolderKind;
+using support::path_from_utf8;
+using support::utf8_text;
 
 constexpr std::string_view kFolderNames =
     "appConfig, appData, appLocalData, appCache, appLog, home, desktop, document, download, "
     "picture, audio, video, cache, config, data, localData, temp, executable";
+
+// A rule's text or truth as the answer, its failure as the command's error.
+template <typename T>
+CommandResult answer(const CommandArgs& args, const std::expected<T, std::string>& value) {
+  if (!value) return std::unexpected(args.error(value.error()));
+  return Json(*value);
+}
 
 }  // namespace
 
@@ -52,14 +62,14 @@ std::expected<fs::path, std::string> PathGroup::folder(const std::string& name) 
 }
 
 PathGroup::PathGroup(UserFolders folders) : TableGroup("path"), folders_(std::move(folders)) {
-  using Rule = std::string (*)(std::string_view);
+  using Rule = PathText (*)(std::string_view);
   for (const auto& [command, rule] : {std::pair<const char*, Rule>{"dirname", &path_dirname},
                                       {"extname", &path_extname},
                                       {"normalize", &path_normalize}}) {
     add(command, [rule](const CommandRequest&, const CommandArgs& args) -> CommandResult {
       auto path = args.string("path");
       if (!path) return std::unexpected(path.error());
-      return Json(rule(*path));
+      return answer(args, rule(*path));
     });
   }
   add("basename", [](const CommandRequest&, const CommandArgs& args) -> CommandResult {
@@ -67,17 +77,17 @@ PathGroup::PathGroup(UserFolders folders) : TableGroup("path"), folders_(std::mo
     if (!path) return std::unexpected(path.error());
     auto ext = args.optional_string("ext");
     if (!ext) return std::unexpected(ext.error());
-    return Json(path_basename(*path, ext->value_or("")));
+    return answer(args, path_basename(*path, ext->value_or("")));
   });
   add("is_absolute", [](const CommandRequest&, const CommandArgs& args) -> CommandResult {
     auto path = args.string("path");
     if (!path) return std::unexpected(path.error());
-    return Json(path_is_absolute(*path));
+    return answer(args, path_is_absolute(*path));
   });
   add("join", [](const CommandRequest&, const CommandArgs& args) -> CommandResult {
     auto paths = args.strings("paths");
     if (!paths) return std::unexpected(paths.error());
-    return Json(path_join(*paths));
+    return answer(args, path_join(*paths));
   });
   add("resolve", [](const CommandRequest&, const CommandArgs& args) -> CommandResult {
     auto paths = args.strings("paths");
@@ -86,7 +96,7 @@ PathGroup::PathGroup(UserFolders folders) : TableGroup("path"), folders_(std::mo
     const fs::path base = fs::current_path(error);
     if (error)
       return std::unexpected(args.error("the working folder is unknown: " + error.message()));
-    return Json(path_resolve(*paths, base));
+    return answer(args, path_resolve(*paths, base));
   });
   add("resolve_directory", [this](const CommandRequest&, const CommandArgs& args) -> CommandResult {
     auto name = args.string("directory");
@@ -95,20 +105,22 @@ PathGroup::PathGroup(UserFolders folders) : TableGroup("path"), folders_(std::mo
     if (!sub) return std::unexpected(sub.error());
     auto base = folder(*name);
     if (!base) return std::unexpected(args.error(base.error()));
-    if (!*sub || (*sub)->empty()) return Json(path_normalize(base->string()));
+    const fs::path folder = normal_path(*base);
+    if (!*sub || (*sub)->empty()) return answer(args, utf8_text(folder));
+    const auto relative = path_from_utf8(**sub);
+    if (!relative) return std::unexpected(args.error(relative.error()));
     // Rooted, not only absolute: on Windows "\\etc" has no drive but would still replace the
     // folder's path below.
-    if (fs::path(**sub).has_root_path()) {
+    if (relative->has_root_path()) {
       return std::unexpected(args.error("argument \"path\" must be relative to the folder"));
     }
     // Lexically, as the rest of this group: ".." may step within the folder, never out of it.
-    const fs::path folder(path_normalize(base->string()));
-    const fs::path resolved(path_normalize((folder / **sub).string()));
+    const fs::path resolved = normal_path(folder / *relative);
     const fs::path inside = resolved.lexically_relative(folder);
     if (inside.empty() || *inside.begin() == "..") {
       return std::unexpected(args.error("argument \"path\" must stay inside the folder"));
     }
-    return Json(resolved.string());
+    return answer(args, utf8_text(resolved));
   });
 }
 

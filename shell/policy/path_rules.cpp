@@ -1,13 +1,16 @@
 #include "shell/policy/path_rules.h"
 
+#include "support/path_text/path_text.h"
+
 namespace velmo::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using support::path_from_utf8;
+using support::utf8_text;
 
 // The path without trailing separators, unless it is all root.
-fs::path trimmed(std::string_view text) {
-  fs::path path{std::string(text)};
+fs::path trimmed(fs::path path) {
   while (!path.empty() && !path.has_filename() && path != path.root_path()) {
     path = path.parent_path();
   }
@@ -16,42 +19,54 @@ fs::path trimmed(std::string_view text) {
 
 }  // namespace
 
-std::string path_basename(std::string_view path, std::string_view suffix) {
-  const fs::path name = trimmed(path).filename();
-  std::string text = name.string();
-  if (!suffix.empty() && text.size() > suffix.size() && text.ends_with(suffix)) {
-    text.resize(text.size() - suffix.size());
+PathText path_basename(std::string_view path, std::string_view suffix) {
+  const auto whole = path_from_utf8(path);
+  if (!whole) return std::unexpected(whole.error());
+  auto text = utf8_text(trimmed(*whole).filename());
+  if (text && !suffix.empty() && text->size() > suffix.size() && text->ends_with(suffix)) {
+    text->resize(text->size() - suffix.size());
   }
   return text;
 }
 
-std::string path_dirname(std::string_view path) {
-  const fs::path whole = trimmed(path);
+PathText path_dirname(std::string_view path) {
+  const auto read = path_from_utf8(path);
+  if (!read) return std::unexpected(read.error());
+  const fs::path whole = trimmed(*read);
   if (whole.empty()) return ".";
-  if (whole == whole.root_path()) return whole.string();
+  if (whole == whole.root_path()) return utf8_text(whole);
   const fs::path parent = whole.parent_path();
   if (parent.empty()) return ".";
-  return trimmed(parent.string()).string();
+  return utf8_text(trimmed(parent));
 }
 
-std::string path_extname(std::string_view path) {
-  const std::string name = trimmed(path).filename().string();
-  if (name == "." || name == "..") return {};
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return {};
-  return name.substr(dot);
+PathText path_extname(std::string_view path) {
+  const auto name = path_basename(path);
+  if (!name) return name;
+  if (*name == "." || *name == "..") return std::string();
+  const auto dot = name->rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::string();
+  return name->substr(dot);
 }
 
-bool path_is_absolute(std::string_view path) { return fs::path(std::string(path)).is_absolute(); }
-
-std::string path_normalize(std::string_view path) {
-  if (path.empty()) return ".";
-  fs::path normal = fs::path(std::string(path)).lexically_normal();
-  const std::string text = trimmed(normal.string()).string();
-  return text.empty() ? "." : text;
+std::expected<bool, std::string> path_is_absolute(std::string_view path) {
+  const auto read = path_from_utf8(path);
+  if (!read) return std::unexpected(read.error());
+  return read->is_absolute();
 }
 
-std::string path_join(const std::vector<std::string>& parts) {
+fs::path normal_path(const fs::path& path) {
+  const fs::path normal = trimmed(path.lexically_normal());
+  return normal.empty() ? fs::path(".") : normal;
+}
+
+PathText path_normalize(std::string_view path) {
+  const auto read = path_from_utf8(path);
+  if (!read) return std::unexpected(read.error());
+  return utf8_text(normal_path(*read));
+}
+
+PathText path_join(const std::vector<std::string>& parts) {
   std::string joined;
   for (const std::string& part : parts) {
     if (part.empty()) continue;
@@ -61,12 +76,15 @@ std::string path_join(const std::vector<std::string>& parts) {
   return path_normalize(joined);
 }
 
-std::string path_resolve(const std::vector<std::string>& parts, const fs::path& base) {
+PathText path_resolve(const std::vector<std::string>& parts, const fs::path& base) {
   fs::path resolved = base;
   for (const std::string& part : parts) {
-    if (!part.empty()) resolved /= part;
+    if (part.empty()) continue;
+    const auto read = path_from_utf8(part);
+    if (!read) return std::unexpected(read.error());
+    resolved /= *read;
   }
-  return path_normalize(resolved.string());
+  return utf8_text(normal_path(resolved));
 }
 
 }  // namespace velmo::shell

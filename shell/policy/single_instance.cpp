@@ -1,5 +1,7 @@
 #include "shell/policy/single_instance.h"
 
+#include "support/path_text/path_text.h"
+
 namespace velmo::shell {
 
 InstanceVerdict decide_instance(BusClaim bus, ProfileLock lock) {
@@ -10,8 +12,9 @@ InstanceVerdict decide_instance(BusClaim bus, ProfileLock lock) {
 
 std::string profile_in_use_message(std::string_view product_name, BusClaim bus,
                                    const std::filesystem::path& profile) {
-  std::string message =
-      std::string(product_name) + " is already running with the profile " + profile.string() + ". ";
+  const auto folder = support::utf8_text(profile);
+  std::string message = std::string(product_name) + " is already running with the profile " +
+                        folder.value_or("folder, whose name is no Unicode text") + ". ";
   if (bus == BusClaim::kNoBus) {
     message +=
         "There is no session bus, so its window cannot be brought to the front: "

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 #ifndef _WIN32
 #include <stdlib.h>
 #endif
@@ -10,6 +12,7 @@
 #include "shell/groups/image_group.h"
 #include "shell/groups/menu_group.h"
 #include "tests/shell/groups/group_call.h"
+#include "tests/shell/non_ascii_names.h"
 
 namespace velmo::shell {
 namespace {
@@ -95,6 +98,34 @@ TEST(ImageGroup, MakesReadsAndRefusesImages) {
 #endif
   // Another web view's image is not this page's.
   EXPECT_FALSE(call(images, "size", {{"rid", *made}}, "other").has_value());
+}
+
+TEST(ImageGroup, ReadsFilesWhosePathsAreNotAscii) {
+  PageState state;
+  ImageGroup images(state, std::make_shared<TestDecoder>());
+  namespace fs = std::filesystem;
+  // A folder of this run's own, named as no other run names it, removed however the test ends.
+  struct OwnFolder {
+    fs::path path =
+        fs::temp_directory_path() / ("velmo-image-" + std::to_string(std::random_device{}()));
+    ~OwnFolder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } own;
+  const fs::path& folder = own.path;
+  ASSERT_TRUE(fs::create_directory(folder));
+  const std::u8string folder_utf8 = (folder / "").u8string();
+  const std::string folder_text(folder_utf8.begin(), folder_utf8.end());
+  for (const NonAsciiName& name : kNonAsciiNames) {
+    SCOPED_TRACE(name.utf8);
+    ASSERT_TRUE(fs::create_directory(folder / native(name)));
+    std::ofstream(folder / native(name) / native(name), std::ios::binary) << "IMG\x01\x02\x03\x04";
+    const std::string page_path = folder_text + name.utf8 + "/" + name.utf8;
+    const auto read = call(images, "from_path", {{"path", page_path}});
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(call(images, "rgba", {{"rid", *read}}), Json({1, 2, 3, 4}));
+  }
 }
 
 TEST(MenuGroup, BuildsChangesAndShowsMenus) {

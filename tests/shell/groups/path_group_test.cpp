@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/policy/path_rules.h"
 #include "tests/shell/groups/group_call.h"
+#include "tests/shell/non_ascii_names.h"
 
 namespace velmo::shell {
 namespace {
@@ -42,8 +45,8 @@ TEST(PathRules, TakePathsApartByTheHostsRules) {
   }
   EXPECT_EQ(path_basename("/a/b.html", ".html"), "b");
   EXPECT_EQ(path_basename("/a/.html", ".html"), ".html");  // the whole name stays
-  EXPECT_TRUE(path_is_absolute("/a"));
-  EXPECT_FALSE(path_is_absolute("a/b"));
+  EXPECT_EQ(path_is_absolute("/a"), true);
+  EXPECT_EQ(path_is_absolute("a/b"), false);
 }
 
 TEST(PathRules, JoinKeepsGoingAndResolveStartsOver) {
@@ -111,6 +114,80 @@ TEST(PathGroup, ResolvesTheUsualFolders) {
   EXPECT_EQ(call(group, "is_absolute", {{"path", "rel"}}), Json(false));
   EXPECT_EQ(call(group, "join", {{"paths", "/a"}}).error(),
             "Command plugin:path|join: argument \"paths\" must be an array of strings");
+}
+
+#ifdef _WIN32
+const std::filesystem::path kRoot(L"C:\\Users");
+constexpr std::string_view kRootText = "C:\\Users";
+constexpr char kSeparator = '\\';
+#else
+const std::filesystem::path kRoot("/home");
+constexpr std::string_view kRootText = "/home";
+constexpr char kSeparator = '/';
+#endif
+
+// The parts joined with the host's separator, as the group answers them.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) {
+    if (!text.empty()) text += kSeparator;
+    text += part;
+  }
+  return text;
+}
+
+TEST(PathRules, KeepPageTextInUtf8) {
+  for (const NonAsciiName& name : kNonAsciiNames) {
+    SCOPED_TRACE(name.utf8);
+    const std::string file = std::string(name.utf8) + ".txt";
+    const std::string whole = joined({kRootText, name.utf8, file});
+    EXPECT_EQ(path_join({std::string(kRootText), name.utf8, "a/..", file}), whole);
+    EXPECT_EQ(path_normalize(std::string(kRootText) + "/" + name.utf8 + "/./" + file + "/"), whole);
+    EXPECT_EQ(path_basename(whole), file);
+    EXPECT_EQ(path_basename(whole, ".txt"), name.utf8);
+    EXPECT_EQ(path_dirname(whole), joined({kRootText, name.utf8}));
+    EXPECT_EQ(path_extname(whole), ".txt");
+    EXPECT_EQ(path_is_absolute(whole), true);
+    EXPECT_EQ(path_resolve({name.utf8, "..", name.utf8}, kRoot), joined({kRootText, name.utf8}));
+  }
+}
+
+TEST(PathGroup, AnswersFoldersWithNonAsciiNamesInUtf8) {
+  for (const NonAsciiName& name : kNonAsciiNames) {
+    SCOPED_TRACE(name.utf8);
+    UserFolders folders;
+    folders.identifier = "com.example.app";
+    folders.home = kRoot / native(name);
+    folders.bases.configuration = kRoot / native(name) / "config";
+    PathGroup group(folders);
+    const std::string home = joined({kRootText, name.utf8});
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}}), Json(home));
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", "appConfig"}}),
+              Json(joined({home, "config", "com.example.app"})));
+    const std::string sub = std::string(name.utf8) + "/../" + name.utf8 + ".txt";
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}, {"path", sub}}),
+              Json(joined({home, std::string(name.utf8) + ".txt"})));
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}, {"path", "../x"}}).error(),
+              "Command plugin:path|resolve_directory: argument \"path\" must stay inside the "
+              "folder");
+    EXPECT_EQ(call(group, "join", {{"paths", {home, "a", "..", name.utf8}}}),
+              Json(joined({home, name.utf8})));
+    EXPECT_EQ(call(group, "normalize", {{"path", home + "/./"}}), Json(home));
+  }
+}
+
+TEST(PathGroup, RefusesPathsThatAreNoUnicodeText) {
+  UserFolders folders;
+#ifdef _WIN32
+  folders.home = kRoot / std::wstring{L'a', wchar_t(0xD800), L'b'};  // an unpaired surrogate
+#else
+  folders.home = kRoot / "a\xff";  // not UTF-8
+#endif
+  PathGroup group(folders);
+  EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}}).error(),
+            "Command plugin:path|resolve_directory: the path is not Unicode text");
+  EXPECT_EQ(call(group, "normalize", {{"path", "a\xff"}}).error(),
+            "Command plugin:path|normalize: the path is not UTF-8 text");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/policy/permission_prompt.h"
 #include "shell/policy/shortcuts.h"
 #include "shell/policy/single_instance.h"
+#include "tests/shell/non_ascii_names.h"
 
 namespace velmo::shell {
 namespace {
@@ -45,6 +46,22 @@ TEST(SingleInstance, MessageNamesTheProfileAndWhatToDo) {
   EXPECT_NE(no_bus.find("no session bus"), std::string::npos);
   const auto elsewhere = profile_in_use_message("V", BusClaim::kPrimary, "/p");
   EXPECT_NE(elsewhere.find("another desktop session"), std::string::npos);
+}
+
+TEST(SingleInstance, MessageWritesTheProfileInUtf8) {
+  for (const NonAsciiName& name : kNonAsciiNames) {
+    const auto message = profile_in_use_message("V", BusClaim::kNoBus, native(name));
+    EXPECT_NE(message.find(std::string("with the profile ") + name.utf8 + ". "), std::string::npos)
+        << message;
+  }
+#ifdef _WIN32
+  const std::filesystem::path no_text = std::wstring{L'p', wchar_t(0xD800)};  // lone surrogate
+#else
+  const std::filesystem::path no_text = "p\xff";  // not UTF-8
+#endif
+  EXPECT_NE(profile_in_use_message("V", BusClaim::kNoBus, no_text)
+                .find("with the profile folder, whose name is no Unicode text. "),
+            std::string::npos);
 }
 
 TEST(Shortcuts, KeysAndTheirCommands) {
