@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "support/path_text/path_text.h"
+
 namespace velmo::definition {
 namespace {
 
@@ -74,7 +76,11 @@ Status decode(const Json& value, std::string& out) {
 
 Status decode(const Json& value, std::filesystem::path& out) {
   if (!value.is_string()) return wrong("a path string");
-  out = std::filesystem::path(value.get<std::string>());
+  // JSON text is UTF-8; the narrow path constructor would read it in the C library's
+  // multibyte encoding on Windows.
+  auto path = support::path_from_utf8(value.get_ref<const std::string&>());
+  if (!path) return wrong("a path string in UTF-8");
+  out = std::move(*path);
   return {};
 }
 
