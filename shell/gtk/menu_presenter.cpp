@@ -7,6 +7,7 @@
 #include "shell/groups/image_group.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/webkit_ptr.h"
+#include "shell/policy/accelerator.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {
@@ -101,34 +102,15 @@ class MenuBuilder {
 }  // namespace
 
 std::string gtk_accelerator_text(std::string_view accelerator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t plus = accelerator.find('+', 1); plus != std::string_view::npos;
-       plus = accelerator.find('+', plus + 2)) {
-    parts.emplace_back(accelerator.substr(start, plus - start));
-    start = plus + 1;
-  }
-  parts.emplace_back(accelerator.substr(start));
-  std::string key = parts.back();
-  if (key.empty()) return {};
+  const auto parsed = parse_accelerator(accelerator);
+  if (!parsed) return {};
+  std::string key = parsed->key;
   if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
-  parts.pop_back();
   std::string modifiers;
-  for (std::string part : parts) {
-    std::ranges::transform(part, part.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (part == "cmdorctrl" || part == "commandorcontrol" || part == "ctrl" || part == "control" ||
-        part == "cmd" || part == "command") {
-      modifiers += "<Control>";
-    } else if (part == "shift") {
-      modifiers += "<Shift>";
-    } else if (part == "alt" || part == "option") {
-      modifiers += "<Alt>";
-    } else if (part == "super" || part == "meta") {
-      modifiers += "<Super>";
-    } else {
-      return {};
-    }
-  }
+  if (parsed->control) modifiers += "<Control>";
+  if (parsed->shift) modifiers += "<Shift>";
+  if (parsed->alt) modifiers += "<Alt>";
+  if (parsed->super) modifiers += "<Super>";
   return modifiers + key;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/groups/image_group.h"
+#include "shell/policy/accelerator.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/monitors.h"
 #include "shell/win32/wide_text.h"
@@ -228,32 +229,15 @@ BYTE modifiers_held() {
 }  // namespace
 
 std::optional<Win32Accelerator> win32_accelerator(std::string_view accelerator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  // A "+" right after a separator is the key itself ("Ctrl++").
-  for (std::size_t plus = accelerator.find('+', 1); plus != std::string_view::npos;
-       plus = accelerator.find('+', plus + 2)) {
-    parts.emplace_back(accelerator.substr(start, plus - start));
-    start = plus + 1;
-  }
-  parts.emplace_back(accelerator.substr(start));
-  const auto key = virtual_key(parts.back());
+  const auto parsed = parse_accelerator(accelerator);
+  // An accelerator table has no Windows-key modifier.
+  if (!parsed || parsed->super) return std::nullopt;
+  const auto key = virtual_key(parsed->key);
   if (!key) return std::nullopt;
-  parts.pop_back();
   Win32Accelerator result;
-  for (const std::string& part : parts) {
-    const std::string name = lower(part);
-    if (name == "cmdorctrl" || name == "commandorcontrol" || name == "ctrl" || name == "control" ||
-        name == "cmd" || name == "command") {
-      result.modifiers |= FCONTROL;
-    } else if (name == "shift") {
-      result.modifiers |= FSHIFT;
-    } else if (name == "alt" || name == "option") {
-      result.modifiers |= FALT;
-    } else {
-      return std::nullopt;  // Super, Meta, or no modifier at all
-    }
-  }
+  if (parsed->control) result.modifiers |= FCONTROL;
+  if (parsed->shift) result.modifiers |= FSHIFT;
+  if (parsed->alt) result.modifiers |= FALT;
   if (result.modifiers & FCONTROL) result.text += L"Ctrl+";
   if (result.modifiers & FSHIFT) result.text += L"Shift+";
   if (result.modifiers & FALT) result.text += L"Alt+";
