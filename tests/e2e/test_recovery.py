@@ -21,6 +21,15 @@ HIDDEN = "recovery bar hidden"
 CRASH_LINE = "the page's web process crashed (page https://localhost:8443); loading the page again"
 
 
+def process_ended(pid):
+    """Whether the process is gone or dead and only waiting to be collected."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except (OSError, IndexError):
+        return True
+
+
 def engine_processes(run, name):
     """Pids of the application's engine processes of one kind (by their executable's name)."""
     found = []
@@ -189,7 +198,10 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
         self.close_and_expect_zero(self.run_)
         print(f"ended {time.monotonic() - closed_at:.2f} s after the close")
         for pid in stopped:
-            self.assertFalse(os.path.exists(f"/proc/{pid}"), f"web process {pid} outlived it")
+            # A kill takes effect when the process next runs, and its new parent collects it a
+            # moment after: gone or a zombie, it has ended.
+            wait_until(lambda pid=pid: process_ended(pid), 5, 0.05,
+                       f"web process {pid} to end with the application")
 
     def test_a_killed_network_process_is_started_again_and_the_page_works(self):
         # Writes the network process still held would go with it, as in any crash.
