@@ -5,6 +5,7 @@ import time
 import unittest
 
 import Xlib.X
+import Xlib.error
 
 from harness import WINDOW_TITLE, HarnessError, SessionTestCase, wait_until
 
@@ -151,13 +152,13 @@ class NotificationClickTest(SessionTestCase, unittest.TestCase):
         cls.ready = session.standin.wait_report("click-ready", timeout=90)
         cls.window = cls.app.window()
         cls.first_call = session.wait_notify(lambda call: call.summary == "click-me")
-        cls.first = cls.activate("click-me")
+        cls.first = cls.activate("click-me", "first")
         cls.onclick = session.standin.wait_report("click-onclick", timeout=20)
         cls.listener = session.standin.wait_report("click-listener", timeout=20)
         cls.away_call = session.wait_notify(lambda call: call.summary == "click-away")
         session.standin.wait_report("away", timeout=30)
         cls.mark = session.standin.mark()
-        cls.second = cls.activate("click-away")
+        cls.second = cls.activate("click-away", "second")
         time.sleep(1.5)  # for a late delivery to show itself
         cls.reports_after = session.standin.reports()[cls.mark:]
         # GLib writes info lines to standard output.
@@ -165,9 +166,9 @@ class NotificationClickTest(SessionTestCase, unittest.TestCase):
             cls.log = out.read() + cls.app.stderr()
 
     @classmethod
-    def activate(cls, summary):
+    def activate(cls, summary, which):
         """Covers the window with another that has the keyboard, activates the one displayed
-        notification, and returns (covered before, raised after)."""
+        notification (the which-th activation), and returns (covered before, raised after)."""
         session = cls.session
         x = session.x()
         screen = x.screen()
@@ -190,19 +191,39 @@ class NotificationClickTest(SessionTestCase, unittest.TestCase):
             # Whether the activation reached the shell tells a lost click from a lost raise.
             with open(cls.app.stdout_path, encoding="utf-8", errors="replace") as out:
                 reached = "window brought to the front for a notification" in out.read()
-            raise HarnessError(f"{error} (the shell logged the activation: {reached})") from error
+            on_top, focused = cls.front_and_keyboard()
+            raise HarnessError(f"{error} after the {which} activation ({summary!r}): in front: "
+                               f"{on_top}, keyboard focus: {focused}, the shell logged the "
+                               f"activation: {reached}") from error
         cover.destroy()
         x.sync()
         return covered, raised
 
     @classmethod
-    def raised(cls):
+    def front_and_keyboard(cls):
+        """(whether the window is in front, whether it has the keyboard focus).
+
+        In front is the topmost of the viewable windows that are stacked as top-levels.
+        Override-redirect windows stay above those by design: the bubble of the notification
+        that the page raises as soon as it is clicked may cover the window at once."""
         x = cls.session.x()
-        on_top = x.screen().root.query_tree().children[-1].id == cls.window.id
+        stacked = []
+        for window in x.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+            except Xlib.error.XError:
+                continue  # gone since the query
+            if attributes.map_state == Xlib.X.IsViewable and not attributes.override_redirect:
+                stacked.append(window.id)
+        on_top = bool(stacked) and stacked[-1] == cls.window.id
         focus = x.get_input_focus().focus
         focused = not isinstance(focus, int) and (
             focus.id == cls.window.id or focus.query_tree().parent.id == cls.window.id)
-        return on_top and focused
+        return on_top, focused
+
+    @classmethod
+    def raised(cls):
+        return all(cls.front_and_keyboard())
 
     def test_the_notification_offers_the_default_action(self):
         for call in (self.first_call, self.away_call):
