@@ -61,6 +61,7 @@ struct WindowState {
   bool minimized = false;
   bool resizable = true;
   bool visible = false;
+  bool operator==(const WindowState&) const = default;
 };
 
 enum class Theme { kLight, kDark };

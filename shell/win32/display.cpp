@@ -1,19 +1,11 @@
 #include "shell/win32/display.h"
 
 namespace velmo::shell::win32 {
-namespace {
-
-PixelRect pixels(const ScreenArea& area) {
-  return PixelRect{.position = {.x = area.position.x, .y = area.position.y},
-                   .size = {.width = area.size.width, .height = area.size.height}};
-}
-
-}  // namespace
 
 Monitor monitor_of(const DisplayMonitor& monitor) {
   return Monitor{.name = monitor.name,
-                 .area = pixels(monitor.area),
-                 .work_area = pixels(monitor.work_area),
+                 .area = monitor.area,
+                 .work_area = monitor.work_area,
                  .scale_factor = monitor.scale_factor};
 }
 
@@ -33,7 +25,7 @@ std::optional<Monitor> display_primary_monitor() { return monitor_of(primary_mon
 BackendResult<PixelPoint> display_cursor_position() {
   const auto point = cursor_position();
   if (!point) return failed("the pointer's position cannot be read");
-  return PixelPoint{.x = point->x, .y = point->y};
+  return *point;
 }
 
 }  // namespace velmo::shell::win32

@@ -58,7 +58,7 @@ BOOL CALLBACK collect(HMONITOR handle, HDC, LPRECT, LPARAM list) {
 
 }  // namespace
 
-ScreenArea screen_area(const RECT& rect) {
+PixelRect screen_area(const RECT& rect) {
   return {.position = {rect.left, rect.top},
           .size = {rect.right - rect.left, rect.bottom - rect.top}};
 }
@@ -82,15 +82,15 @@ std::optional<DisplayMonitor> monitor_of(HWND window) {
   return describe(MonitorFromWindow(window, MONITOR_DEFAULTTONULL));
 }
 
-std::optional<DisplayMonitor> monitor_at(ScreenPoint point) {
+std::optional<DisplayMonitor> monitor_at(PixelPoint point) {
   const POINT where{static_cast<LONG>(point.x), static_cast<LONG>(point.y)};
   return describe(MonitorFromPoint(where, MONITOR_DEFAULTTONULL));
 }
 
-std::optional<ScreenPoint> cursor_position() {
+std::optional<PixelPoint> cursor_position() {
   POINT where{};
   if (!GetCursorPos(&where)) return std::nullopt;
-  return ScreenPoint{where.x, where.y};
+  return PixelPoint{where.x, where.y};
 }
 
 double window_scale(HWND window) {

@@ -78,7 +78,6 @@ ProcessFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
   }
 }
 
-
 // While a page hangs, how often the shell looks again, and how long a silence of the engine's
 // repeated reports means that the page answers again.
 constexpr std::chrono::seconds kHangTick{2};

@@ -6,9 +6,6 @@
 namespace velmo::shell::win32 {
 namespace {
 
-PixelPoint pixels(ScreenPoint point) { return PixelPoint{.x = point.x, .y = point.y}; }
-PixelSize pixels(ScreenSize size) { return PixelSize{.width = size.width, .height = size.height}; }
-
 BackendResult<RECT> page_of(const WebView* view) {
   const auto bounds = view ? view->page_bounds() : std::nullopt;
   if (!bounds) return failed("the web view is not there yet");
@@ -22,40 +19,24 @@ BackendResult<std::string> Win32WindowBackend::title() const { return window_tit
 BackendResult<double> Win32WindowBackend::scale_factor() const { return window_scale(handle()); }
 
 BackendResult<PixelSize> Win32WindowBackend::inner_size() const {
-  return pixels(win32::inner_size(handle()));
+  return win32::inner_size(handle());
 }
 
 BackendResult<PixelPoint> Win32WindowBackend::inner_position() const {
-  return pixels(win32::inner_position(handle()));
+  return win32::inner_position(handle());
 }
 
 BackendResult<PixelSize> Win32WindowBackend::outer_size() const {
-  return pixels(win32::outer_size(handle()));
+  return win32::outer_size(handle());
 }
 
 BackendResult<PixelPoint> Win32WindowBackend::outer_position() const {
-  return pixels(win32::outer_position(handle()));
+  return win32::outer_position(handle());
 }
 
-BackendResult<WindowState> Win32WindowBackend::state() const {
-  const WindowFlags flags = window_flags(handle());
-  return WindowState{.always_on_top = flags.always_on_top,
-                     .closable = flags.closable,
-                     .decorated = flags.decorated,
-                     .enabled = flags.enabled,
-                     .focused = flags.focused,
-                     .fullscreen = flags.fullscreen,
-                     .maximizable = flags.maximizable,
-                     .maximized = flags.maximized,
-                     .minimizable = flags.minimizable,
-                     .minimized = flags.minimized,
-                     .resizable = flags.resizable,
-                     .visible = flags.visible};
-}
+BackendResult<WindowState> Win32WindowBackend::state() const { return window_state(handle()); }
 
-BackendResult<shell::Theme> Win32WindowBackend::theme() const {
-  return system_theme() == Theme::kDark ? shell::Theme::kDark : shell::Theme::kLight;
-}
+BackendResult<Theme> Win32WindowBackend::theme() const { return system_theme(); }
 
 BackendResult<std::optional<Monitor>> Win32WindowBackend::current_monitor() const {
   return monitor_of(win32::monitor_of(handle()));

@@ -40,31 +40,31 @@ std::string window_title(HWND window) {
   return to_utf8(title);
 }
 
-ScreenSize inner_size(HWND window) {
+PixelSize inner_size(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
   return {client.right - client.left, client.bottom - client.top};
 }
 
-ScreenPoint inner_position(HWND window) {
+PixelPoint inner_position(HWND window) {
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
   return {origin.x, origin.y};
 }
 
-ScreenSize outer_size(HWND window) {
+PixelSize outer_size(HWND window) {
   RECT frame{};
   GetWindowRect(window, &frame);
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-ScreenPoint outer_position(HWND window) {
+PixelPoint outer_position(HWND window) {
   RECT frame{};
   GetWindowRect(window, &frame);
   return {frame.left, frame.top};
 }
 
-WindowFlags window_flags(HWND window) {
+WindowState window_state(HWND window) {
   const LONG_PTR style = style_of(window);
   const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
   const bool fullscreen = is_fullscreen(window);
@@ -72,7 +72,7 @@ WindowFlags window_flags(HWND window) {
   const auto found = framed_windows().find(window);
   const LONG_PTR framed =
       fullscreen && found != framed_windows().end() ? found->second.style : style;
-  return WindowFlags{
+  return WindowState{
       .always_on_top = (extended & WS_EX_TOPMOST) != 0,
       .closable = has_close_command(window),
       .decorated = (framed & WS_CAPTION) == WS_CAPTION,

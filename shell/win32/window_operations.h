@@ -13,29 +13,13 @@ namespace velmo::shell::win32 {
 
 std::string window_title(HWND window);
 
-ScreenSize inner_size(HWND window);       // the client area
-ScreenPoint inner_position(HWND window);  // the client area's origin on the screen
-ScreenSize outer_size(HWND window);       // with the frame
-ScreenPoint outer_position(HWND window);
+PixelSize inner_size(HWND window);       // the client area
+PixelPoint inner_position(HWND window);  // the client area's origin on the screen
+PixelSize outer_size(HWND window);       // with the frame
+PixelPoint outer_position(HWND window);
 
-struct WindowFlags {
-  bool always_on_top = false;
-  bool closable = false;
-  bool decorated = false;
-  bool enabled = false;
-  bool focused = false;
-  bool fullscreen = false;
-  bool maximizable = false;
-  bool maximized = false;
-  bool minimizable = false;
-  bool minimized = false;
-  bool resizable = false;
-  bool visible = false;
-  bool operator==(const WindowFlags&) const = default;
-};
-WindowFlags window_flags(HWND window);
+WindowState window_state(HWND window);
 
-enum class Theme { kLight, kDark };
 // The apps' theme the user chose in Windows's colour settings (AppsUseLightTheme); light
 // where the system has no such setting.
 Theme system_theme();

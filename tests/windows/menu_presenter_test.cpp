@@ -288,7 +288,7 @@ TEST_F(MenuPresenterTest, PredefinedItemsAreReportedWithTheirName) {
                                       false}}));
   // What it does is the caller's: the presenter itself left the window as it was.
   settle();
-  EXPECT_FALSE(window_flags(handle("main")).minimized);
+  EXPECT_FALSE(window_state(handle("main")).minimized);
 }
 
 TEST_F(MenuPresenterTest, TheAppMenuShowsOnEveryWindowWithoutItsOwnAlsoLaterOnes) {

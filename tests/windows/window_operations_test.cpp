@@ -10,7 +10,7 @@
 namespace velmo::shell::win32 {
 namespace {
 
-bool inside(const ScreenArea& inner, const ScreenArea& outer) {
+bool inside(const PixelRect& inner, const PixelRect& outer) {
   return inner.position.x >= outer.position.x && inner.position.y >= outer.position.y &&
          inner.position.x + inner.size.width <= outer.position.x + outer.size.width &&
          inner.position.y + inner.size.height <= outer.position.y + outer.size.height;
@@ -33,13 +33,13 @@ TEST(Monitors, EnumerateWithASaneWorkAreaAndScale) {
   EXPECT_TRUE(primary->primary);
   // The primary monitor holds the screen's origin and is as large as the screen metrics say.
   EXPECT_EQ(primary->area,
-            (ScreenArea{{0, 0}, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}}));
+            (PixelRect{{0, 0}, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}}));
   // Under Wine the display's own DPI: 96, a scale of 1.
   EXPECT_DOUBLE_EQ(primary->scale_factor, 1.0);
 
-  const ScreenPoint middle{primary->area.size.width / 2, primary->area.size.height / 2};
-  const ScreenPoint corner{primary->area.size.width - 1, primary->area.size.height - 1};
-  const std::pair<ScreenPoint, bool> points[] = {
+  const PixelPoint middle{primary->area.size.width / 2, primary->area.size.height / 2};
+  const PixelPoint corner{primary->area.size.width - 1, primary->area.size.height - 1};
+  const std::pair<PixelPoint, bool> points[] = {
       {{0, 0}, true},
       {middle, true},
       {corner, true},
@@ -67,7 +67,7 @@ TEST(Monitors, AWindowKnowsItsMonitorAndScale) {
   EXPECT_DOUBLE_EQ(window_scale(nullptr), GetDpiForSystem() / 96.0);
   ASSERT_TRUE(SetCursorPos(100, 120));
   settle();
-  EXPECT_EQ(cursor_position(), (ScreenPoint{100, 120}));
+  EXPECT_EQ(cursor_position(), (PixelPoint{100, 120}));
 }
 
 TEST(WindowOperations, SizesAndPositionsInPhysicalPixels) {
@@ -77,14 +77,14 @@ TEST(WindowOperations, SizesAndPositionsInPhysicalPixels) {
   const HWND handle = window->handle();
   EXPECT_EQ(window_title(handle), "Größe — Size");
   // 640 x 400 logical pixels at a scale of 1.
-  EXPECT_EQ(inner_size(handle), (ScreenSize{640, 400}));
-  const ScreenArea inner{inner_position(handle), inner_size(handle)};
-  const ScreenArea outer{outer_position(handle), outer_size(handle)};
+  EXPECT_EQ(inner_size(handle), (PixelSize{640, 400}));
+  const PixelRect inner{inner_position(handle), inner_size(handle)};
+  const PixelRect outer{outer_position(handle), outer_size(handle)};
   EXPECT_TRUE(inside(inner, outer));
   EXPECT_GT(outer.size.height, inner.size.height);  // the title bar
   ASSERT_TRUE(SetWindowPos(handle, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
   settle();
-  EXPECT_EQ(outer_position(handle), (ScreenPoint{30, 40}));
+  EXPECT_EQ(outer_position(handle), (PixelPoint{30, 40}));
   EXPECT_EQ(inner_position(handle).x - 30, inner.position.x - outer.position.x);
 }
 
@@ -94,7 +94,7 @@ TEST(WindowOperations, StateFollowsWhatHappensToTheWindow) {
   const HWND handle = window->handle();
   SetForegroundWindow(handle);
   settle();
-  const WindowFlags shown = window_flags(handle);
+  const WindowState shown = window_state(handle);
   EXPECT_TRUE(shown.visible);
   EXPECT_TRUE(shown.enabled);
   EXPECT_TRUE(shown.decorated);
@@ -104,42 +104,42 @@ TEST(WindowOperations, StateFollowsWhatHappensToTheWindow) {
   EXPECT_TRUE(shown.closable);
   EXPECT_TRUE(shown.focused);
   EXPECT_FALSE(shown.always_on_top);
-  const ScreenSize restored = outer_size(handle);
+  const PixelSize restored = outer_size(handle);
 
   struct Step {
     const char* what;
     std::function<void()> act;
-    std::function<bool(const WindowFlags&)> holds;
+    std::function<bool(const WindowState&)> holds;
   };
   const Step steps[] = {
       {"maximized", [&] { toggle_maximize(handle); },
-       [](const WindowFlags& f) { return f.maximized && !f.minimized; }},
+       [](const WindowState& f) { return f.maximized && !f.minimized; }},
       {"restored", [&] { toggle_maximize(handle); },
-       [](const WindowFlags& f) { return !f.maximized; }},
+       [](const WindowState& f) { return !f.maximized; }},
       {"minimized", [&] { ShowWindow(handle, SW_MINIMIZE); },
-       [](const WindowFlags& f) { return f.minimized; }},
+       [](const WindowState& f) { return f.minimized; }},
       {"shown again", [&] { ShowWindow(handle, SW_RESTORE); },
-       [](const WindowFlags& f) { return !f.minimized && f.visible; }},
+       [](const WindowState& f) { return !f.minimized && f.visible; }},
       {"full screen", [&] { toggle_fullscreen(handle); },
        // It keeps what its frame lets it do.
-       [](const WindowFlags& f) { return f.fullscreen && f.decorated && f.resizable; }},
+       [](const WindowState& f) { return f.fullscreen && f.decorated && f.resizable; }},
       {"framed again", [&] { toggle_fullscreen(handle); },
-       [](const WindowFlags& f) { return !f.fullscreen && f.decorated; }},
+       [](const WindowState& f) { return !f.fullscreen && f.decorated; }},
       {"on top", [&] { SetWindowPos(handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
-       [](const WindowFlags& f) { return f.always_on_top; }},
+       [](const WindowState& f) { return f.always_on_top; }},
       {"disabled", [&] { EnableWindow(handle, FALSE); },
-       [](const WindowFlags& f) { return !f.enabled; }},
+       [](const WindowState& f) { return !f.enabled; }},
       {"hidden", [&] { ShowWindow(handle, SW_HIDE); },
-       [](const WindowFlags& f) { return !f.visible; }},
+       [](const WindowState& f) { return !f.visible; }},
   };
   for (const Step& step : steps) {
     step.act();
     settle();
-    EXPECT_TRUE(step.holds(window_flags(handle))) << step.what;
+    EXPECT_TRUE(step.holds(window_state(handle))) << step.what;
     if (std::string_view(step.what) == "full screen") {
       const auto monitor = monitor_of(handle);
       ASSERT_TRUE(monitor.has_value());
-      EXPECT_EQ((ScreenArea{outer_position(handle), outer_size(handle)}), monitor->area);
+      EXPECT_EQ((PixelRect{outer_position(handle), outer_size(handle)}), monitor->area);
     }
     if (std::string_view(step.what) == "framed again") {
       EXPECT_EQ(outer_size(handle), restored);
@@ -152,14 +152,14 @@ TEST(WindowOperations, AFixedSizeWindowStaysAsItIs) {
   ASSERT_TRUE(window);
   settle();
   const HWND handle = window->handle();
-  const WindowFlags flags = window_flags(handle);
+  const WindowState flags = window_state(handle);
   EXPECT_FALSE(flags.resizable);
   EXPECT_FALSE(flags.maximizable);
   EXPECT_TRUE(flags.minimizable);
-  const ScreenSize before = outer_size(handle);
+  const PixelSize before = outer_size(handle);
   toggle_maximize(handle);
   settle();
-  EXPECT_FALSE(window_flags(handle).maximized);
+  EXPECT_FALSE(window_state(handle).maximized);
   EXPECT_EQ(outer_size(handle), before);
 }
 
