@@ -185,7 +185,7 @@ HRESULT FrameCreatedArgs::get_Frame(ICoreWebView2Frame** value) {
 STANDIN_FIND(AcceleratorKeyArgs, ICoreWebView2AcceleratorKeyPressedEventArgs)
 HRESULT AcceleratorKeyArgs::get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) {
   STANDIN_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventKind");
-  return give(COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, value);
+  return give(kind_, value);
 }
 HRESULT AcceleratorKeyArgs::get_VirtualKey(UINT* value) {
   STANDIN_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_VirtualKey");

@@ -98,8 +98,8 @@ class WebMessageArgs final
     : public ComObject<Unimplemented<ICoreWebView2WebMessageReceivedEventArgs>> {
  public:
   // `json` is the message as the page's postMessage serialised it.
-  WebMessageArgs(std::wstring source, std::wstring json) : source_(std::move(source)),
-                                                           json_(std::move(json)) {}
+  WebMessageArgs(std::wstring source, std::wstring json)
+      : source_(std::move(source)), json_(std::move(json)) {}
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override;
@@ -170,8 +170,7 @@ class ProcessFailedArgs final
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
-class FrameCreatedArgs final
-    : public ComObject<Unimplemented<ICoreWebView2FrameCreatedEventArgs>> {
+class FrameCreatedArgs final : public ComObject<Unimplemented<ICoreWebView2FrameCreatedEventArgs>> {
  public:
   explicit FrameCreatedArgs(ComPtr<ICoreWebView2Frame> frame) : frame_(std::move(frame)) {}
   HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** value) override;
@@ -185,7 +184,7 @@ class FrameCreatedArgs final
 class AcceleratorKeyArgs final
     : public ComObject<Unimplemented<ICoreWebView2AcceleratorKeyPressedEventArgs>> {
  public:
-  explicit AcceleratorKeyArgs(UINT key) : key_(key) {}
+  AcceleratorKeyArgs(UINT key, COREWEBVIEW2_KEY_EVENT_KIND kind) : key_(key), kind_(kind) {}
   HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override;
   HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) override;
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
@@ -195,6 +194,7 @@ class AcceleratorKeyArgs final
  private:
   void* find(REFIID iid) override;
   UINT key_;
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
   BOOL handled_ = FALSE;
 };
 

@@ -207,7 +207,7 @@ def menu_scenario():
                       "source": LOCAL})
         steps.append({"wait": "post_message", "count": index + 1})
     steps.append({"key": "O", "modifiers": ["control"]})
-    steps.append({"wait": "accelerator_key", "count": 1})
+    steps.append({"wait": "accelerator_key", "count": 2})  # the press and the release
     steps.append({"message": {"id": FETCH_ID, "cmd": "plugin:__channel__|fetch",
                               "args": {"channel": MENU_CHANNEL}}, "source": LOCAL})
     steps.append({"wait": "post_message", "count": len(MENU_CALLS) + 1})
@@ -229,7 +229,10 @@ class StandInMenuActivation(unittest.TestCase):
                                  self.answers.get(6000 + index))
 
     def test_its_accelerator_reaches_the_page_as_the_menu_event(self):
-        self.assertEqual([k["handled"] for k in self.played.of("accelerator_key")], [True])
+        # The press runs the item and is the shell's; the release is left alone, so the item
+        # runs once.
+        self.assertEqual([(k["kind"], k["handled"]) for k in self.played.of("accelerator_key")],
+                         [("down", True), ("up", False)])
         fetched = self.answers.get(FETCH_ID)
         self.assertEqual(fetched and fetched.get("ok"), True, fetched)
         # One message for the listener's callback: {event, id (the listener's), payload}.

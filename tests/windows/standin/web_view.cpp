@@ -193,8 +193,8 @@ std::string View::page_key() const {
     const auto at = text.find(kMarker);
     if (at == std::string::npos) continue;
     const auto end = text.find(';', at);
-    const Json key = Json::parse(text.substr(at + kMarker.size(), end - at - kMarker.size()),
-                                 nullptr, false);
+    const Json key =
+        Json::parse(text.substr(at + kMarker.size(), end - at - kMarker.size()), nullptr, false);
     if (key.is_string()) return key.get<std::string>();
   }
   return {};
@@ -286,8 +286,8 @@ void View::play_frame(const std::wstring& name, std::wstring uri, bool user) {
     kept->source_ = uri;
     auto loading = make_object<ContentLoadingArgs>(id);
     kept->content_loading_.raise(static_cast<ICoreWebView2Frame*>(kept.get()), loading.get());
-    Engine::get().record("frame_document_created", {{"frame", to_utf8(kept->name())},
-                                                    {"uri", to_utf8(uri)}});
+    Engine::get().record("frame_document_created",
+                         {{"frame", to_utf8(kept->name())}, {"uri", to_utf8(uri)}});
   });
 }
 
@@ -337,8 +337,7 @@ void View::play_download(std::wstring uri, const std::wstring& name,
                          COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON outcome) {
   if (closed_) return;
   // The engine's own choice, which the host may change: its folder and the suggested name.
-  auto operation =
-      make_object<DownloadOperation>(uri, L"C:\\users\\Public\\Downloads\\" + name);
+  auto operation = make_object<DownloadOperation>(uri, L"C:\\users\\Public\\Downloads\\" + name);
   auto args = make_object<DownloadStartingArgs>(operation);
   download_starting_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->then([args, operation, uri, outcome] {
@@ -398,9 +397,9 @@ void View::play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT cont
   auto args = make_object<WebResourceRequestedArgs>(request, context);
   web_resource_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->then([args, uri, then = std::move(then)] {
-    Engine::get().record("request", {{"uri", to_utf8(uri)},
-                                     {"filtered", true},
-                                     {"response", args->describe_response()}});
+    Engine::get().record(
+        "request",
+        {{"uri", to_utf8(uri)}, {"filtered", true}, {"response", args->describe_response()}});
     if (then) then();
   });
 }
@@ -437,20 +436,46 @@ HRESULT View::CallDevToolsProtocolMethod(
   return S_OK;
 }
 
+namespace {
+
+// Which keys the engine offers the host before the page: any with Ctrl or Alt held and any that
+// makes no character; Escape always, Shift never.
+bool offered_as_accelerator(UINT key) {
+  if (key == VK_SHIFT || key == VK_LSHIFT || key == VK_RSHIFT) return false;
+  if (key == VK_ESCAPE) return true;
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return true;
+  return MapVirtualKeyW(key, MAPVK_VK_TO_CHAR) == 0;
+}
+
+}  // namespace
+
 void View::play_key(UINT key) {
-  auto args = make_object<AcceleratorKeyArgs>(key);
-  const bool listened = !accelerator_keys_.empty();
-  accelerator_keys_.raise(controller_, args.get());
-  Engine::get().record("accelerator_key",
-                       {{"key", key}, {"listened", listened}, {"handled", args->handled()}});
+  if (!offered_as_accelerator(key)) {
+    Engine::get().record("key_to_page", {{"key", key}});
+    return;
+  }
+  // The engine raises the event for the press and again for the release; with Alt held they
+  // are system keys, as their window messages are.
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  const std::pair<COREWEBVIEW2_KEY_EVENT_KIND, const char*> kinds[] = {
+      {alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+       "down"},
+      {alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP, "up"}};
+  for (const auto& [kind, name] : kinds) {
+    auto args = make_object<AcceleratorKeyArgs>(key, kind);
+    const bool listened = !accelerator_keys_.empty();
+    accelerator_keys_.raise(controller_, args.get());
+    Engine::get().record(
+        "accelerator_key",
+        {{"key", key}, {"kind", name}, {"listened", listened}, {"handled", args->handled()}});
+  }
 }
 
 // ---- Controller ----
 
 void* Controller::find(REFIID iid) {
-  return IsEqualIID(iid, IID_ICoreWebView2Controller)
-             ? static_cast<ICoreWebView2Controller*>(this)
-             : nullptr;
+  return IsEqualIID(iid, IID_ICoreWebView2Controller) ? static_cast<ICoreWebView2Controller*>(this)
+                                                      : nullptr;
 }
 HRESULT Controller::get_IsVisible(BOOL* value) {
   STANDIN_ENTER("ICoreWebView2Controller::get_IsVisible");
