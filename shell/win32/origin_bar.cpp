@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "shell/policy/host_elision.h"
 #include "shell/win32/bar_window.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
@@ -36,8 +37,10 @@ OriginBar::OriginBar(HWND parent, const std::string& product_name, Actions actio
 }
 
 void OriginBar::show(const ShownOrigin& origin, bool secure) {
-  const std::string text =
-      origin.text + (secure ? " \u2014 secure connection" : " \u2014 not secure");
+  // No Public Suffix List here: the name's last two labels stand for its registrable domain
+  // (docs/windows.md).
+  const std::string text = shown_host(origin.text, last_two_labels(host_name(origin.text))) +
+                           (secure ? " \u2014 secure connection" : " \u2014 not secure");
   const bool was_shown = shown_;
   shown_ = true;
   secure_ = secure;
