@@ -1,5 +1,6 @@
 #include "shell/gtk/registrable_domain.h"
 
+#include <gio/gio.h>
 #include <libpsl.h>
 
 #include "support/handle/unique.h"
@@ -26,6 +27,8 @@ std::string registrable_domain(std::string_view hostname) {
   const psl_ctx_t* list = suffix_list();
   if (list == nullptr || hostname.empty()) return {};
   const std::string name(hostname);
+  // The list would take an address's last numbers for a domain.
+  if (g_hostname_is_ip_address(name.c_str())) return {};
   const char* domain = psl_registrable_domain(list, name.c_str());
   return domain ? std::string(domain) : std::string();
 }
