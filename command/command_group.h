@@ -32,6 +32,8 @@ struct CommandRequest {
   std::string window_label;
   std::string webview_label;
   std::vector<access::CommandGrant> grants;  // copy of the grants that admitted the call
+  // The calling frame's origin as the engine reported it, never a value the page set.
+  std::string origin;
 };
 
 // A named command group: one of the shell's built-in groups or a plug-in.

@@ -13,10 +13,12 @@ namespace velmo::shell {
 class PluginHost {
  public:
   virtual ~PluginHost() = default;
-  // Opens `channel` for the page of `webview` when it is not open yet; the error text when
-  // the page has too many channels. Any thread.
+  // Opens `channel` for the page of `webview` and the caller's `origin` (CommandRequest's)
+  // when it is not open yet; the error text when the page has too many channels or another
+  // origin opened it. Any thread.
   virtual std::optional<std::string> open_channel(std::string_view webview,
-                                                  std::string_view channel) = 0;
+                                                  std::string_view channel,
+                                                  std::string_view origin) = 0;
   // Calls the page's callback `handler` on `channel` with `payload`; false when the page that
   // opened the channel went away. Any thread.
   virtual bool call_back(std::string_view webview, std::string_view channel, std::int64_t handler,

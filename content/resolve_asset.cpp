@@ -1,6 +1,8 @@
 #include "content/resolve_asset.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 #include "content/content_type.h"
@@ -11,6 +13,14 @@ namespace velmo::content {
 namespace {
 
 constexpr std::string_view kIndex = "index.html";
+constexpr std::string_view kResourcePolicy = "Cross-Origin-Resource-Policy";
+
+bool same_header_name(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
 
 // Request path -> the relative path that is looked up: one trailing "/" removed, percent-
 // decoded, empty meaning the index page, one leading "/" dropped.
@@ -38,11 +48,21 @@ ServedAsset serve(std::vector<std::uint8_t> bytes, std::string_view path, std::s
   // A configured policy is sent as given: this build embeds no scripts or styles that would
   // need nonces or hashes added to it.
   if (key.ends_with(".html")) served.content_security_policy = security.content_security_policy;
-  if (security.response_headers) served.headers = *security.response_headers;
+  served.headers = local_answer_headers();
+  if (security.response_headers) {
+    // The local origin's answers are for its own pages only, whatever the configuration says.
+    for (const HttpHeader& header : *security.response_headers) {
+      if (!same_header_name(header.name, kResourcePolicy)) served.headers.push_back(header);
+    }
+  }
   return served;
 }
 
 }  // namespace
+
+std::vector<HttpHeader> local_answer_headers() {
+  return {{.name = std::string(kResourcePolicy), .value = "same-origin"}};
+}
 
 std::expected<ServedAsset, std::string> resolve_asset(const EmbeddedAssetTable& table,
                                                       std::string_view request_path,

@@ -29,8 +29,14 @@ struct ServedAsset {
   std::vector<std::uint8_t> bytes;
   std::string content_type;
   std::optional<std::string> content_security_policy;
-  std::vector<HttpHeader> headers;  // the configured extra headers
+  std::vector<HttpHeader> headers;  // local_answer_headers(), then the configured extra headers
 };
+
+// Sent with every answer of the local origin, error answers too:
+// "Cross-Origin-Resource-Policy: same-origin", so that the engine itself keeps a page of another
+// origin from using an answer as a script, an image or a no-cors fetch. A configured header of
+// the same name does not replace it.
+std::vector<HttpHeader> local_answer_headers();
 
 // Every path falls back to "index.html" in the end; the error "asset not found: <path>" comes
 // only when that entry is missing or damaged. Fallbacks are logged at debug level and a final

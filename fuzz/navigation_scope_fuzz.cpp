@@ -49,7 +49,7 @@ void check_navigation(const WindowScope& scope, std::string_view destination,
     const NavigationRequest shell{destination, committed, true, redirect};
     const auto by_page = verdict(scope, plain);
     const auto by_shell = verdict(scope, shell);
-    require(by_page == kRefuse || by_shell == kAllow, "the shell may load what a page may");
+    require(by_page != kAllow || by_shell == kAllow, "the shell may load what a page may");
     if (!parsed) require(by_shell == kRefuse, "an address that does not parse is refused");
     if (scheme == "file") require(by_shell == kRefuse, "local files are refused");
     if (to_local && !from_local) require(by_page == kRefuse, "only local pages open local ones");

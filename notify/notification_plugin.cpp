@@ -86,7 +86,7 @@ std::expected<std::optional<ClickTarget>, std::string> NotificationPlugin::click
   target.handler = handler->get<std::int64_t>();
   const auto host = this->host();
   if (!host) return target;
-  if (auto refused = host->open_channel(target.webview, *target.channel)) {
+  if (auto refused = host->open_channel(target.webview, *target.channel, request.origin)) {
     return std::unexpected("command notify: " + *refused);
   }
   return target;

@@ -31,6 +31,7 @@ void serve(AdmittedCall call, std::string body, const Responder& once) {
       .window_label = std::move(call.labels.window),
       .webview_label = std::move(call.labels.webview),
       .grants = std::move(call.grants),
+      .origin = std::move(call.origin),
   };
   if (!call.group->handle(std::move(request), once)) {
     once(std::unexpected(access::not_found_message(call.command)));
@@ -89,8 +90,9 @@ CheckedCall CommandBridge::check(const CallHead& head, const CallLabels& labels)
             if (group == groups_.end()) {
               return Refusal{kStatusNotFound, access::not_found_message(admitted.command)};
             }
-            return AdmittedCall{head.identifier, std::move(admitted.command), group->second,
-                                std::move(admitted.grants), labels};
+            return AdmittedCall{head.identifier, std::move(admitted.command),
+                                group->second,   std::move(admitted.grants),
+                                labels,          head.origin};
           },
       },
       admission);

@@ -35,6 +35,7 @@ struct AdmittedCall {
   std::shared_ptr<CommandGroup> group;
   std::vector<access::CommandGrant> grants;
   CallLabels labels;
+  std::string origin;  // the caller's origin, as the engine reported it
 };
 // A call with a wrong invocation key: it gets no reply, and its line went to the log.
 struct DroppedCall {};

@@ -34,17 +34,27 @@ void ChannelTable::drop_oldest(std::string_view webview, std::string_view name, 
   }
 }
 
-std::optional<std::string> ChannelTable::open(std::string_view webview, std::string_view channel) {
+std::string ChannelTable::foreign(std::string_view channel) {
+  return "channel \"" + std::string(channel) + "\" belongs to another origin";
+}
+
+std::optional<std::string> ChannelTable::open(std::string_view webview, std::string_view channel,
+                                              std::string_view origin) {
   const std::scoped_lock lock(mutex_);
   const Key key{webview, channel};
-  if (channels_.contains(key)) return std::nullopt;
+  if (const auto found = channels_.find(key); found != channels_.end()) {
+    if (found->second.origin != origin) return foreign(channel);
+    return std::nullopt;
+  }
   const auto first = channels_.lower_bound(Key{webview, ""});
   std::size_t count = 0;
   for (auto it = first; it != channels_.end() && it->first.first == webview; ++it) ++count;
   if (count >= kMaxChannelsPerWebView) {
     return "a page may open at most " + std::to_string(kMaxChannelsPerWebView) + " channels";
   }
-  channels_.emplace(key, Channel{});
+  Channel opened;
+  opened.origin = std::string(origin);
+  channels_.emplace(key, std::move(opened));
   return std::nullopt;
 }
 
@@ -88,7 +98,7 @@ bool ChannelTable::push(std::string_view webview, std::string_view channel, Json
 }
 
 std::optional<std::string> ChannelTable::fetch(std::string_view webview, std::string_view channel,
-                                               Responder respond) {
+                                               std::string_view origin, Responder respond) {
   Responder replaced;
   Json answer;
   bool answer_now = false;
@@ -98,6 +108,8 @@ std::optional<std::string> ChannelTable::fetch(std::string_view webview, std::st
     if (found == channels_.end()) {
       return "unknown channel \"" + std::string(channel) + "\"";
     }
+    // Refused before anything is touched: the owner's held fetch stays held.
+    if (found->second.origin != origin) return foreign(channel);
     replaced = std::exchange(found->second.held, nullptr);
     if (found->second.queue.empty()) {
       found->second.held = std::move(respond);

@@ -41,7 +41,7 @@ CommandResult register_listener(PageState& state, const CommandRequest& request,
     if (!read) return std::unexpected(args.error(read.error()));
     target = std::move(*read);
   }
-  if (auto refused = state.channels.open(request.webview_label, *channel)) {
+  if (auto refused = state.channels.open(request.webview_label, *channel, request.origin)) {
     return std::unexpected(args.error(*refused));
   }
   auto id = state.events.listen({.event = std::move(*event),
@@ -71,7 +71,8 @@ ChannelGroup::ChannelGroup(PageState& state) : TableGroup(std::string(access::kC
             [&state](const CommandRequest& request, const CommandArgs& args, Responder respond) {
               auto channel = args.string("channel");
               if (!channel) return respond(std::unexpected(channel.error()));
-              if (auto error = state.channels.fetch(request.webview_label, *channel, respond)) {
+              if (auto error = state.channels.fetch(request.webview_label, *channel, request.origin,
+                                                    respond)) {
                 respond(std::unexpected(args.error(*error)));
               }
             });

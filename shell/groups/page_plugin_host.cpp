@@ -8,10 +8,11 @@ PagePluginHost::PagePluginHost(ChannelTable& channels, Presenter present)
     : channels_(&channels), present_(std::move(present)) {}
 
 std::optional<std::string> PagePluginHost::open_channel(std::string_view webview,
-                                                        std::string_view channel) {
+                                                        std::string_view channel,
+                                                        std::string_view origin) {
   const std::scoped_lock lock(mutex_);
   if (!channels_) return "the shell is shutting down";
-  return channels_->open(webview, channel);
+  return channels_->open(webview, channel, origin);
 }
 
 bool PagePluginHost::call_back(std::string_view webview, std::string_view channel,

@@ -18,8 +18,8 @@ class PagePluginHost final : public PluginHost {
 
   PagePluginHost(ChannelTable& channels, Presenter present);
 
-  std::optional<std::string> open_channel(std::string_view webview,
-                                          std::string_view channel) override;
+  std::optional<std::string> open_channel(std::string_view webview, std::string_view channel,
+                                          std::string_view origin) override;
   bool call_back(std::string_view webview, std::string_view channel, std::int64_t handler,
                  nlohmann::json payload) override;
   void present_window(std::string webview, std::string activation_token) override;

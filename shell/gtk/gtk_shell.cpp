@@ -162,7 +162,14 @@ std::expected<void, std::string> GtkShell::build() {
   call_receiver_ = std::make_unique<CallReceiver>(
       *bridge_, [this](WebKitUserContentManager* scripts) { return labels_of(scripts); });
   local_scheme_ = std::make_unique<LocalScheme>(
-      context_.assets, page_security(context_.app_definition.app.security));
+      context_.assets, page_security(context_.app_definition.app.security),
+      [this](WebKitWebView* view) {
+        std::string page;
+        for_each_window([&](const std::string&, OpenWindow& window) {
+          if (window.view == view) page = window.navigation->committed_page();
+        });
+        return page;
+      });
   const auto& security = context_.app_definition.app.security;
   downloads_ = std::make_unique<Downloads>(
       Downloads::Window{.bar_of = [this](WebKitWebView* view) -> DownloadBar* {

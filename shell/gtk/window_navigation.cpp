@@ -21,19 +21,26 @@ const char* request_uri(WebKitNavigationAction* action) {
   return uri ? uri : "";
 }
 
-// Starting the browser can take tens of milliseconds (finding the handler, spawning it): done
-// on a worker thread so the window never waits for it.
-void launch_in_browser(std::string uri) {
+// Starting the browser or the mail program can take tens of milliseconds (finding the handler,
+// spawning it): done on a worker thread so the window never waits for it. `handler` names it
+// in the log.
+void launch_default_handler(std::string uri, std::string handler) {
+  struct Launch {
+    std::string uri;
+    std::string handler;
+  };
   GObjectPtr<GTask> task = adopt(g_task_new(nullptr, nullptr, nullptr, nullptr));
-  g_task_set_task_data(task.get(), g_strdup(uri.c_str()), g_free);
+  g_task_set_task_data(task.get(), new Launch{std::move(uri), std::move(handler)},
+                       [](gpointer data) { delete static_cast<Launch*>(data); });
   g_task_run_in_thread(task.get(), [](GTask* running, gpointer, gpointer data, GCancellable*) {
-    const auto* address = static_cast<const char*>(data);
+    const auto& launch = *static_cast<const Launch*>(data);
     GError* raw_error = nullptr;
-    const bool launched = g_app_info_launch_default_for_uri(address, nullptr, &raw_error);
+    const bool launched =
+        g_app_info_launch_default_for_uri(launch.uri.c_str(), nullptr, &raw_error);
     if (!launched) {
       const GErrorPtr error(raw_error);
-      log::warning("cannot open " + address_for_log(address) +
-                   " in the default browser: " + gerror_text(error.get()));
+      log::warning("cannot open " + address_for_log(launch.uri) + " in " + launch.handler + ": " +
+                   gerror_text(error.get()));
     }
     g_task_return_boolean(running, launched);
   });
@@ -134,9 +141,22 @@ bool WindowNavigation::decide(WebKitNavigationAction* action) {
                                                    .by_shell = by_shell,
                                                    .is_redirect = redirect});
   if (decision.verdict == NavigationVerdict::kAllow) return true;
+  log::debug("refused navigation to " + uri);
+  if (decision.verdict == NavigationVerdict::kHandToDesktop) {
+    // The page stays; the address goes to the desktop's handler of its scheme, once per gesture.
+    if (launches_.take(webkit_navigation_action_is_user_gesture(action))) {
+      log::info("navigation to " + address_for_log(uri) +
+                " handed to the desktop: " + std::string(decision.reason));
+      // The parsed form: only a serialised address reaches the handler.
+      launch_default_handler(url::parse(uri)->href(), "the desktop's mail program");
+      return false;
+    }
+    log_refusal("navigation to " + address_for_log(uri) +
+                " refused: one per click or key press of the user");
+    return false;
+  }
   log_refusal("navigation to " + address_for_log(uri) +
               " refused: " + std::string(decision.reason));
-  log::debug("refused navigation to " + uri);
   return false;
 }
 
@@ -152,7 +172,7 @@ void WindowNavigation::open_new_window(WebKitNavigationAction* action) {
     log_refusal("new window for " + logged + " refused: one per click or key press of the user");
     return;
   }
-  launch_in_browser(uri);
+  launch_default_handler(uri, "the default browser");
 }
 
 gboolean WindowNavigation::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

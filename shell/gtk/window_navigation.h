@@ -71,7 +71,7 @@ class WindowNavigation {
   OriginBar bar_;
   DialogBar dialogs_;
   GObjectPtr<GtkBox> box_;
-  GestureGate launches_;  // one browser launch per user gesture
+  GestureGate launches_;  // one launch of the browser or the mail program per user gesture
   LogThrottle refusals_{"refused navigations and new windows"};
   std::function<bool()> page_holds_grant_;
   std::string last_allowed_;  // the address of the last navigation decide() let go ahead

@@ -1,5 +1,7 @@
 #include "shell/policy/navigation_scope.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "support/url/url.h"
@@ -35,6 +37,15 @@ std::string scheme_of(std::string_view origin_text) {
 
 bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
+// The schemes whose documents the engine shows in a frame itself, besides the shell's own.
+// "javascript:" runs in the page and leaves it where it is.
+constexpr std::array<std::string_view, 6> kShownSchemes = {"http", "https", "about",
+                                                           "data", "blob",  "javascript"};
+
+bool is_shown_scheme(std::string_view scheme) {
+  return std::ranges::find(kShownSchemes, scheme) != kShownSchemes.end();
+}
+
 NavigationDecision allow() { return {NavigationVerdict::kAllow, {}}; }
 NavigationDecision refuse(std::string_view reason) { return {NavigationVerdict::kRefuse, reason}; }
 
@@ -58,6 +69,11 @@ NavigationDecision decide_navigation(const WindowScope& scope, const NavigationR
   if (scheme == scheme_of(scope.local_origin) && !is_web_scheme(scheme) &&
       !is_local(scope, *destination)) {
     return refuse("the shell serves its pages on one host only");
+  }
+  if (scheme != scheme_of(scope.local_origin) && !is_shown_scheme(scheme)) {
+    if (scheme != "mailto") return refuse("the window shows web pages only");
+    if (request.is_redirect) return refuse("a redirect may not open the mail program");
+    return {NavigationVerdict::kHandToDesktop, "mail addresses go to the desktop's mail program"};
   }
   if (!is_local(scope, *destination)) return allow();
   if (request.by_shell) return allow();

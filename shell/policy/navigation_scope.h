@@ -27,17 +27,24 @@ struct NavigationRequest {
   bool is_redirect = false;           // a server sent the window here
 };
 
-enum class NavigationVerdict { kAllow, kRefuse };
+// kHandToDesktop: the window does not go there either, but the address may go to the desktop's
+// own handler of its scheme (the mail program for mailto:), once per user gesture, as a new
+// window goes to the browser.
+enum class NavigationVerdict { kAllow, kRefuse, kHandToDesktop };
 
 struct NavigationDecision {
   NavigationVerdict verdict;
-  std::string_view reason;  // why a navigation is refused, for the log; empty when allowed
+  // Why the window does not go there, for the log; empty when allowed.
+  std::string_view reason;
 };
 
 // A navigation of a frame of the window. Refused: file:, an address that does not parse,
-// another host under a local scheme of the shell's own, and the local origin unless the shell
-// asked for it or a page of the local origin did (never by redirect). Everything else goes
-// ahead; where it leaves the scope, the origin bar shows it.
+// another host under a local scheme of the shell's own, the local origin unless the shell
+// asked for it or a page of the local origin did (never by redirect), and every scheme whose
+// documents the engine cannot show (tel:, another program's links ...), which would only
+// replace the page with the engine's error page; a mailto: address is handed to the desktop
+// instead (never after a redirect). Everything else goes ahead; where it leaves the scope, the
+// origin bar shows it.
 NavigationDecision decide_navigation(const WindowScope& scope, const NavigationRequest& request);
 
 enum class NewWindowVerdict { kOpenInBrowser, kRefuse };

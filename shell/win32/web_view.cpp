@@ -593,6 +593,8 @@ void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
     status = 404;
     reason = L"Not Found";
     headers = "Content-Type: text/plain; charset=utf-8";
+    for (const auto& header : content::local_answer_headers())
+      headers += "\r\n" + header.name + ": " + header.value;
     body = served.error();
   }
   auto stream = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),

@@ -80,10 +80,32 @@ bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStarti
                                                    .is_redirect = redirect != FALSE});
   if (decision.verdict == NavigationVerdict::kAllow) return true;
   const std::string what = document == Document::kTop ? "navigation" : "frame navigation";
+  log::debug("refused " + what + " to " + destination);
+  if (decision.verdict == NavigationVerdict::kHandToDesktop) {
+    // The page stays; a mail address the user clicked goes to the desktop's mail program.
+    BOOL by_user = FALSE;
+    if (SUCCEEDED(args->get_IsUserInitiated(&by_user)) && by_user) {
+      open_with_desktop(destination, "the desktop's mail program");
+      return false;
+    }
+    log::warning(what + " to " + address_for_log(destination) +
+                 " refused: only a click or key press of the user opens it");
+    return false;
+  }
   log::warning(what + " to " + address_for_log(destination) +
                " refused: " + std::string(decision.reason));
-  log::debug("refused " + what + " to " + destination);
   return false;
+}
+
+void WindowNavigation::open_with_desktop(std::string_view destination, std::string_view handler) {
+  // The parsed form: only a serialised address reaches the shell.
+  const std::wstring address = to_wide(url::parse(destination)->href());
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32) {
+    log::warning("cannot open " + address_for_log(destination) + " in " + std::string(handler) +
+                 " (code " + std::to_string(result) + ")");
+  }
 }
 
 void WindowNavigation::open_new_window(ICoreWebView2NewWindowRequestedEventArgs* args) {
@@ -106,14 +128,7 @@ void WindowNavigation::open_new_window(ICoreWebView2NewWindowRequestedEventArgs*
     log::warning("new window for " + logged + " refused: only web addresses open in the browser");
     return;
   }
-  // The parsed form: only a serialised http(s) address reaches the shell.
-  const std::wstring address = to_wide(url::parse(destination)->href());
-  const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result <= 32) {
-    log::warning("cannot open " + logged + " in the default browser (code " +
-                 std::to_string(result) + ")");
-  }
+  open_with_desktop(destination, "the default browser");
 }
 
 }  // namespace velmo::shell::win32

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "shell/bridge/log_throttle.h"
 #include "shell/policy/navigation_scope.h"
@@ -33,6 +34,8 @@ class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
   bool decide(ICoreWebView2* view, ICoreWebView2NavigationStartingEventArgs* args,
               Document document);
   void open_new_window(ICoreWebView2NewWindowRequestedEventArgs* args);
+  // Hands a parsed address to the desktop's handler of its scheme (ShellExecute's "open").
+  void open_with_desktop(std::string_view destination, std::string_view handler);
 
   WindowScope scope_;
   std::string shell_load_;  // what the shell asked to load, until the engine reports it

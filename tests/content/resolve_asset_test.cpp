@@ -43,7 +43,9 @@ TEST_P(ResolvePageTest, ServesThePage) {
   EXPECT_EQ(served->bytes, *page);
   EXPECT_EQ(served->content_type, "text/html");
   EXPECT_FALSE(served->content_security_policy);
-  EXPECT_TRUE(served->headers.empty());
+  ASSERT_EQ(served->headers.size(), 1u);
+  EXPECT_EQ(served->headers[0].name, "Cross-Origin-Resource-Policy");
+  EXPECT_EQ(served->headers[0].value, "same-origin");
   std::vector<LogLine> expected;
   for (const auto& line : GetParam().fallbacks) expected.push_back({Level::debug, line});
   EXPECT_EQ(log.lines(), expected);
@@ -145,16 +147,62 @@ TEST(ResolveAssetTest, ConfiguredSecurityShapesTheResponse) {
   const auto page = resolve_asset(table, "/", security);
   ASSERT_TRUE(page);
   EXPECT_EQ(page->content_security_policy, "default-src 'self'");
-  ASSERT_EQ(page->headers.size(), 1u);
-  EXPECT_EQ(page->headers[0].name, "Cross-Origin-Opener-Policy");
-  EXPECT_EQ(page->headers[0].value, "same-origin");
+  ASSERT_EQ(page->headers.size(), 2u);
+  EXPECT_EQ(page->headers[1].name, "Cross-Origin-Opener-Policy");
+  EXPECT_EQ(page->headers[1].value, "same-origin");
 
   // Only HTML files carry the policy; the configured headers go with every response.
   const auto data = resolve_asset(table, "/data.json", security);
   ASSERT_TRUE(data);
   EXPECT_EQ(data->content_type, "application/json");
   EXPECT_FALSE(data->content_security_policy);
-  EXPECT_EQ(data->headers.size(), 1u);
+  EXPECT_EQ(data->headers.size(), 2u);
+}
+
+// Every answer of the local origin, whatever its type and whatever the configuration, tells the
+// engine that only the local origin's own pages may use it.
+TEST(ResolveAssetTest, EveryAnswerIsForTheLocalOriginsOwnPagesOnly) {
+  AssetStore store;
+  store.add("/index.html", "<p>page");
+  store.add("/app.js", "let x = 1;");
+  store.add("/icon.svg", "<svg/>");
+  const EmbeddedAssetTable table(store.assets());
+  const std::vector<HttpHeader> expected = local_answer_headers();
+  ASSERT_EQ(expected.size(), 1u);
+  EXPECT_EQ(expected[0].name, "Cross-Origin-Resource-Policy");
+  EXPECT_EQ(expected[0].value, "same-origin");
+  const PageSecurity loosening{
+      .content_security_policy = std::nullopt,
+      .response_headers = std::vector<HttpHeader>{{"cross-origin-resource-policy", "cross-origin"},
+                                                  {"X-Frame-Options", "DENY"}},
+  };
+  struct Case {
+    std::string_view meaning;
+    std::string_view path;
+    PageSecurity security;
+  };
+  const Case cases[] = {
+      {"a page", "/", {}},
+      {"a script", "/app.js", {}},
+      {"an image", "/icon.svg", {}},
+      {"a path that falls back to the page", "/missing/part", {}},
+      {"a configured header of the same name, in another case", "/app.js", loosening},
+  };
+  for (const auto& c : cases) {
+    const auto served = resolve_asset(table, c.path, c.security);
+    ASSERT_TRUE(served) << c.meaning;
+    std::vector<std::string> policies;
+    for (const auto& header : served->headers) {
+      if (header.name == "Cross-Origin-Resource-Policy" ||
+          header.name == "cross-origin-resource-policy") {
+        policies.push_back(header.value);
+      }
+    }
+    EXPECT_EQ(policies, std::vector<std::string>{"same-origin"}) << c.meaning;
+  }
+  const auto loosened = resolve_asset(table, "/app.js", loosening);
+  ASSERT_TRUE(loosened);
+  EXPECT_EQ(loosened->headers.back().name, "X-Frame-Options");
 }
 
 }  // namespace

@@ -313,9 +313,10 @@ class Profile:
             os.makedirs(folder, exist_ok=True)
         os.chmod(self.runtime, 0o700)
 
-    def register_url_handler(self):
-        """Makes a recorder the user's default browser (http and https, through a .desktop file
-        and mimeapps.list, as the desktop does); returns the file it appends each address to."""
+    def register_url_handler(self, schemes=("http", "https")):
+        """Makes a recorder the user's default handler of `schemes` (by default the browser: http
+        and https), through a .desktop file and mimeapps.list, as the desktop does; returns the
+        file it appends each address to."""
         record = os.path.join(self.root, "opened-urls.txt")
         recorder = os.path.join(self.root, "record-url")
         with open(recorder, "w", encoding="ascii") as script:
@@ -323,15 +324,14 @@ class Profile:
         os.chmod(recorder, 0o755)
         applications = os.path.join(self.data, "applications")
         os.makedirs(applications, exist_ok=True)
+        types = "".join(f"x-scheme-handler/{scheme};" for scheme in schemes)
         with open(os.path.join(applications, "velmo-test-browser.desktop"), "w",
                   encoding="ascii") as entry:
             entry.write("[Desktop Entry]\nType=Application\nName=Test browser\n"
-                        f"Exec={recorder} %u\nNoDisplay=true\n"
-                        "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+                        f"Exec={recorder} %u\nNoDisplay=true\nMimeType={types}\n")
         with open(os.path.join(self.config, "mimeapps.list"), "w", encoding="ascii") as mime:
-            mime.write("[Default Applications]\n"
-                       "x-scheme-handler/http=velmo-test-browser.desktop\n"
-                       "x-scheme-handler/https=velmo-test-browser.desktop\n")
+            mime.write("[Default Applications]\n" + "".join(
+                f"x-scheme-handler/{scheme}=velmo-test-browser.desktop\n" for scheme in schemes))
         return record
 
     def env(self):

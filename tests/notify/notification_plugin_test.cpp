@@ -24,8 +24,8 @@ struct Call {
 // Records what the plug-in asks of the shell.
 class RecordingHost final : public shell::PluginHost {
  public:
-  std::optional<std::string> open_channel(std::string_view webview,
-                                          std::string_view channel) override {
+  std::optional<std::string> open_channel(std::string_view webview, std::string_view channel,
+                                          std::string_view) override {
     if (refuse_channels) return "a page may have at most 256 channels";
     opened.emplace_back(std::string(webview) + "/" + std::string(channel));
     return std::nullopt;

@@ -227,7 +227,8 @@ TEST_F(ToastWatcherTest, TheOldestToastIsLetGoBeyondTheBoundAndAllWhenTheWatcher
 // Records what the notification plug-in asks of the shell.
 class RecordingHost final : public PluginHost {
  public:
-  std::optional<std::string> open_channel(std::string_view, std::string_view) override {
+  std::optional<std::string> open_channel(std::string_view, std::string_view,
+                                          std::string_view) override {
     return std::nullopt;
   }
   bool call_back(std::string_view webview, std::string_view channel, std::int64_t handler,

@@ -10,14 +10,17 @@
 
 namespace velmo::shell {
 
+// `origin` is the calling frame's, as the engine reports it.
 inline CommandResult call(CommandGroup& group, const std::string& command, Json args,
-                          const std::string& webview = "main") {
+                          const std::string& webview = "main",
+                          const std::string& origin = "velmo://localhost") {
   CommandResult answer = std::unexpected("no answer");
   CommandRequest request;
   request.command = command;
   request.args = std::move(args);
   request.window_label = webview;
   request.webview_label = webview;
+  request.origin = origin;
   EXPECT_TRUE(group.handle(std::move(request), [&](CommandResult r) { answer = std::move(r); }));
   return answer;
 }

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "access/command_identifier.h"
 #include "shell/groups/page_groups.h"
 #include "shell/groups/page_plugin_host.h"
 #include "tests/shell/groups/group_call.h"
 
 namespace velmo::shell {
 namespace {
+
+// The origin of the frames that open the channels, as the engine reports it.
+constexpr std::string_view kOrigin = "velmo://localhost";
+constexpr std::string_view kForeign = "https://evil.example";
 
 class Thing final : public Resource {
  public:
@@ -61,16 +66,16 @@ struct Fetched {
 
 TEST(ChannelTable, DeliversInOrderAndHoldsAnEmptyFetch) {
   ChannelTable channels;
-  channels.open("main", "c1");
+  channels.open("main", "c1", kOrigin);
   EXPECT_TRUE(channels.push("main", "c1", 1, 8));
   EXPECT_TRUE(channels.push("main", "c1", 2, 8));
   Fetched now;
-  EXPECT_FALSE(channels.fetch("main", "c1", now.responder()).has_value());
+  EXPECT_FALSE(channels.fetch("main", "c1", kOrigin, now.responder()).has_value());
   EXPECT_EQ(now.answers, 1);
   EXPECT_EQ(now.last, Json::array({1, 2}));
 
   Fetched held;
-  EXPECT_FALSE(channels.fetch("main", "c1", held.responder()).has_value());
+  EXPECT_FALSE(channels.fetch("main", "c1", kOrigin, held.responder()).has_value());
   EXPECT_EQ(held.answers, 0);
   channels.push("main", "c1", 3, 8);
   EXPECT_EQ(held.answers, 1);
@@ -80,8 +85,8 @@ TEST(ChannelTable, DeliversInOrderAndHoldsAnEmptyFetch) {
   // A second fetch while one is held answers the first with nothing.
   Fetched first;
   Fetched second;
-  channels.fetch("main", "c1", first.responder());
-  channels.fetch("main", "c1", second.responder());
+  channels.fetch("main", "c1", kOrigin, first.responder());
+  channels.fetch("main", "c1", kOrigin, second.responder());
   EXPECT_EQ(first.last, Json::array());
   EXPECT_EQ(second.answers, 0);
   // The page goes: the held fetch is answered, the channel is unknown from then on.
@@ -89,16 +94,67 @@ TEST(ChannelTable, DeliversInOrderAndHoldsAnEmptyFetch) {
   EXPECT_EQ(second.last, Json::array());
   EXPECT_FALSE(channels.push("main", "c1", 4, 8));
   Fetched late;
-  EXPECT_EQ(channels.fetch("main", "c1", late.responder()), "unknown channel \"c1\"");
+  EXPECT_EQ(channels.fetch("main", "c1", kOrigin, late.responder()), "unknown channel \"c1\"");
   EXPECT_EQ(late.answers, 0);
 }
 
 TEST(ChannelTable, AChannelBelongsToTheWebViewThatOpenedIt) {
   ChannelTable channels;
-  channels.open("main", "c1");
+  channels.open("main", "c1", kOrigin);
   Fetched other;
-  EXPECT_TRUE(channels.fetch("other", "c1", other.responder()).has_value());
+  EXPECT_TRUE(channels.fetch("other", "c1", kOrigin, other.responder()).has_value());
   EXPECT_FALSE(channels.push("other", "c1", 1, 8));
+}
+
+// A frame of another origin in the same web view that learned a channel's name (the page hands
+// it around, or a script of the page's own reads it) may not use it.
+TEST(ChannelTable, AChannelBelongsToTheOriginThatOpenedIt) {
+  ChannelTable channels;
+  ASSERT_FALSE(channels.open("main", "c1", kOrigin).has_value());
+  Fetched owner;
+  EXPECT_FALSE(channels.fetch("main", "c1", kOrigin, owner.responder()).has_value());
+  EXPECT_EQ(owner.answers, 0);  // held
+
+  Fetched foreign;
+  EXPECT_EQ(channels.fetch("main", "c1", kForeign, foreign.responder()),
+            "channel \"c1\" belongs to another origin");
+  EXPECT_EQ(channels.open("main", "c1", kForeign), "channel \"c1\" belongs to another origin");
+  // The opaque origin of a sandboxed frame is no other frame's either.
+  EXPECT_TRUE(channels.fetch("main", "c1", "null", foreign.responder()).has_value());
+  EXPECT_EQ(foreign.answers, 0);
+  // The owner's held fetch was not answered or replaced, and still gets the next message.
+  EXPECT_EQ(owner.answers, 0);
+  EXPECT_TRUE(channels.push("main", "c1", 1, 8));
+  EXPECT_EQ(owner.answers, 1);
+  EXPECT_EQ(owner.last, Json::array({1}));
+  EXPECT_EQ(foreign.answers, 0);
+  EXPECT_FALSE(channels.open("main", "c1", kOrigin).has_value()) << "the owner opens it again";
+}
+
+TEST(ChannelGroup, AFrameOfAnotherOriginCanNeitherListenOnNorFetchAChannel) {
+  PageState state;
+  EventGroup events(state);
+  ChannelGroup channel_group(state);
+  const Json listen{{"event", "ev"}, {"handler", 1}, {"channel", "c1"}};
+  ASSERT_TRUE(call(events, "listen", listen, "main", std::string(kOrigin)).has_value());
+  const auto foreign_listen = call(events, "listen", listen, "main", std::string(kForeign));
+  ASSERT_FALSE(foreign_listen.has_value());
+  EXPECT_NE(foreign_listen.error().find("belongs to another origin"), std::string::npos)
+      << foreign_listen.error();
+  EXPECT_EQ(state.events.count("main"), 1u);
+
+  ASSERT_TRUE(call(events, "emit", Json{{"event", "ev"}, {"payload", "secret"}}).has_value());
+  const auto foreign_fetch = call(channel_group, std::string(access::kChannelFetchCommand),
+                                  Json{{"channel", "c1"}}, "main", std::string(kForeign));
+  ASSERT_FALSE(foreign_fetch.has_value());
+  EXPECT_NE(foreign_fetch.error().find("belongs to another origin"), std::string::npos)
+      << foreign_fetch.error();
+  // The event waits for its own frame.
+  const auto own_fetch = call(channel_group, std::string(access::kChannelFetchCommand),
+                              Json{{"channel", "c1"}}, "main", std::string(kOrigin));
+  ASSERT_TRUE(own_fetch.has_value()) << own_fetch.error();
+  ASSERT_EQ(own_fetch->size(), 1u);
+  EXPECT_EQ((*own_fetch)[0]["payload"]["payload"], "secret");
 }
 
 TEST(PagePluginHost, CallsBackOnlyThePageThatOpenedTheChannelAndStopsWhenClosed) {
@@ -107,18 +163,19 @@ TEST(PagePluginHost, CallsBackOnlyThePageThatOpenedTheChannelAndStopsWhenClosed)
   PagePluginHost host(state.channels, [&](std::string webview, std::string token) {
     presented.push_back(webview + " " + token);
   });
-  EXPECT_FALSE(host.open_channel("main", "c1").has_value());
+  EXPECT_FALSE(host.open_channel("main", "c1", kOrigin).has_value());
+  EXPECT_TRUE(host.open_channel("main", "c1", kForeign).has_value()) << "another origin's";
   EXPECT_FALSE(host.call_back("other", "c1", 3, Json{{"event", "click"}}));
   EXPECT_TRUE(host.call_back("main", "c1", 3, Json{{"event", "click"}}));
   Fetched fetched;
-  state.channels.fetch("main", "c1", fetched.responder());
+  state.channels.fetch("main", "c1", kOrigin, fetched.responder());
   // The shape the page's bridge hands to its callback.
   EXPECT_EQ(fetched.last, Json::parse(R"([{"callback":3,"payload":{"event":"click"}}])"));
   host.present_window("main", "t1");
   state.forget("main");  // the page went: its channel with it
   EXPECT_FALSE(host.call_back("main", "c1", 3, Json{{"event", "click"}}));
   host.close();
-  EXPECT_TRUE(host.open_channel("main", "c2").has_value());
+  EXPECT_TRUE(host.open_channel("main", "c2", kOrigin).has_value());
   EXPECT_FALSE(host.call_back("main", "c2", 1, Json(nullptr)));
   host.present_window("main", "t2");
   EXPECT_EQ(presented, std::vector<std::string>{"main t1"});
@@ -126,30 +183,32 @@ TEST(PagePluginHost, CallsBackOnlyThePageThatOpenedTheChannelAndStopsWhenClosed)
 
 TEST(ChannelTable, StaysBoundedWhenAPageNeverReads) {
   ChannelTable channels;
-  channels.open("main", "unread");
+  channels.open("main", "unread", kOrigin);
   for (int i = 0; i < static_cast<int>(ChannelTable::kMaxQueuedMessages) + 10; ++i) {
     EXPECT_TRUE(channels.push("main", "unread", i, 8));
   }
   EXPECT_EQ(channels.queued("main", "unread"), ChannelTable::kMaxQueuedMessages);
   Fetched late;
-  channels.fetch("main", "unread", late.responder());
+  channels.fetch("main", "unread", kOrigin, late.responder());
   // The oldest went first; the newest are kept in order.
   EXPECT_EQ(late.last->front(), 10);
   EXPECT_EQ(late.last->back(), static_cast<int>(ChannelTable::kMaxQueuedMessages) + 9);
 
   for (std::size_t i = 1; i < ChannelTable::kMaxChannelsPerWebView; ++i) {
-    EXPECT_FALSE(channels.open("main", "c" + std::to_string(i)).has_value());
+    EXPECT_FALSE(channels.open("main", "c" + std::to_string(i), kOrigin).has_value());
   }
-  EXPECT_EQ(channels.open("main", "one-too-many"), "a page may open at most 256 channels");
-  EXPECT_FALSE(channels.open("main", "unread").has_value()) << "an open channel opens again";
-  EXPECT_FALSE(channels.open("other", "c1").has_value()) << "each web view has its own bound";
+  EXPECT_EQ(channels.open("main", "one-too-many", kOrigin), "a page may open at most 256 channels");
+  EXPECT_FALSE(channels.open("main", "unread", kOrigin).has_value())
+      << "an open channel opens again";
+  EXPECT_FALSE(channels.open("other", "c1", kOrigin).has_value())
+      << "each web view has its own bound";
 }
 
 TEST(ChannelTable, UnreadBytesAreBoundedPerWebViewAcrossItsChannels) {
   ChannelTable channels;
   const std::size_t quarter = ChannelTable::kMaxQueuedBytesPerWebView / 4;
-  for (const char* name : {"a", "b", "c"}) channels.open("main", name);
-  channels.open("other", "a");
+  for (const char* name : {"a", "b", "c"}) channels.open("main", name, kOrigin);
+  channels.open("other", "a", kOrigin);
   // Two channels fill three quarters; the third takes the last quarter.
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(channels.push("main", "a", i, quarter));
   EXPECT_TRUE(channels.push("main", "b", 2, quarter));
@@ -166,7 +225,7 @@ TEST(ChannelTable, UnreadBytesAreBoundedPerWebViewAcrossItsChannels) {
   EXPECT_TRUE(channels.push("other", "a", 6, 4 * quarter));
   EXPECT_EQ(channels.queued("other", "a"), 1u);
   Fetched fetched;
-  channels.fetch("main", "a", fetched.responder());
+  channels.fetch("main", "a", kOrigin, fetched.responder());
   EXPECT_EQ(*fetched.last, Json({0, 1}));
   EXPECT_EQ(channels.queued_bytes("main"), quarter);
   channels.forget("main");
@@ -175,8 +234,8 @@ TEST(ChannelTable, UnreadBytesAreBoundedPerWebViewAcrossItsChannels) {
 
 TEST(EventHub, BoundsListenersPerPageAndTheBytesOfOneEmit) {
   PageState state;
-  state.channels.open("main", "cm");
-  state.channels.open("other", "co");
+  state.channels.open("main", "cm", kOrigin);
+  state.channels.open("other", "co", kOrigin);
   for (std::size_t i = 0; i < EventHub::kMaxListenersPerWebView; ++i) {
     ASSERT_TRUE(state.events.listen({"ev", {}, "main", "cm", 1}));
   }
@@ -217,8 +276,8 @@ TEST(EventHub, RoutesByEventAndTarget) {
       {"other-wants-main", {"ev", {K::kWindow, "main"}, "other", "co", 3}},
       {"main-other-event", {"other-ev", {}, "main", "cm", 4}},
   };
-  state.channels.open("main", "cm");
-  state.channels.open("other", "co");
+  state.channels.open("main", "cm", kOrigin);
+  state.channels.open("other", "co", kOrigin);
   for (const auto& named : listeners) ASSERT_TRUE(state.events.listen(named.listener));
 
   const RouteCase cases[] = {
@@ -235,7 +294,7 @@ TEST(EventHub, RoutesByEventAndTarget) {
     for (const auto& [view, channel] : {std::pair{"main", "cm"}, std::pair{"other", "co"}}) {
       if (state.channels.queued(view, channel) == 0) continue;  // a fetch would be held
       Fetched fetched;
-      state.channels.fetch(view, channel, fetched.responder());
+      state.channels.fetch(view, channel, kOrigin, fetched.responder());
       for (const Json& message : *fetched.last) handlers.push_back(message["callback"]);
     }
     std::vector<std::int64_t> expected;
@@ -252,7 +311,7 @@ TEST(EventHub, RoutesByEventAndTarget) {
 
 TEST(EventHub, APageThatGoesTakesItsListenersAlong) {
   PageState state;
-  state.channels.open("main", "cm");
+  state.channels.open("main", "cm", kOrigin);
   const ListenerId id = state.events.listen({"ev", {}, "main", "cm", 7}).value();
   EXPECT_FALSE(state.events.unlisten("other", "ev", id));  // not the other page's
   EXPECT_FALSE(state.events.unlisten("main", "ev2", id));  // not that event's

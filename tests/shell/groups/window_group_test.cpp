@@ -13,6 +13,8 @@
 namespace velmo::shell {
 namespace {
 
+constexpr std::string_view kOrigin = "velmo://localhost";
+
 Monitor monitor(std::string name, std::int64_t x, double scale) {
   return Monitor{.name = std::move(name),
                  .area = {.position = {x, 0}, .size = {1920, 1080}},
@@ -189,7 +191,7 @@ TEST(CoreGroups, APredefinedItemActsNativelyAndAnyOtherReachesThePage) {
     // A listener of the menu event in the main window's page, on a channel of its own.
     PageState& pages = groups.pages();
     pages.forget("main");
-    ASSERT_FALSE(pages.channels.open("main", "menu-channel").has_value());
+    ASSERT_FALSE(pages.channels.open("main", "menu-channel", kOrigin).has_value());
     ASSERT_TRUE(pages.events
                     .listen({.event = std::string(kMenuEvent),
                              .target = {},

@@ -93,6 +93,57 @@ TEST(NavigationScope, NavigationsAllowedAndRefused) {
   }
 }
 
+// Addresses whose documents the engine cannot show would only put its error page in place of
+// the page: the page stays, and a mail address may go to the desktop's mail program instead.
+TEST(NavigationScope, AddressesTheWindowCannotShowLeaveThePageInPlace) {
+  struct Case {
+    std::string_view meaning;
+    NavigationRequest request;
+    NavigationVerdict expected;
+  };
+  using enum NavigationVerdict;
+  const std::string_view service = "https://app.velmo.work/rooms";
+  const Case cases[] = {
+      {"a mail address",
+       {.destination = "mailto:team@example.com", .committed_page = service},
+       kHandToDesktop},
+      {"a mail address with a subject, from a page elsewhere",
+       {.destination = "MAILTO:team@example.com?subject=Hi",
+        .committed_page = "https://other.example/"},
+       kHandToDesktop},
+      {"a mail address a server redirects to",
+       {.destination = "mailto:team@example.com", .committed_page = service, .is_redirect = true},
+       kRefuse},
+      {"a telephone number", {.destination = "tel:+15550100", .committed_page = service}, kRefuse},
+      {"a text message", {.destination = "sms:+15550100", .committed_page = service}, kRefuse},
+      {"another program's link",
+       {.destination = "x-velmo-test:open?code=1", .committed_page = service},
+       kRefuse},
+      {"a file transfer address",
+       {.destination = "ftp://files.example/a", .committed_page = service},
+       kRefuse},
+      {"a web socket address",
+       {.destination = "wss://app.velmo.work/", .committed_page = service},
+       kRefuse},
+      {"even when the shell asks", {.destination = "tel:+15550100", .by_shell = true}, kRefuse},
+      // What the engine shows itself goes ahead as before.
+      {"a frame's blank document",
+       {.destination = "about:blank", .committed_page = service},
+       kAllow},
+      {"a frame's srcdoc document",
+       {.destination = "about:srcdoc", .committed_page = service},
+       kAllow},
+      {"a data: document", {.destination = "data:text/html,hi", .committed_page = service}, kAllow},
+      {"a page's blob", {.destination = "blob:https://app.velmo.work/5d1c"}, kAllow},
+      {"a script link", {.destination = "javascript:void(0)", .committed_page = service}, kAllow},
+  };
+  for (const auto& c : cases) {
+    const auto decision = decide_navigation(kScope, c.request);
+    EXPECT_EQ(decision.verdict, c.expected) << c.meaning;
+    EXPECT_EQ(decision.reason.empty(), c.expected == kAllow) << c.meaning;
+  }
+}
+
 TEST(NavigationScope, ALocalOriginOnAWebSchemeLeavesOtherWebHostsAlone) {
   const WindowScope scope{.service_origin = "https://app.velmo.work",
                           .local_origin = "http://velmo.localhost"};

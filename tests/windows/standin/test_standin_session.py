@@ -148,6 +148,12 @@ class StandInSession(unittest.TestCase):
         missing = responses[LOCAL + "/no-such-file"]
         self.assertEqual(missing["status"], 200)
         self.assertEqual(missing["body_base64"], page["body_base64"])
+        # Every answer is for the local origin's own pages only.
+        for uri, response in ((LOCAL + "/", page), (LOCAL + "/no-such-file", missing)):
+            with self.subTest(uri=uri):
+                policies = [value for name, value in response["headers"]
+                            if name.lower() == "cross-origin-resource-policy"]
+                self.assertEqual(policies, ["same-origin"], response["headers"])
 
 
 if __name__ == "__main__":
