@@ -47,8 +47,8 @@ DialogBar::DialogBar(WebKitWebView* view) : view_(retain(view)) {
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&DialogBar::on_response), this);
   g_signal_connect(view, "script-dialog", G_CALLBACK(&DialogBar::on_script_dialog), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&DialogBar::on_load_changed), this);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&DialogBar::on_process_terminated),
-                   this);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(&DialogBar::on_process_terminated), this);
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 }
 

@@ -53,10 +53,10 @@ bool PermissionBar::ask(WebKitPermissionRequest* request, const std::string& pag
   if (!is_asked_of_user(request)) return false;
   const auto kinds = permission_kinds(request);
   // The engine does not say which frame asked: the page on screen or one in its frames.
-  pending_.push_back(
-      {.request = retain(request),
-       .question = permission_question(shown_origin(page_uri).text, kinds, Asker::kPageOrEmbedded),
-       .ends_with_page = !grant_outlives_page(page_uri, window_scope())});
+  pending_.push_back({.request = retain(request),
+                      .question = permission_question(shown_origin(page_uri).text, kinds,
+                                                      Asker::kPageOrEmbedded),
+                      .ends_with_page = !grant_outlives_page(page_uri, window_scope())});
   log::info("asking the user: " + pending_.back().question);
   if (pending_.size() == 1) show_next();
   return true;
@@ -86,8 +86,8 @@ void PermissionBar::place() {
   int own_position = 0;
   gtk_container_child_get(GTK_CONTAINER(column_), widget(), "position", &own_position, nullptr);
   if (below) {
-    gtk_box_reorder_child(column_, widget(),
-                          own_position < view_position ? view_position : view_position + 1);
+    gtk_box_reorder_child(column_, widget(), own_position < view_position ? view_position
+                                                                           : view_position + 1);
   } else {
     gtk_box_reorder_child(column_, widget(), 1);
   }

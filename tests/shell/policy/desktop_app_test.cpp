@@ -238,7 +238,7 @@ TEST(DownloadName, FirstFreeNameNeverAnExistingOne) {
 TEST(DownloadName, ShownNamesAreShortAndHideNothing) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"report.pdf", "report.pdf"},
-      {"invoice\u202Efdp.exe", "invoice_fdp.exe"},        // right-to-left override
+      {"invoice\u202Efdp.exe", "invoice_fdp.exe"},          // right-to-left override
       {"a\u200Bb\u2066c\xEF\xBB\xBF.txt", "a_b_c_.txt"},  // zero-width, isolate, BOM
       {"bad\xC3(\xFF\xC0\x80.bin", "bad_(___.bin"},       // invalid, overlong UTF-8
       {"Überweisung.pdf", "Überweisung.pdf"},
@@ -294,11 +294,9 @@ TEST(PermissionPrompt, QuestionNamesTheOriginAndEveryKind) {
 
 TEST(PermissionPrompt, TakesAnswersOnlyAfterASecondInView) {
   using std::chrono::milliseconds;
-  const std::pair<milliseconds, bool> cases[] = {{milliseconds(0), false},
-                                                 {milliseconds(32), false},
-                                                 {milliseconds(999), false},
-                                                 {milliseconds(1000), true},
-                                                 {milliseconds(5000), true}};
+  const std::pair<milliseconds, bool> cases[] = {
+      {milliseconds(0), false}, {milliseconds(32), false}, {milliseconds(999), false},
+      {milliseconds(1000), true}, {milliseconds(5000), true}};
   for (const auto& [visible, takes] : cases) {
     EXPECT_EQ(prompt_takes_answers(visible), takes) << visible.count() << " ms";
   }
@@ -317,18 +315,17 @@ TEST(PermissionPrompt, AKeyActsOnlyOnTheArmedPromptWithTheFocusAndElseWaitsAgain
       {"Tab inside the prompt before it is armed", false, true, true},
       {"Enter on the armed prompt's focused button", true, true, false},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(key_restarts_arm_delay(c.armed, c.focus), c.restarts) << c.what;
+  }
 }
 
 TEST(PermissionPrompt, OnlyTheWindowsOwnPagesKeepAGrant) {
   const WindowScope scope{.service_origin = "https://work.example",
                           .local_origin = "velmo://localhost"};
   const std::pair<const char*, bool> cases[] = {
-      {"https://work.example/app", true},
-      {"velmo://localhost/index.html", true},
-      {"https://127.0.0.1:8443/x", false},
-      {"https://sso.example/login", false},
+      {"https://work.example/app", true},  {"velmo://localhost/index.html", true},
+      {"https://127.0.0.1:8443/x", false}, {"https://sso.example/login", false},
       {"", false},
   };
   for (const auto& [page, outlives] : cases) {

@@ -12,8 +12,8 @@ namespace {
 TEST(GestureGate, OneRequestPerGestureAndNoneWithout) {
   struct Step {
     const char* what;
-    bool input;           // the user pressed a key or button first
-    bool engine_gesture;  // the engine's flag on the request
+    bool input;          // the user pressed a key or button first
+    bool engine_gesture; // the engine's flag on the request
     bool allowed;
   };
   const Step steps[] = {
