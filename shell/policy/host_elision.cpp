@@ -13,25 +13,19 @@ std::size_t characters(std::string_view text) {
       text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-bool is_ip_address(std::string_view name) {
-  return !name.empty() &&
-         std::ranges::all_of(name, [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-}
-
 }  // namespace
+
+bool is_ip_address(std::string_view hostname) {
+  // IPv6 has colons, which no name has; a name of digits and dots only is an IPv4 address.
+  if (hostname.find(':') != std::string_view::npos) return true;
+  return !hostname.empty() &&
+         std::ranges::all_of(hostname, [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
 
 std::string_view host_name(std::string_view host) {
   if (host.starts_with('[')) return {};
   const auto colon = host.rfind(':');
   return colon == std::string_view::npos ? host : host.substr(0, colon);
-}
-
-std::string_view last_two_labels(std::string_view hostname) {
-  if (is_ip_address(hostname)) return {};
-  const auto last = hostname.rfind('.');
-  if (last == std::string_view::npos || last == 0) return {};
-  const auto before = hostname.rfind('.', last - 1);
-  return before == std::string_view::npos ? hostname : hostname.substr(before + 1);
 }
 
 std::string shown_host(std::string_view host, std::string_view registrable_domain,

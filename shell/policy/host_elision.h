@@ -23,10 +23,9 @@ inline constexpr std::size_t kShownHostCharacters = 48;
 std::string shown_host(std::string_view host, std::string_view registrable_domain,
                        std::size_t budget = kShownHostCharacters);
 
-// Where no Public Suffix List is at hand: the name's last two labels ("evil.example" of
-// "app.velmo.work.evil.example"), which is the registrable domain for most names but too
-// short under suffixes such as "co.uk"; empty for an IP address or a one-label name.
-std::string_view last_two_labels(std::string_view hostname);
+// Whether a host name is an IPv4 address or an IPv6 one (which has no registrable domain; a
+// suffix list would take an address's last numbers for one).
+bool is_ip_address(std::string_view hostname);
 
 // The name part of a host: without its port, empty for an IPv6 address ("[::1]:8443").
 std::string_view host_name(std::string_view host);

@@ -4,6 +4,7 @@
 
 #include "shell/policy/host_elision.h"
 #include "shell/win32/bar_window.h"
+#include "shell/win32/registrable_domain.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 
@@ -37,9 +38,7 @@ OriginBar::OriginBar(HWND parent, const std::string& product_name, Actions actio
 }
 
 void OriginBar::show(const ShownOrigin& origin, bool secure) {
-  // No Public Suffix List here: the name's last two labels stand for its registrable domain
-  // (docs/windows.md).
-  const std::string text = shown_host(origin.text, last_two_labels(host_name(origin.text))) +
+  const std::string text = shown_host(origin.text, registrable_domain(host_name(origin.text))) +
                            (secure ? " \u2014 secure connection" : " \u2014 not secure");
   const bool was_shown = shown_;
   shown_ = true;

@@ -43,19 +43,18 @@ TEST(HostElision, AHostTooLongLosesLabelsFromItsStartNeverItsDomain) {
   }
 }
 
-TEST(HostElision, WithoutAListTheLastTwoLabelsStandForTheDomain) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"app.velmo.work.evil.example", "evil.example"},
+TEST(HostElision, TheNameOfAHostAndWhetherItIsAnAddress) {
+  const std::pair<std::string_view, std::string_view> names[] = {
+      {"evil.example:8443", "evil.example"},
       {"evil.example", "evil.example"},
-      {"login.evil.co.uk", "co.uk"},  // too short under such a suffix: the list knows better
-      {"localhost", ""},
-      {"127.0.0.1", ""},
-      {"", ""},
+      {"[::1]:8443", ""},
   };
-  for (const auto& [name, domain] : cases) EXPECT_EQ(last_two_labels(name), domain) << name;
-  EXPECT_EQ(host_name("evil.example:8443"), "evil.example");
-  EXPECT_EQ(host_name("evil.example"), "evil.example");
-  EXPECT_EQ(host_name("[::1]:8443"), "");
+  for (const auto& [host, name] : names) EXPECT_EQ(host_name(host), name) << host;
+  const std::pair<std::string_view, bool> addresses[] = {
+      {"127.0.0.1", true},     {"::1", true},        {"2001:db8::1", true}, {"localhost", false},
+      {"evil.example", false}, {"1.example", false}, {"", false},
+  };
+  for (const auto& [name, address] : addresses) EXPECT_EQ(is_ip_address(name), address) << name;
 }
 
 }  // namespace
