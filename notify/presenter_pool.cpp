@@ -5,11 +5,20 @@
 
 namespace velmo::notify {
 
+std::size_t request_bytes(const NotificationRequest& request) {
+  const auto size_of = [](const std::optional<std::string>& text) {
+    return text ? text->size() : 0;
+  };
+  return request.title.size() + size_of(request.body) + size_of(request.icon) +
+         size_of(request.sound) + size_of(request.sender_id);
+}
+
 PresenterPool::PresenterPool(std::shared_ptr<NotificationPresenter> presenter,
-                             SummaryMaker make_summary, PoolLimits limits)
+                             SummaryMaker make_summary, PoolLimits limits, PoolClock clock)
     : presenter_(std::move(presenter)),
       make_summary_(std::move(make_summary)),
-      capacity_(limits.queue_capacity) {
+      limits_(limits),
+      clock_(std::move(clock)) {
   const std::size_t threads = std::max<std::size_t>(limits.threads, 1);
   workers_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
@@ -25,21 +34,19 @@ PresenterPool::~PresenterPool() {
   workers_.clear();  // joins
 }
 
-bool PresenterPool::submit(NotificationRequest request) {
-  bool accepted = false;
+void PresenterPool::submit(NotificationRequest request) {
   {
     const std::scoped_lock lock(mutex_);
-    if (pending_summary_ > 0 || queue_.size() >= capacity_) {
-      ++pending_summary_;
-      ++summarised_;
-      newest_summarised_ = std::move(request);
-    } else {
-      queue_.push_back(std::move(request));
+    const std::size_t bytes = request_bytes(request);
+    queue_.push_back(Waiting{.request = std::move(request), .since = clock_(), .bytes = bytes});
+    waiting_bytes_ += bytes;
+    // The newest stays, whatever its size: it is what the user has to see.
+    while (queue_.size() > 1 &&
+           (queue_.size() > limits_.max_waiting || waiting_bytes_ > limits_.max_waiting_bytes)) {
+      summarise_oldest();
     }
-    accepted = pending_summary_ == 0;
   }
   wake_.notify_one();
-  return accepted;
 }
 
 std::size_t PresenterPool::summarised() const {
@@ -47,25 +54,47 @@ std::size_t PresenterPool::summarised() const {
   return summarised_;
 }
 
+void PresenterPool::summarise_oldest() {
+  Waiting oldest = std::move(queue_.front());
+  queue_.pop_front();
+  waiting_bytes_ -= oldest.bytes;
+  ++pending_summary_;
+  ++summarised_;
+  newest_summarised_ = std::move(oldest.request);
+}
+
+std::optional<NotificationRequest> PresenterPool::take_next() {
+  // Shown this late it would only delay the newer ones: it joins the summary.
+  const auto now = clock_();
+  while (queue_.size() > 1 && now - queue_.front().since > limits_.max_wait) summarise_oldest();
+  if (!queue_.empty()) {
+    Waiting next = std::move(queue_.front());
+    queue_.pop_front();
+    waiting_bytes_ -= next.bytes;
+    return std::move(next.request);
+  }
+  // The summary waits for the queue, so that one stands for a whole burst.
+  if (pending_summary_ > 0) {
+    auto summary = make_summary_(std::exchange(pending_summary_, 0), *newest_summarised_);
+    newest_summarised_.reset();
+    return summary;
+  }
+  return std::nullopt;
+}
+
 void PresenterPool::work() {
   for (;;) {
-    NotificationRequest request;
+    std::optional<NotificationRequest> request;
     {
       std::unique_lock lock(mutex_);
-      // A pending summary waits for the queue: it stands for what came after the queued ones.
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty() || pending_summary_ > 0; });
       if (stopping_) return;
-      if (!queue_.empty()) {
-        request = std::move(queue_.front());
-        queue_.pop_front();
-      } else {
-        request = make_summary_(std::exchange(pending_summary_, 0), *newest_summarised_);
-        newest_summarised_.reset();
-      }
+      request = take_next();
     }
+    if (!request) continue;
     // The page was answered when the request was queued; a failure has nobody to go to.
     try {
-      (void)presenter_->present(request);
+      (void)presenter_->present(*request);
     } catch (...) {
     }
   }
