@@ -40,11 +40,14 @@ void PresenterPool::submit(NotificationRequest request) {
     const std::size_t bytes = request_bytes(request);
     queue_.push_back(Waiting{.request = std::move(request), .since = clock_(), .bytes = bytes});
     waiting_bytes_ += bytes;
-    // The newest stays, whatever its size: it is what the user has to see.
-    while (queue_.size() > 1 &&
-           (queue_.size() > limits_.max_waiting || waiting_bytes_ > limits_.max_waiting_bytes)) {
-      summarise_oldest();
+    // The newest stays, whatever its size: it is what the user has to see. Over the byte bound
+    // the largest go first, so that a flood of large notifications does not push out the
+    // small ones between them (a chat's next message) just for being older.
+    while (queue_.size() > 1 && waiting_bytes_ > limits_.max_waiting_bytes) {
+      summarise(std::ranges::max_element(queue_.begin(), std::prev(queue_.end()),
+                                         std::ranges::less{}, &Waiting::bytes));
     }
+    while (queue_.size() > 1 && queue_.size() > limits_.max_waiting) summarise(queue_.begin());
   }
   wake_.notify_one();
 }
@@ -54,19 +57,21 @@ std::size_t PresenterPool::summarised() const {
   return summarised_;
 }
 
-void PresenterPool::summarise_oldest() {
-  Waiting oldest = std::move(queue_.front());
-  queue_.pop_front();
-  waiting_bytes_ -= oldest.bytes;
+void PresenterPool::summarise(std::deque<Waiting>::iterator waiting) {
+  Waiting left_out = std::move(*waiting);
+  queue_.erase(waiting);
+  waiting_bytes_ -= left_out.bytes;
   ++pending_summary_;
   ++summarised_;
-  newest_summarised_ = std::move(oldest.request);
+  newest_summarised_ = std::move(left_out.request);
 }
 
 std::optional<NotificationRequest> PresenterPool::take_next() {
   // Shown this late it would only delay the newer ones: it joins the summary.
   const auto now = clock_();
-  while (queue_.size() > 1 && now - queue_.front().since > limits_.max_wait) summarise_oldest();
+  while (queue_.size() > 1 && now - queue_.front().since > limits_.max_wait) {
+    summarise(queue_.begin());
+  }
   if (!queue_.empty()) {
     Waiting next = std::move(queue_.front());
     queue_.pop_front();

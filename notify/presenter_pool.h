@@ -1,9 +1,9 @@
 // Presents notifications on a few worker threads, off the page's and the window's threads.
 // What waits is bounded in count, in bytes and in time, so that a page raising thousands of
 // notifications at once costs neither a thread each nor unbounded memory, and never hides what
-// comes after the burst: the newest request is always kept and taken next once the older ones
-// that are still fresh are out, and a request that waited past `max_wait` (other than the
-// newest) is not shown late. What is pushed out is not lost without a trace: it is counted,
+// comes after the burst: the newest request is always kept, a flood of large requests pushes
+// out large ones first, and a request that waited past `max_wait` (other than the newest) is
+// not shown late. What is pushed out is not lost without a trace: it is counted,
 // and once nothing else waits one summary notification ("N more notifications from ...")
 // stands for all of it.
 #pragma once
@@ -35,7 +35,7 @@ struct PoolLimits {
 };
 
 // Makes the summary notification for `count` requests that were not shown; `newest` is the last
-// of them.
+// of them to join it.
 using SummaryMaker =
     std::function<NotificationRequest(std::size_t count, const NotificationRequest& newest)>;
 
@@ -53,8 +53,8 @@ class PresenterPool {
   PresenterPool(const PresenterPool&) = delete;
   PresenterPool& operator=(const PresenterPool&) = delete;
 
-  // Queues the request as the newest; older waiting ones beyond the count or byte bound go
-  // into the summary, oldest first.
+  // Queues the request as the newest. Beyond the byte bound the largest other waiting requests
+  // go into the summary, then beyond the count bound the oldest.
   void submit(NotificationRequest request);
   // Requests that were shown only as part of a summary, since the pool started.
   std::size_t summarised() const;
@@ -67,7 +67,7 @@ class PresenterPool {
   };
   void work();
   // Under the lock.
-  void summarise_oldest();
+  void summarise(std::deque<Waiting>::iterator waiting);
   std::optional<NotificationRequest> take_next();
 
   std::shared_ptr<NotificationPresenter> presenter_;

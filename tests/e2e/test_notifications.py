@@ -116,6 +116,12 @@ SUMMARY = re.compile(r"^(\d+) more notifications? from " + re.escape(WINDOW_TITL
 SET_UP_LINE = "notification library set up for " + APP_ID
 
 
+def debug_log(run):
+    """What the application logged: its debug lines go to standard output."""
+    with open(run.stdout_path, encoding="utf-8", errors="replace") as out:
+        return out.read() + run.stderr()
+
+
 def summarised_in(calls):
     """How many notifications the overflow summaries among `calls` stand for."""
     return sum(int(match.group(1)) for call in calls if (match := SUMMARY.match(call.summary)))
@@ -147,51 +153,55 @@ class NotificationOverflowTest(SessionTestCase, unittest.TestCase):
 class NotificationFloodTest(SessionTestCase, unittest.TestCase):
     """1,200 notifications of 500 KiB, then five small ones 3 s later: the small ones reach the
     server at once (the product promises the newest within 2 s; the bound below only keeps a
-    broken run from hanging), the flood is shown or counted in summaries, and the window still
-    closes with 0. libnotify is set up once in the run."""
+    broken run from hanging), each of the flood is shown, counted in a summary, or refused to
+    the page by the bridge (too many calls at once), and the window still closes with 0.
+    libnotify is set up once in the run."""
 
     SCENARIO = "notify_flood"
-    # A safety bound, far above the promise, so that a loaded machine does not fail the test;
-    # a fresh notification queued behind the flood took more than a minute.
+    # A safety bound far above the promise, so that a loaded machine does not fail the test; a
+    # fresh notification queued behind such a flood took more than a minute.
     FRESH_SAFETY_BOUND = 30
 
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
         standin = cls.session.standin
-        cls.sent = standin.wait_report("flood-sent", timeout=240)["count"]
+        cls.flood = standin.wait_report("flood-sent", timeout=240)
         fresh = standin.wait_report("fresh-sent", timeout=60)["count"]
         reported = time.monotonic()
-        names = {f"fresh-{i}" for i in range(fresh)}
-        wait_until(lambda: names <= {call.summary for call in cls.session.notify_calls()},
+        cls.names = {f"fresh-{i}" for i in range(fresh)}
+        wait_until(lambda: cls.names <= {call.summary for call in cls.session.notify_calls()},
                    cls.FRESH_SAFETY_BOUND, 0.05, "the fresh notifications on the bus")
         cls.fresh_delay = time.monotonic() - reported
-        print(f"\nfresh notifications after the flood reached the server {cls.fresh_delay:.2f}s "
-              "after the page reported them", flush=True)
-        cls.names = names
+        print(f"\nthe fresh notifications reached the server {cls.fresh_delay:.2f}s after the "
+              f"page reported them; the bridge refused {cls.flood['refused']} of the flood",
+              flush=True)
 
     def flood_accounted(self):
         calls = self.session.notify_calls()
         shown = sum(1 for call in calls if call.summary.startswith("flood-"))
         return shown, summarised_in(calls)
 
-    def test_1_the_flood_is_shown_or_counted_in_summaries(self):
+    def test_1_every_notification_is_shown_summarised_or_refused(self):
+        self.assertEqual(self.flood["otherErrors"], [])
+        taken = self.flood["count"] - self.flood["refused"]
         # The summary comes once nothing else waits.
-        wait_until(lambda: sum(self.flood_accounted()) >= self.sent, 60, 0.25,
-                   "every notification of the flood shown or summarised")
+        wait_until(lambda: sum(self.flood_accounted()) >= taken, 60, 0.25,
+                   "every notification the shell took shown or summarised")
         time.sleep(1.0)  # nothing more may follow
         shown, summarised = self.flood_accounted()
-        self.assertEqual(shown + summarised, self.sent)
+        self.assertEqual(shown + summarised, taken)
         self.assertGreater(summarised, 0)
         fresh = [call for call in self.session.notify_calls() if call.summary in self.names]
         self.assertEqual(len(fresh), len(self.names))
 
     def test_2_libnotify_is_set_up_once(self):
-        self.assertEqual(self.app.stderr().count(SET_UP_LINE), 1, self.app.stderr()[-4000:])
+        log = debug_log(self.app)
+        self.assertEqual(log.count(SET_UP_LINE), 1, log[-4000:])
 
     def test_3_closing_ends_with_zero(self):
         self.close_and_expect_zero(self.app)
-        self.assertNotIn("libnotify-", self.app.stderr())
+        self.assertNotIn("libnotify-", debug_log(self.app))
 
 
 class NotificationCloseTest(SessionTestCase, unittest.TestCase):
@@ -205,9 +215,9 @@ class NotificationCloseTest(SessionTestCase, unittest.TestCase):
         self.standin.wait_report("burst-sent", timeout=120)
         self.session.wait_notify(lambda call: call.summary.startswith("burst-"), timeout=30)
         self.close_and_expect_zero(self.app)
-        stderr = self.app.stderr()
-        self.assertNotIn("libnotify-", stderr)
-        self.assertEqual(stderr.count(SET_UP_LINE), 1, stderr[-4000:])
+        log = debug_log(self.app)
+        self.assertNotIn("libnotify-", log)
+        self.assertEqual(log.count(SET_UP_LINE), 1, log[-4000:])
         # Far from all of the burst was shown before the close.
         shown = sum(1 for call in self.session.notify_calls()
                     if call.summary.startswith("burst-"))

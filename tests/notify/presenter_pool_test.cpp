@@ -102,6 +102,9 @@ TEST(PresenterPool, TheBytesWaitingAreBoundedButTheNewestIsKeptWhateverItsSize) 
       {"the oldest go until the rest fit", {400, 400, 400, 400}, {"2", "3"}, 2},
       {"one larger than the bound alone", {100, 5000}, {"1"}, 1},
       {"a large one pushed out by a small one", {5000, 10}, {"1"}, 1},
+      // A chat's small messages between the large ones of a flood stay; the large go.
+      {"the largest go first, not the oldest", {10, 10, 600, 600}, {"0", "1", "3"}, 1},
+      {"equal sizes: the oldest goes", {500, 500, 500}, {"1", "2"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
