@@ -1,6 +1,7 @@
 // The Windows toast on any title, body and sound: well-formed XML 1.0, as libxml2 (a strict XML
 // 1.0 parser) reads it, whose two text lines read back as the page's title and body with only
-// the characters XML forbids (and bytes that are not UTF-8) replaced by U+FFFD.
+// the characters XML forbids (and bytes that are not UTF-8) replaced by U+FFFD, and line ends
+// as XML reads them.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -46,12 +47,29 @@ std::vector<xmlNode*> elements(xmlNode* parent) {
   return found;
 }
 
+// The text as an XML reader hands it back: line breaks pass unescaped, so XML's end-of-line
+// handling turns CR LF and a lone CR into LF.
+std::string as_read(std::string_view text) {
+  std::string read;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      read += text[i];
+    } else {
+      read += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return read;
+}
+
+// Parse errors are the finding; libxml2's own report of them would only fill the log.
+void ignore_parse_error(void*, const char*, ...) {}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   xmlInitParser();
-  // Parse errors are the finding; libxml2's own report of them would only fill the log.
-  xmlSetGenericErrorFunc(nullptr, [](void*, const char*, ...) {});
+  xmlSetGenericErrorFunc(nullptr, &ignore_parse_error);
   return 0;
 }
 
@@ -86,13 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(named(lines[i], "text") && attribute(lines[i], "id") == std::to_string(i + 1),
             "the lines are <text id=\"1\"> to <text id=\"3\">");
   }
-  require(content_of(lines[0]) == velmo::notify::xml_characters_only(title),
+  require(content_of(lines[0]) == as_read(velmo::notify::xml_characters_only(title)),
           "the first line reads back as the title");
   require(content_of(lines[1]).empty(), "the second line is empty");
-  require(content_of(lines[2]) == velmo::notify::xml_characters_only(body),
+  require(content_of(lines[2]) == as_read(velmo::notify::xml_characters_only(body)),
           "the third line reads back as the body");
   const bool plain = velmo::notify::xml_characters_only(title) == title;
-  if (plain) require(content_of(lines[0]) == title, "a title XML allows reads back unchanged");
+  if (plain) {
+    require(content_of(lines[0]) == as_read(title), "a title XML allows reads back unchanged");
+  }
   require(top.size() <= 2 && (top.size() == 1 || named(top[1], "audio")),
           "at most an <audio> after <visual>");
   xmlFreeDoc(doc);
