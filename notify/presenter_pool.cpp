@@ -67,16 +67,26 @@ void PresenterPool::summarise(std::deque<Waiting>::iterator waiting) {
 }
 
 std::optional<NotificationRequest> PresenterPool::take_next() {
-  // Shown this late it would only delay the newer ones: it joins the summary.
+  // Shown this late a long one would only delay the others: it joins the summary. A short one
+  // costs the server little and is what a conversation sends, so it is shown however late.
   const auto now = clock_();
-  while (queue_.size() > 1 && now - queue_.front().since > limits_.max_wait) {
-    summarise(queue_.begin());
+  for (auto waiting = queue_.begin(); queue_.size() > 1 && waiting != std::prev(queue_.end());) {
+    if (now - waiting->since > limits_.max_wait && waiting->bytes > limits_.short_bytes) {
+      const auto offset = waiting - queue_.begin();
+      summarise(waiting);
+      waiting = queue_.begin() + offset;
+    } else {
+      ++waiting;
+    }
   }
   if (!queue_.empty()) {
-    Waiting next = std::move(queue_.front());
-    queue_.pop_front();
-    waiting_bytes_ -= next.bytes;
-    return std::move(next.request);
+    // The cheapest first (the oldest of equals), so that a short message is not held up by the
+    // long ones of a flood that came just before it.
+    const auto next = std::ranges::min_element(queue_, std::ranges::less{}, &Waiting::bytes);
+    Waiting taken = std::move(*next);
+    queue_.erase(next);
+    waiting_bytes_ -= taken.bytes;
+    return std::move(taken.request);
   }
   // The summary waits for the queue, so that one stands for a whole burst.
   if (pending_summary_ > 0) {

@@ -1,11 +1,11 @@
 // Presents notifications on a few worker threads, off the page's and the window's threads.
 // What waits is bounded in count, in bytes and in time, so that a page raising thousands of
 // notifications at once costs neither a thread each nor unbounded memory, and never hides what
-// comes after the burst: the newest request is always kept, a flood of large requests pushes
-// out large ones first, and a request that waited past `max_wait` (other than the newest) is
-// not shown late. What is pushed out is not lost without a trace: it is counted,
-// and once nothing else waits one summary notification ("N more notifications from ...")
-// stands for all of it.
+// comes after the burst: the newest request is always kept, the shortest waiting one is taken
+// first, a flood of long requests pushes out long ones first, and a long request that waited
+// past `max_wait` (other than the newest) is not shown late. What is pushed out is not lost without
+// a trace: it is counted, and once nothing else waits one summary notification ("N more
+// notifications from ...") stands for all of it.
 #pragma once
 
 #include <chrono>
@@ -28,10 +28,11 @@ struct PoolLimits {
   // Requests waiting, not counting those being presented; and the bytes of their texts.
   std::size_t max_waiting = 32;
   std::size_t max_waiting_bytes = std::size_t{4} << 20;
-  // How long a request may wait before it is summarised instead of shown (the newest is shown
-  // however long it waited). With the presenting of the one before it, the bound on how late
-  // the newest notification appears.
+  // How long a request longer than `short_bytes` may wait before it is summarised instead of
+  // shown (the newest is shown however long it waited). Short ones are taken first, so with the
+  // presenting of the one before it this bounds how late a chat's next message appears.
   std::chrono::milliseconds max_wait{1000};
+  std::size_t short_bytes = 4096;
 };
 
 // Makes the summary notification for `count` requests that were not shown; `newest` is the last

@@ -151,28 +151,31 @@ class NotificationOverflowTest(SessionTestCase, unittest.TestCase):
 
 
 class NotificationFloodTest(SessionTestCase, unittest.TestCase):
-    """1,200 notifications of 500 KiB, then five small ones 3 s later: the small ones reach the
-    server at once (the product promises the newest within 2 s; the bound below only keeps a
-    broken run from hanging), each of the flood is shown, counted in a summary, or refused to
-    the page by the bridge (too many calls at once), and the window still closes with 0.
-    libnotify is set up once in the run."""
+    """1,200 notifications of 500 KiB, then five small ones 3 s later, while the shell is still
+    taking the flood: the small ones reach the server (once they reach the presenter they are
+    shown next; the bound below only keeps a broken run from hanging, and the delay, most of it
+    spent behind the flood in the command bridge's queue, is printed), each of the flood is
+    shown, counted in a summary, or refused to the page by the bridge (too many calls at once),
+    and the window still closes with 0. libnotify is set up once in the run."""
 
     SCENARIO = "notify_flood"
-    # A safety bound far above the promise, so that a loaded machine does not fail the test; a
-    # fresh notification queued behind such a flood took more than a minute.
+    # A safety bound far above the presenter's promise (a short notification next, a long one
+    # within a second or summarised), so that a loaded machine does not fail the test; a fresh
+    # notification queued behind such a flood in the presenter took more than a minute.
     FRESH_SAFETY_BOUND = 30
 
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
         standin = cls.session.standin
-        cls.flood = standin.wait_report("flood-sent", timeout=240)
+        cls.sent = standin.wait_report("flood-sent", timeout=240)["count"]
         fresh = standin.wait_report("fresh-sent", timeout=60)["count"]
         reported = time.monotonic()
         cls.names = {f"fresh-{i}" for i in range(fresh)}
         wait_until(lambda: cls.names <= {call.summary for call in cls.session.notify_calls()},
                    cls.FRESH_SAFETY_BOUND, 0.05, "the fresh notifications on the bus")
         cls.fresh_delay = time.monotonic() - reported
+        cls.flood = standin.wait_report("flood-settled", timeout=120)
         print(f"\nthe fresh notifications reached the server {cls.fresh_delay:.2f}s after the "
               f"page reported them; the bridge refused {cls.flood['refused']} of the flood",
               flush=True)
@@ -184,7 +187,7 @@ class NotificationFloodTest(SessionTestCase, unittest.TestCase):
 
     def test_1_every_notification_is_shown_summarised_or_refused(self):
         self.assertEqual(self.flood["otherErrors"], [])
-        taken = self.flood["count"] - self.flood["refused"]
+        taken = self.sent - self.flood["refused"]
         # The summary comes once nothing else waits.
         wait_until(lambda: sum(self.flood_accounted()) >= taken, 60, 0.25,
                    "every notification the shell took shown or summarised")

@@ -87,7 +87,7 @@ TEST(PresenterPool, ANotificationAfterABurstIsShownBeforeTheBurstsSummary) {
   presenter->release();
   ASSERT_TRUE(presenter->wait_presented(4));
   EXPECT_EQ(titles_of(presenter->presented()),
-            (std::vector<std::string>{"busy", "burst 49", "fresh", "summary 49 newest burst 48"}));
+            (std::vector<std::string>{"busy", "fresh", "burst 49", "summary 49 newest burst 48"}));
 }
 
 TEST(PresenterPool, TheBytesWaitingAreBoundedButTheNewestIsKeptWhateverItsSize) {
@@ -131,18 +131,33 @@ TEST(PresenterPool, TheBytesWaitingAreBoundedButTheNewestIsKeptWhateverItsSize) 
   }
 }
 
-TEST(PresenterPool, ARequestThatWaitedTooLongIsSummarisedUnlessItIsTheNewest) {
+TEST(PresenterPool, ALongRequestThatWaitedTooLongIsSummarisedUnlessItIsTheNewest) {
   struct Case {
     const char* name;
+    std::vector<std::size_t> bodies;               // bytes of each request's body
     std::vector<std::chrono::milliseconds> waits;  // the clock moves this much after each
     std::vector<std::string> shown;
     std::string summary;
   };
   const Case cases[] = {
-      {"all fresh", {0ms, 0ms, 0ms}, {"0", "1", "2"}, ""},
-      {"all stale: only the newest", {0ms, 0ms, 1500ms}, {"2"}, "summary 2 newest 1"},
-      {"the stale ones before fresh ones", {1200ms, 0ms, 0ms}, {"1", "2"}, "summary 1 newest 0"},
-      {"just within the bound", {0ms, 1000ms, 0ms}, {"0", "1", "2"}, ""},
+      {"all fresh", {5000, 5000, 5000}, {0ms, 0ms, 0ms}, {"0", "1", "2"}, ""},
+      {"all stale: only the newest",
+       {5000, 5000, 5000},
+       {0ms, 0ms, 1500ms},
+       {"2"},
+       "summary 2 newest 1"},
+      {"the stale ones before fresh ones",
+       {5000, 5000, 5000},
+       {1200ms, 0ms, 0ms},
+       {"1", "2"},
+       "summary 1 newest 0"},
+      {"just within the bound", {5000, 5000, 5000}, {0ms, 1000ms, 0ms}, {"0", "1", "2"}, ""},
+      // A chat's messages that waited behind a flood's long ones still show, and first.
+      {"short ones are shown however late",
+       {5000, 10, 10, 5000},
+       {0ms, 0ms, 1500ms, 0ms},
+       {"1", "2", "3"},
+       "summary 1 newest 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +168,7 @@ TEST(PresenterPool, ARequestThatWaitedTooLongIsSummarisedUnlessItIsTheNewest) {
     pool.submit(titled("busy"));
     ASSERT_TRUE(presenter->wait_entered(1));
     for (std::size_t i = 0; i < c.waits.size(); ++i) {
-      pool.submit(titled(std::to_string(i)));
+      pool.submit(titled(std::to_string(i), c.bodies[i] - 1));
       time.advance(c.waits[i]);
     }
     presenter->release();
@@ -164,6 +179,21 @@ TEST(PresenterPool, ARequestThatWaitedTooLongIsSummarisedUnlessItIsTheNewest) {
     if (!c.summary.empty()) expected.push_back(c.summary);
     EXPECT_EQ(titles_of(presenter->presented()), expected);
   }
+}
+
+TEST(PresenterPool, TheShortestWaitingIsTakenFirstTheOldestOfEquals) {
+  auto presenter = std::make_shared<FakePresenter>(/*hold=*/true);
+  PresenterPool pool(presenter, summary_of, PoolLimits{.threads = 1}, frozen());
+  pool.submit(titled("busy"));
+  ASSERT_TRUE(presenter->wait_entered(1));
+  pool.submit(titled("long", 50'000));
+  pool.submit(titled("short a"));
+  pool.submit(titled("medium", 500));
+  pool.submit(titled("short b"));
+  presenter->release();
+  ASSERT_TRUE(presenter->wait_presented(5));
+  EXPECT_EQ(titles_of(presenter->presented()),
+            (std::vector<std::string>{"busy", "short a", "short b", "medium", "long"}));
 }
 
 TEST(PresenterPool, EveryRequestIsPresentedOrSummarisedWithSeveralWorkers) {
