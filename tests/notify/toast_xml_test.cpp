@@ -70,7 +70,10 @@ TEST(ToastXml, CharactersXmlForbidsAreReplacedSoTheToastStaysWellFormed) {
     std::string in_toast;
   };
   const Row rows[] = {
-      {"a bell in the middle", "ding\x07" "dong", "ding" + fffd + "dong"},
+      {"a bell in the middle",
+       "ding\x07"
+       "dong",
+       "ding" + fffd + "dong"},
       {"U+0001 and U+001F", "\x01x\x1F", fffd + "x" + fffd},
       {"NUL", "a\0b"s, "a" + fffd + "b"},
       {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", fffd + fffd},
