@@ -65,7 +65,9 @@ std::expected<bool, std::string> path_is_absolute(std::string_view path) {
 }
 
 fs::path normal_path(const fs::path& path) {
-  const fs::path normal = trimmed(path.lexically_normal());
+  // Read again from its text first: a path put together with "/=" keeps a root written "///"
+  // as it came, where the same text read at once has the root "/".
+  const fs::path normal = trimmed(fs::path(path.native()).lexically_normal());
   return normal.empty() ? fs::path(".") : normal;
 }
 

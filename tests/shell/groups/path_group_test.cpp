@@ -63,6 +63,10 @@ TEST(PathRules, JoinKeepsGoingAndResolveStartsOver) {
   EXPECT_EQ(path_resolve({"x", "/b", "c/.."}, "/work"), "/b");
   EXPECT_EQ(path_resolve({"x", "y"}, "/work"), "/work/x/y");
   EXPECT_EQ(path_resolve({}, "/work"), "/work");
+  // A part of separators only starts over at the root, written once.
+  EXPECT_EQ(path_resolve({"x", "///", "a"}, "/work"), "/a");
+  EXPECT_EQ(path_resolve({"//"}, "/work"), "/");
+  EXPECT_EQ(path_join({"//", "a"}), "/a");
 }
 
 TEST(PathGroup, ResolvesTheUsualFolders) {
