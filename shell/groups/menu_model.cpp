@@ -82,9 +82,7 @@ std::expected<std::unordered_map<const MenuNode*, Counts>, std::string> recount(
   for (const auto& menu : menus) waiting.emplace(menu.get(), 0);
   for (const auto& menu : menus) {
     for (const auto& item : menu->items) {
-      if (auto found = waiting.find(item.get()); found != waiting.end()) {
-        ++waiting[menu.get()];
-      }
+      if (waiting.contains(item.get())) ++waiting[menu.get()];
     }
   }
   std::unordered_map<const MenuNode*, Counts> counted;
@@ -123,10 +121,6 @@ void keep_counts(const std::unordered_map<const MenuNode*, Counts>& counted,
       menu->levels = found->second.levels;
     }
   }
-}
-
-bool is_in(const std::vector<NodePtr>& nodes, const MenuNode* wanted) {
-  return std::ranges::any_of(nodes, [&](const NodePtr& node) { return node.get() == wanted; });
 }
 
 MenuSnapshot copy_of(const NodePtr& shared) {
@@ -182,6 +176,8 @@ std::expected<void, std::string> insert_items(const NodePtr& menu,
                            " items)");
   }
   const std::vector<NodePtr> menus = with_holders(menu);
+  std::unordered_set<const MenuNode*> above;
+  for (const auto& held : menus) above.insert(held.get());
   std::unordered_set<const MenuNode*> named;
   std::unordered_set<const MenuNode*> present;
   for (const auto& item : menu->items) present.insert(item.get());
@@ -190,7 +186,7 @@ std::expected<void, std::string> insert_items(const NodePtr& menu,
       return std::unexpected("a top-level menu cannot be an item; make a submenu");
     }
     // The menu itself or one that holds it would then hold itself.
-    if (is_in(menus, item.get())) return std::unexpected("a menu cannot contain itself");
+    if (above.contains(item.get())) return std::unexpected("a menu cannot contain itself");
     if (!named.insert(item.get()).second) {
       return std::unexpected("\"items\" names item " + std::to_string(item->rid) + " twice");
     }
@@ -208,7 +204,11 @@ std::expected<void, std::string> insert_items(const NodePtr& menu,
     return std::unexpected(counted.error());
   }
   keep_counts(*counted, menus);
-  for (const auto& item : items) item->holders.push_back(menu);
+  for (const auto& item : items) {
+    std::erase_if(item->holders,
+                  [](const std::weak_ptr<MenuNode>& held) { return held.expired(); });
+    item->holders.push_back(menu);
+  }
   return {};
 }
 
