@@ -1,11 +1,11 @@
 // Path texts taken apart and put together (first line a path, second a suffix, the other
 // lines parts to join): what the header promises on this host (POSIX). Text that is no UTF-8
-// or holds a NUL fails every rule; a normalized path is normalized again unchanged, has no
-// empty or "." part, ".." only at the start of a relative path, no trailing separator but
-// the root's, and is absolute exactly when the path is; the basename holds no separator and
-// loses the suffix only when it ends with it and is longer; the extension is the basename's
-// end and starts with its dot; the dirname is "." or the path's start; joined and resolved
-// paths are normalized, and resolved ones absolute.
+// or holds a NUL is no path and fails every rule with the same reason; a normalized path is
+// normalized again unchanged, has no empty or "." part, ".." only at the start of a relative
+// path, no trailing separator but the root's, and is absolute exactly when the path is; the
+// basename holds no separator and loses the suffix only when it ends with it and is longer;
+// the extension is the basename's end and starts with its dot; the dirname is "." or the
+// path's start; joined and resolved paths are normalized, and resolved ones absolute.
 #include <string>
 #include <vector>
 
@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!rest.empty()) parts.emplace_back(velmo::fuzz::next_line(rest));
 
   const auto read = velmo::support::path_from_utf8(path);
+  // The host's calls end a path at a NUL, so such a text would name another path there.
+  require(!read || !path.contains('\0'), "a text holding a NUL is no path");
   const auto normal = shell::path_normalize(path);
   const auto base = shell::path_basename(path, suffix);
   const auto whole_base = shell::path_basename(path);
