@@ -13,8 +13,9 @@ namespace {
 // separator ("Ctrl+") or has no key.
 std::optional<std::pair<std::string_view, std::string_view>> split_key(std::string_view text) {
   if (text == "+") return std::pair{std::string_view(), text};
-  if (text.ends_with("++"))
+  if (text.ends_with("++")) {
     return std::pair{text.substr(0, text.size() - 2), text.substr(text.size() - 1)};
+  }
   if (text.empty() || text.ends_with('+')) return std::nullopt;
   const auto plus = text.rfind('+');
   if (plus == std::string_view::npos) return std::pair{std::string_view(), text};
