@@ -123,7 +123,8 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
 
 class ScreenShareTest(SessionTestCase, unittest.TestCase):
     """A workspace page's getDisplayMedia (after a click, as the engine requires) reaches the
-    prompt: screen sharing is never granted without asking, even to the service."""
+    prompt: screen sharing is never granted without asking, even to the service. The user
+    answers with the keyboard, from inside the bar."""
 
     SCENARIO = "screen_share"
 
@@ -137,12 +138,16 @@ class ScreenShareTest(SessionTestCase, unittest.TestCase):
             self.session.click(window, 300, 150)
             asking = standin.wait_report("asking", timeout=30)
             since = standin.after(asking)
-            shrunk = standin.wait_report("resize", timeout=60, since=since,
-                                         predicate=lambda r: r["height"] < asking["height"])
+            standin.wait_report("resize", timeout=60, since=since,
+                                predicate=lambda r: r["height"] < asking["height"])
+            # The keyboard's way: Tab leaves the page for the bar (its close button, as the
+            # press made Allow and Block wait again); once they take answers, Shift+Tab reaches
+            # Allow and Enter presses it.
             time.sleep(ARMED)
-            geometry = window.get_geometry()
-            click_button(self.session, window, "allow",
-                         prompt_middle(app, geometry.height, 0, asking["height"] - shrunk["height"]))
+            self.session.key("Tab")
+            time.sleep(ARMED)
+            self.session.key("shift+Tab")
+            self.session.key("Return")
             shared = standin.wait_report("shared", timeout=30, since=since)
             self.assertEqual(shared["result"], {"ok": True, "tracks": ["video"]})
         finally:
