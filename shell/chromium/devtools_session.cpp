@@ -1,0 +1,81 @@
+#include "shell/chromium/devtools_session.h"
+
+#include <utility>
+
+#include "support/log/log.h"
+
+namespace velmo::shell::chromium {
+
+DevToolsSession::DevToolsSession(Writer write, std::size_t max_message)
+    : write_(std::move(write)), framer_(max_message) {}
+
+std::uint64_t DevToolsSession::send(std::string_view method, nlohmann::json params,
+                                    AnswerHandler on_answer, std::string_view session_id) {
+  const std::uint64_t id = next_id_++;
+  if (closed_) {
+    if (on_answer)
+      on_answer(std::unexpected(
+          CommandError{CommandError::Kind::kClosed, 0, "the DevTools pipe is closed"}));
+    return id;
+  }
+  pending_.emplace(id, std::move(on_answer));
+  write_(frame_message(command_text(id, method, params, session_id)));
+  return id;
+}
+
+void DevToolsSession::on_event(std::string method, EventHandler handler) {
+  events_.insert_or_assign(std::move(method), std::move(handler));
+}
+
+void DevToolsSession::receive(std::string_view bytes) {
+  if (closed_) return;
+  auto messages = framer_.feed(bytes);
+  if (!messages) return close("DevTools pipe: " + messages.error());
+  for (const auto& text : *messages) {
+    auto incoming = parse_incoming(text);
+    if (!incoming) return close("DevTools pipe: " + incoming.error());
+    deliver(std::move(*incoming));
+    // A handler may have ended the connection; what follows it is not read.
+    if (closed_) return;
+  }
+}
+
+void DevToolsSession::deliver(Incoming incoming) {
+  if (auto* answer = std::get_if<IncomingAnswer>(&incoming)) {
+    const auto found = pending_.find(answer->id);
+    if (found == pending_.end()) {
+      return close("DevTools pipe: an answer to no command sent (id " + std::to_string(answer->id) +
+                   ")");
+    }
+    auto handler = std::move(found->second);
+    pending_.erase(found);
+    if (handler) handler(std::move(answer->result));
+    return;
+  }
+  const auto& event = std::get<IncomingEvent>(incoming);
+  if (const auto found = events_.find(event.method); found != events_.end() && found->second) {
+    // A copy: the handler may replace itself.
+    const auto handler = found->second;
+    handler(event);
+  }
+}
+
+void DevToolsSession::end_of_stream(const std::string& reason) {
+  if (!closed_ && framer_.holds_partial()) {
+    return close(reason + " (in the middle of a message)");
+  }
+  close(reason);
+}
+
+void DevToolsSession::close(const std::string& reason) {
+  if (closed_) return;
+  closed_ = true;
+  log::debug("DevTools connection closed: " + reason);
+  auto pending = std::exchange(pending_, {});
+  for (auto& [id, handler] : pending) {
+    if (handler) handler(std::unexpected(CommandError{CommandError::Kind::kClosed, 0, reason}));
+  }
+  if (auto handler = std::exchange(on_closed_, nullptr)) handler(reason);
+}
+
+}  // namespace velmo::shell::chromium
