@@ -1,0 +1,103 @@
+// A fixture that starts Debian's real chromium under an Xvfb of its own and drives it through
+// BrowserProcess. chromium must be installed (scripts/deps lists it): without it the test
+// fails, it does not skip.
+//
+// Chromium will not run as root with its sandbox on, and the product never turns the sandbox
+// off; so when the test runs as root (as the test suite does), the browser is started through
+// a small launcher that hands the profile to the unprivileged user "nobody" and runs Debian's
+// chromium as that user, with the same descriptors and arguments.
+#pragma once
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/chromium/browser_process.h"
+#include "shell/chromium/profile_folder.h"
+#include "tests/shell/chromium/test_display.h"
+
+namespace velmo::shell::chromium {
+
+class BrowserFixture : public ::testing::Test {
+ protected:
+  static constexpr uid_t kNobody = 65534;
+
+  void SetUp() override {
+    ASSERT_FALSE(display_.name().empty()) << "Xvfb did not start (is xvfb installed?)";
+    g_setenv("DISPLAY", display_.name().c_str(), TRUE);
+    const auto chromium = locate_chromium(std::nullopt);
+    ASSERT_TRUE(chromium) << chromium.error() << " (scripts/deps installs it)";
+    folder_ = std::filesystem::temp_directory_path() /
+              ("velmo-chromium-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    launch_.executable = browser_executable(*chromium);
+    launch_.profile = chromium_profile_folder(folder_ / "app");
+    launch_.pages = {"about:blank"};
+  }
+  void TearDown() override {
+    browser_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  void start() {
+    auto started = BrowserProcess::start(launch_);
+    ASSERT_TRUE(started) << started.error();
+    browser_ = std::move(*started);
+    browser_->devtools().on_closed(
+        [this](const std::string& reason) { closed_.push_back(reason); });
+  }
+  template <typename Done>
+  void run_until(Done done) {
+    while (!done()) g_main_context_iteration(nullptr, TRUE);
+  }
+  CommandResult call(std::string_view method, nlohmann::json params = nlohmann::json::object(),
+                     std::string session = {}) {
+    std::optional<CommandResult> answer;
+    browser_->devtools().send(
+        method, std::move(params), [&](CommandResult result) { answer = std::move(result); },
+        session);
+    run_until([&] { return answer.has_value(); });
+    return *answer;
+  }
+  void close_and_wait() {
+    browser_->devtools().send("Browser.close", {}, nullptr);
+    run_until([&] { return browser_->exit().has_value() && !closed_.empty(); });
+  }
+
+  TestDisplay display_;
+  std::filesystem::path folder_;
+  BrowserLaunch launch_;
+  std::unique_ptr<BrowserProcess> browser_;
+  std::vector<std::string> closed_;
+
+ private:
+  // The executable the test starts: chromium itself, or as root the launcher described above.
+  std::filesystem::path browser_executable(const std::filesystem::path& chromium) {
+    if (::geteuid() != 0) return chromium;
+    const auto home = folder_ / "home";
+    std::filesystem::create_directories(home);
+    EXPECT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(::chown(folder_.c_str(), kNobody, kNobody), 0);
+    const auto launcher = folder_ / "run-as-nobody";
+    std::ofstream(launcher) << "#!/bin/sh\n"
+                            << "for argument; do case \"$argument\" in --user-data-dir=*)"
+                            << " chown -R " << kNobody << ":" << kNobody
+                            << " \"${argument#--user-data-dir=}\";; esac; done\n"
+                            << "exec setpriv --reuid=" << kNobody << " --regid=" << kNobody
+                            << " --clear-groups env HOME=" << home << " " << chromium
+                            << " \"$@\"\n";
+    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+    return launcher;
+  }
+};
+
+}  // namespace velmo::shell::chromium
