@@ -37,6 +37,7 @@ namespace experimental {
 inline constexpr std::string_view kBrowserSetPermission = "Browser.setPermission";
 inline constexpr std::string_view kBrowserSetWindowBounds = "Browser.setWindowBounds";
 inline constexpr std::string_view kBrowserGetWindowForTarget = "Browser.getWindowForTarget";
+inline constexpr std::string_view kBrowserGetWindowBounds = "Browser.getWindowBounds";
 inline constexpr std::string_view kRuntimeAddBinding = "Runtime.addBinding";
 inline constexpr std::string_view kRuntimeBindingCalled = "Runtime.bindingCalled";
 // Parameters of Page.addScriptToEvaluateOnNewDocument: the isolated world the script runs in,

@@ -44,29 +44,6 @@ const std::string kPageWorldScript =
 
 class CallReceiverTest : public BrowserFixture {
  protected:
-  void serve_pages() {
-    browser_->devtools().on_event(
-        std::string(devtools::kFetchRequestPaused), [this](const IncomingEvent& event) {
-          const auto url = event.params["request"]["url"].get<std::string>();
-          const auto page = kPages.find(url);
-          const std::string body = page == kPages.end() ? "" : page->second;
-          const GCharPtr encoded(
-              g_base64_encode(reinterpret_cast<const guchar*>(body.data()), body.size()));
-          browser_->devtools().send(
-              devtools::kFetchFulfillRequest,
-              {{"requestId", event.params["requestId"]},
-               {"responseCode", page == kPages.end() ? 404 : 200},
-               {"responseHeaders",
-                json::array({{{"name", "Content-Type"}, {"value", "text/html"}}})},
-               {"body", encoded.get()}},
-              [this](CommandResult r) {
-                if (!r) failures_.push_back(r.error().message);
-              });
-        });
-    ASSERT_TRUE(call(devtools::kFetchEnable,
-                     {{"patterns", json::array({{{"urlPattern", "https://service.test/*"}},
-                                                {{"urlPattern", "https://other.test/*"}}})}}));
-  }
   void prepare_attached_targets() {
     browser_->devtools().on_event(
         std::string(devtools::kTargetAttachedToTarget), [this](const IncomingEvent& event) {
@@ -83,7 +60,6 @@ class CallReceiverTest : public BrowserFixture {
                      {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}));
   }
 
-  std::vector<std::string> failures_;
   std::vector<std::string> attached_;
   std::map<std::string, std::string> sessions_;  // target id to session
 };
@@ -95,7 +71,7 @@ TEST_F(CallReceiverTest, ACallsOriginIsTheOneTheBrowserReportedForItsFrame) {
   CallReceiver receiver(
       browser_->devtools(), kBinding, kWorld, [&](const ReceivedCall& c) { calls.push_back(c); },
       [&](const std::string& reason) { refusals.push_back(reason); });
-  serve_pages();
+  serve(kPages);
   prepare_attached_targets();
 
   const auto created = call(devtools::kTargetCreateTarget, {{"url", "about:blank"}});

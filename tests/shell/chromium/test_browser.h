@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,41 @@ class BrowserFixture : public ::testing::Test {
     run_until([&] { return answer.has_value(); });
     return *answer;
   }
+  // Serves `pages` (address to HTML) through the browser's own request interception: no
+  // network, no certificate, and the origins are the addresses' own.
+  void serve(std::map<std::string, std::string> pages) {
+    pages_ = std::move(pages);
+    browser_->devtools().on_event("Fetch.requestPaused", [this](const IncomingEvent& event) {
+      const auto url = event.params["request"]["url"].get<std::string>();
+      const auto page = pages_.find(url);
+      const std::string body = page == pages_.end() ? "" : page->second;
+      const GCharPtr encoded(
+          g_base64_encode(reinterpret_cast<const guchar*>(body.data()), body.size()));
+      browser_->devtools().send(
+          "Fetch.fulfillRequest",
+          {{"requestId", event.params["requestId"]},
+           {"responseCode", page == pages_.end() ? 404 : 200},
+           {"responseHeaders",
+            nlohmann::json::array({{{"name", "Content-Type"}, {"value", "text/html"}}})},
+           {"body", encoded.get()}},
+          [this](CommandResult r) {
+            if (!r) failures_.push_back(r.error().message);
+          });
+    });
+    nlohmann::json patterns = nlohmann::json::array();
+    for (const auto& [url, body] : pages_) patterns.push_back({{"urlPattern", url}});
+    ASSERT_TRUE(call("Fetch.enable", {{"patterns", patterns}}));
+  }
+  // Evaluates `expression` (awaiting a promise) in the page of `session`; its value as text.
+  std::string evaluate(const std::string& expression, const std::string& session) {
+    const auto result = call(
+        "Runtime.evaluate",
+        {{"expression", expression}, {"awaitPromise", true}, {"returnByValue", true}}, session);
+    if (!result) return "error: " + result.error().message;
+    const auto& value = (*result)["result"]["value"];
+    return value.is_string() ? value.get<std::string>() : value.dump();
+  }
+
   void close_and_wait() {
     browser_->devtools().send("Browser.close", {}, nullptr);
     run_until([&] { return browser_->exit().has_value() && !closed_.empty(); });
@@ -78,6 +114,8 @@ class BrowserFixture : public ::testing::Test {
   BrowserLaunch launch_;
   std::unique_ptr<BrowserProcess> browser_;
   std::vector<std::string> closed_;
+  std::vector<std::string> failures_;  // refusals of commands sent on the test's behalf
+  std::map<std::string, std::string> pages_;
 
  private:
   // The executable the test starts: chromium itself, or as root the launcher described above.
