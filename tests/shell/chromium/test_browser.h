@@ -2,10 +2,11 @@
 // BrowserProcess. chromium must be installed (scripts/deps lists it): without it the test
 // fails, it does not skip.
 //
+// The browser is started through a small launcher that gives it a HOME of the test's own.
 // Chromium will not run as root with its sandbox on, and the product never turns the sandbox
-// off; so when the test runs as root (as the test suite does), the browser is started through
-// a small launcher that hands the profile to the unprivileged user "nobody" and runs Debian's
-// chromium as that user, with the same descriptors and arguments.
+// off; so when the test runs as root (as the test suite does), the launcher also hands the
+// profile and that HOME to the unprivileged user "nobody" and runs Debian's chromium as that
+// user, with the same descriptors and arguments.
 #pragma once
 
 #include <glib.h>
@@ -114,25 +115,35 @@ class BrowserFixture : public ::testing::Test {
   BrowserLaunch launch_;
   std::unique_ptr<BrowserProcess> browser_;
   std::vector<std::string> closed_;
+  // The browser's HOME.
+  std::filesystem::path home() const { return folder_ / "home"; }
   std::vector<std::string> failures_;  // refusals of commands sent on the test's behalf
   std::map<std::string, std::string> pages_;
 
  private:
-  // The executable the test starts: chromium itself, or as root the launcher described above.
+  // The executable the test starts: a launcher that gives the browser the test's own HOME (its
+  // NSS database of trusted certificates is there), as root also the user described above.
   std::filesystem::path browser_executable(const std::filesystem::path& chromium) {
-    if (::geteuid() != 0) return chromium;
-    const auto home = folder_ / "home";
-    std::filesystem::create_directories(home);
-    EXPECT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
-    EXPECT_EQ(::chown(folder_.c_str(), kNobody, kNobody), 0);
-    const auto launcher = folder_ / "run-as-nobody";
-    std::ofstream(launcher) << "#!/bin/sh\n"
-                            << "for argument; do case \"$argument\" in --user-data-dir=*)"
-                            << " chown -R " << kNobody << ":" << kNobody
-                            << " \"${argument#--user-data-dir=}\";; esac; done\n"
-                            << "exec setpriv --reuid=" << kNobody << " --regid=" << kNobody
-                            << " --clear-groups env HOME=" << home << " " << chromium
-                            << " \"$@\"\n";
+    const bool root = ::geteuid() == 0;
+    std::filesystem::create_directories(home());
+    if (root) {
+      EXPECT_EQ(::chown(home().c_str(), kNobody, kNobody), 0);
+      EXPECT_EQ(::chown(folder_.c_str(), kNobody, kNobody), 0);
+    }
+    const auto launcher = folder_ / "run-browser";
+    std::ofstream script(launcher);
+    script << "#!/bin/sh\n";
+    if (root) {
+      script << "chown -R " << kNobody << ":" << kNobody << " " << home() << "\n"
+             << "for argument; do case \"$argument\" in --user-data-dir=*)"
+             << " chown -R " << kNobody << ":" << kNobody
+             << " \"${argument#--user-data-dir=}\";; esac; done\n"
+             << "exec setpriv --reuid=" << kNobody << " --regid=" << kNobody
+             << " --clear-groups env HOME=" << home() << " " << chromium << " \"$@\"\n";
+    } else {
+      script << "exec env HOME=" << home() << " " << chromium << " \"$@\"\n";
+    }
+    script.close();
     std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
     return launcher;
   }
