@@ -14,6 +14,8 @@ inline constexpr std::string_view kTargetCreateTarget = "Target.createTarget";
 inline constexpr std::string_view kTargetGetTargets = "Target.getTargets";
 inline constexpr std::string_view kTargetSetAutoAttach = "Target.setAutoAttach";
 inline constexpr std::string_view kTargetAttachedToTarget = "Target.attachedToTarget";
+inline constexpr std::string_view kTargetSetDiscoverTargets = "Target.setDiscoverTargets";
+inline constexpr std::string_view kTargetTargetCrashed = "Target.targetCrashed";
 inline constexpr std::string_view kPageEnable = "Page.enable";
 inline constexpr std::string_view kPageNavigate = "Page.navigate";
 inline constexpr std::string_view kPageAddScriptToEvaluateOnNewDocument =
@@ -39,6 +41,8 @@ inline constexpr std::string_view kBrowserSetWindowBounds = "Browser.setWindowBo
 inline constexpr std::string_view kBrowserGetWindowForTarget = "Browser.getWindowForTarget";
 inline constexpr std::string_view kBrowserGetWindowBounds = "Browser.getWindowBounds";
 inline constexpr std::string_view kRuntimeAddBinding = "Runtime.addBinding";
+// Used by the tests only, to crash a page's process.
+inline constexpr std::string_view kPageCrash = "Page.crash";
 inline constexpr std::string_view kRuntimeBindingCalled = "Runtime.bindingCalled";
 // Parameters of Page.addScriptToEvaluateOnNewDocument: the isolated world the script runs in,
 // and running it at once in documents already there.

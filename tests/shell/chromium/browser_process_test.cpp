@@ -43,6 +43,7 @@ TEST_F(BrowserProcessTest, AnswersCommandsOpensAPageAndClosesInOrder) {
   EXPECT_EQ(unknown.error().code, -32601) << unknown.error().message;
 
   close_and_wait();
+  ASSERT_TRUE(browser_->exit());
   EXPECT_FALSE(browser_->exit()->signalled);
   EXPECT_EQ(browser_->exit()->status, 0);
   EXPECT_EQ(closed_, (std::vector<std::string>{"the browser closed the DevTools pipe"}));
@@ -61,6 +62,7 @@ TEST_F(BrowserProcessTest, ABrowserKilledIsReportedAsEndedAndItsPipeAsClosed) {
   browser_->on_exit([&](const BrowserExit& e) { exit = e; });
   ASSERT_EQ(::kill(std::stoi(browser_->identifier()), SIGKILL), 0);
   run_until([&] { return exit.has_value() && !closed_.empty(); });
+  ASSERT_TRUE(exit);
   EXPECT_TRUE(exit->signalled);
   EXPECT_EQ(exit->status, SIGKILL);
   EXPECT_EQ(closed_.size(), 1u);
@@ -82,6 +84,7 @@ TEST_F(BrowserProcessTest, TheProfileIsTheUsersAloneAndTheSandboxStaysOn) {
   EXPECT_EQ(status.st_mode & 07777, 0700u);
   ASSERT_TRUE(call("Browser.getVersion"));
   close_and_wait();
+  ASSERT_TRUE(browser_->exit());
   EXPECT_EQ(browser_->exit()->status, 0);
 }
 

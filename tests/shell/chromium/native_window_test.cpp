@@ -21,6 +21,7 @@ TEST_F(NativeWindowTest, TheWindowGetsTheSizeAskedFor) {
   std::optional<std::expected<void, std::string>> sized;
   set_window_size(browser_->devtools(), target, 1280, 800, [&](auto result) { sized = result; });
   run_until([&] { return sized.has_value(); });
+  ASSERT_TRUE(sized);
   ASSERT_TRUE(*sized) << sized->error();
   const auto window = call("Browser.getWindowForTarget", {{"targetId", target}});
   ASSERT_TRUE(window) << window.error().message;
@@ -31,6 +32,7 @@ TEST_F(NativeWindowTest, TheWindowGetsTheSizeAskedFor) {
   set_window_size(browser_->devtools(), "no-such-target", 1280, 800,
                   [&](auto result) { refused = result; });
   run_until([&] { return refused.has_value(); });
+  ASSERT_TRUE(refused);
   ASSERT_FALSE(*refused);
   EXPECT_NE(refused->error().find("finding the window"), std::string::npos) << refused->error();
   close_and_wait();

@@ -35,6 +35,7 @@ TEST_F(PermissionGrantsTest, TheServiceHoldsItsGrantsAndNoOtherOriginDoes) {
   grant_service_permissions(browser_->devtools(), "https://service.test", kinds,
                             [&](auto result) { granted = result; });
   run_until([&] { return granted.has_value(); });
+  ASSERT_TRUE(granted);
   ASSERT_TRUE(*granted) << granted->error();
 
   for (const auto& [origin, state] :
@@ -47,8 +48,7 @@ TEST_F(PermissionGrantsTest, TheServiceHoldsItsGrantsAndNoOtherOriginDoes) {
     ASSERT_TRUE(attached) << attached.error().message;
     const auto session = (*attached)["sessionId"].get<std::string>();
     // The page's own document, once it has replaced the first empty one.
-    while (evaluate("location.origin", session) != origin) {
-    }
+    ask_until([&] { return evaluate("location.origin", session) == origin; });
     for (const auto kind : kinds) {
       const std::string name(*permission_name(kind));
       EXPECT_EQ(evaluate("navigator.permissions.query({name: '" + name + "'}).then(s => s.state)",

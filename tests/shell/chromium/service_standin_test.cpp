@@ -75,9 +75,10 @@ TEST_F(ServiceStandInTest, TheLoginPageLoadsOverHttpsWithTheTestCaTrustedThrough
   const auto session = (*attached)["sessionId"].get<std::string>();
   // The login page, or the browser's certificate error page.
   std::string where;
-  while (where != standin.address && !where.starts_with("chrome-error:")) {
+  ask_until([&] {
     where = evaluate("document.readyState === 'complete' ? location.href : ''", session);
-  }
+    return where == standin.address || where.starts_with("chrome-error:");
+  });
   EXPECT_EQ(where, standin.address) << "the certificate was not trusted";
   EXPECT_FALSE(evaluate("document.body.innerText", session).empty());
   close_and_wait();

@@ -44,8 +44,24 @@ class BrowserFixture : public ::testing::Test {
     launch_.executable = browser_executable(*chromium);
     launch_.profile = chromium_profile_folder(folder_ / "app");
     launch_.pages = {"about:blank"};
+    // A guard against a hang, not a measure of speed: a test that waits this long for the
+    // browser has failed, and every wait below then gives up.
+    watchdog_.reset(g_timeout_source_new_seconds(kGiveUpSeconds));
+    g_source_set_callback(
+        watchdog_.get(),
+        [](gpointer self) {
+          auto* fixture = static_cast<BrowserFixture*>(self);
+          fixture->hung_ = true;
+          // Every command still waiting is answered now, while its waiter is there to hear.
+          if (fixture->browser_) fixture->browser_->devtools().close("the test gave up");
+          ADD_FAILURE() << "nothing awaited came for " << kGiveUpSeconds << " s: giving up";
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    g_source_attach(watchdog_.get(), nullptr);
   }
   void TearDown() override {
+    watchdog_.reset();
     browser_.reset();
     std::filesystem::remove_all(folder_);
   }
@@ -57,9 +73,16 @@ class BrowserFixture : public ::testing::Test {
     browser_->devtools().on_closed(
         [this](const std::string& reason) { closed_.push_back(reason); });
   }
+  // Runs the main loop until `done` (or the watchdog gives up).
   template <typename Done>
   void run_until(Done done) {
-    while (!done()) g_main_context_iteration(nullptr, TRUE);
+    while (!hung_ && !done()) g_main_context_iteration(nullptr, TRUE);
+  }
+  // Asks again until `done`, where `done` itself waits for the browser (an evaluation).
+  template <typename Done>
+  void ask_until(Done done) {
+    while (!hung_ && !done()) {
+    }
   }
   CommandResult call(std::string_view method, nlohmann::json params = nlohmann::json::object(),
                      std::string session = {}) {
@@ -68,6 +91,7 @@ class BrowserFixture : public ::testing::Test {
         method, std::move(params), [&](CommandResult result) { answer = std::move(result); },
         session);
     run_until([&] { return answer.has_value(); });
+    if (!answer) return std::unexpected(CommandError{CommandError::Kind::kClosed, 0, "gave up"});
     return *answer;
   }
   // Serves `pages` (address to HTML) through the browser's own request interception: no
@@ -110,6 +134,8 @@ class BrowserFixture : public ::testing::Test {
     run_until([&] { return browser_->exit().has_value() && !closed_.empty(); });
   }
 
+  static constexpr guint kGiveUpSeconds = 240;
+
   TestDisplay display_;
   std::filesystem::path folder_;
   BrowserLaunch launch_;
@@ -121,6 +147,9 @@ class BrowserFixture : public ::testing::Test {
   std::map<std::string, std::string> pages_;
 
  private:
+  GSourcePtr watchdog_;
+  bool hung_ = false;
+
   // The executable the test starts: a launcher that gives the browser the test's own HOME (its
   // NSS database of trusted certificates is there), as root also the user described above.
   std::filesystem::path browser_executable(const std::filesystem::path& chromium) {

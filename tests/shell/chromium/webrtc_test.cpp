@@ -19,8 +19,7 @@ TEST_F(WebRtcTest, AServicePageMakesAnOfferWithAudioAndVideo) {
       call("Target.attachToTarget", {{"targetId", (*created)["targetId"]}, {"flatten", true}});
   ASSERT_TRUE(attached) << attached.error().message;
   const auto session = (*attached)["sessionId"].get<std::string>();
-  while (evaluate("location.origin", session) != "https://service.test") {
-  }
+  ask_until([&] { return evaluate("location.origin", session) == "https://service.test"; });
   EXPECT_EQ(evaluate("typeof RTCPeerConnection", session), "function");
   const auto sdp = evaluate(
       "(async () => { const peer = new RTCPeerConnection();"
