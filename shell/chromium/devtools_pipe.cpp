@@ -64,7 +64,8 @@ DevToolsPipe::DevToolsPipe(FileDescriptor from_browser, FileDescriptor to_browse
     : from_browser_(std::move(from_browser)),
       to_browser_(std::move(to_browser)),
       context_(context),
-      session_([this](std::string bytes) { queue(std::move(bytes)); }, max_message) {
+      session_([this](std::string bytes) { queue(std::move(bytes)); }, max_message,
+               [this] { shut(""); }) {
   reader_ = watch(from_browser_.get(), GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), &on_readable,
                   this, context_);
 }
@@ -115,7 +116,8 @@ void DevToolsPipe::read_available() {
     const ssize_t count = ::read(from_browser_.get(), buffer.data(), buffer.size());
     if (count > 0) {
       session_.receive(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
-      if (session_.closed()) return shut("");
+      // The session may have ended the connection (and this pipe's descriptors with it).
+      if (session_.closed()) return;
       continue;
     }
     if (count < 0 && errno == EINTR) continue;

@@ -3,9 +3,9 @@
 // written to the other as fast as it takes them. Both descriptors are made non-blocking; a
 // write the pipe takes only in part keeps the rest until the pipe can take more. The
 // connection ends (reported once) when the browser closes its end, a read or write fails, or
-// the session refuses what it read; the descriptors are closed then, which tells the browser
-// too. Handlers run on the main loop's thread and must not destroy the pipe themselves (defer
-// that to an idle callback).
+// the session refuses what it read, or the session is closed; the descriptors are closed
+// then, which tells the browser too. Handlers run on the main loop's thread and must not destroy
+// the pipe themselves (defer that to an idle callback).
 #pragma once
 
 #include <glib.h>

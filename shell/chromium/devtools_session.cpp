@@ -6,8 +6,8 @@
 
 namespace velmo::shell::chromium {
 
-DevToolsSession::DevToolsSession(Writer write, std::size_t max_message)
-    : write_(std::move(write)), framer_(max_message) {}
+DevToolsSession::DevToolsSession(Writer write, std::size_t max_message, std::function<void()> ended)
+    : write_(std::move(write)), ended_(std::move(ended)), framer_(max_message) {}
 
 std::uint64_t DevToolsSession::send(std::string_view method, nlohmann::json params,
                                     AnswerHandler on_answer, std::string_view session_id) {
@@ -71,6 +71,7 @@ void DevToolsSession::close(const std::string& reason) {
   if (closed_) return;
   closed_ = true;
   log::debug("DevTools connection closed: " + reason);
+  if (auto ended = std::exchange(ended_, nullptr)) ended();
   auto pending = std::exchange(pending_, {});
   for (auto& [id, handler] : pending) {
     if (handler) handler(std::unexpected(CommandError{CommandError::Kind::kClosed, 0, reason}));

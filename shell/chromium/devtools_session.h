@@ -24,7 +24,10 @@ class DevToolsSession {
  public:
   using Writer = std::function<void(std::string bytes)>;
 
-  explicit DevToolsSession(Writer write, std::size_t max_message = kDefaultMaxMessage);
+  // `ended` runs first when the connection ends, whoever ends it: the transport lets go of its
+  // descriptors there.
+  explicit DevToolsSession(Writer write, std::size_t max_message = kDefaultMaxMessage,
+                           std::function<void()> ended = nullptr);
   DevToolsSession(const DevToolsSession&) = delete;
   DevToolsSession& operator=(const DevToolsSession&) = delete;
 
@@ -56,6 +59,7 @@ class DevToolsSession {
   void deliver(Incoming incoming);
 
   Writer write_;
+  std::function<void()> ended_;
   MessageFramer framer_;
   std::uint64_t next_id_ = 1;
   std::map<std::uint64_t, AnswerHandler> pending_;

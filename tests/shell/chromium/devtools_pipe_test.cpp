@@ -135,6 +135,16 @@ TEST(DevToolsPipe, WritingToABrowserThatWentAwayEndsTheConnection) {
   EXPECT_NE(connection.closed[0].find("writing to the browser failed"), std::string::npos);
 }
 
+TEST(DevToolsPipe, ClosingTheSessionClosesOurEnds) {
+  Connection connection;
+  connection.pipe->session().close("done with the browser");
+  EXPECT_EQ(connection.closed, (std::vector<std::string>{"done with the browser"}));
+  // Not blocking: a write end still open would read as "nothing yet", not as the end.
+  ASSERT_EQ(::fcntl(connection.browser_reads.get(), F_SETFL, O_NONBLOCK), 0);
+  char c;
+  EXPECT_EQ(::read(connection.browser_reads.get(), &c, 1), 0) << "the browser reads the end";
+}
+
 TEST(DevToolsPipe, AMessageCutByTheEndOfTheStreamIsSaidSo) {
   Connection connection;
   connection.browser_send(R"({"method":"A.b")");
