@@ -11,15 +11,17 @@ CallReceiver::CallReceiver(DevToolsSession& devtools, std::string binding, std::
       world_(std::move(world)),
       handler_(std::move(handler)),
       refused_(std::move(refused)) {
-  devtools.on_event(std::string(devtools::kRuntimeExecutionContextCreated),
-                    [this](const IncomingEvent& e) { contexts_.created(e.session_id, e.params); });
-  devtools.on_event(
-      std::string(devtools::kRuntimeExecutionContextDestroyed),
-      [this](const IncomingEvent& e) { contexts_.destroyed(e.session_id, e.params); });
-  devtools.on_event(std::string(devtools::kRuntimeExecutionContextsCleared),
-                    [this](const IncomingEvent& e) { contexts_.cleared(e.session_id); });
-  devtools.on_event(std::string(devtools::experimental::kRuntimeBindingCalled),
-                    [this](const IncomingEvent& e) { called(e); });
+  const auto subscribe = [&](std::string_view method, EventHandler handler) {
+    subscriptions_.push_back(devtools.on_event(std::string(method), std::move(handler)));
+  };
+  subscribe(devtools::kRuntimeExecutionContextCreated,
+            [this](const IncomingEvent& e) { contexts_.created(e.session_id, e.params); });
+  subscribe(devtools::kRuntimeExecutionContextDestroyed,
+            [this](const IncomingEvent& e) { contexts_.destroyed(e.session_id, e.params); });
+  subscribe(devtools::kRuntimeExecutionContextsCleared,
+            [this](const IncomingEvent& e) { contexts_.cleared(e.session_id); });
+  subscribe(devtools::experimental::kRuntimeBindingCalled,
+            [this](const IncomingEvent& e) { called(e); });
 }
 
 void CallReceiver::called(const IncomingEvent& event) {

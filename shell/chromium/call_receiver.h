@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/chromium/devtools_session.h"
 #include "shell/chromium/execution_contexts.h"
@@ -24,7 +25,7 @@ class CallReceiver {
   using Handler = std::function<void(const ReceivedCall&)>;
   using Refusal = std::function<void(const std::string& reason)>;
 
-  // Takes over the execution-context events and the binding event of `devtools`.
+  // Follows the execution-context events and the binding event of `devtools` while it lives.
   CallReceiver(DevToolsSession& devtools, std::string binding, std::string world, Handler handler,
                Refusal refused = nullptr);
 
@@ -38,6 +39,8 @@ class CallReceiver {
   Handler handler_;
   Refusal refused_;
   ExecutionContexts contexts_;
+  // Last, so they go first: no event reaches this receiver while it is being destroyed.
+  std::vector<EventSubscription> subscriptions_;
 };
 
 }  // namespace velmo::shell::chromium

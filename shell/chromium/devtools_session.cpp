@@ -1,6 +1,7 @@
 #include "shell/chromium/devtools_session.h"
 
 #include <utility>
+#include <vector>
 
 #include "support/log/log.h"
 
@@ -23,8 +24,31 @@ std::uint64_t DevToolsSession::send(std::string_view method, nlohmann::json para
   return id;
 }
 
-void DevToolsSession::on_event(std::string method, EventHandler handler) {
-  events_.insert_or_assign(std::move(method), std::move(handler));
+EventSubscription& EventSubscription::operator=(EventSubscription&& other) noexcept {
+  if (this != &other) {
+    reset();
+    handlers_ = std::move(other.handlers_);
+    method_ = std::move(other.method_);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+void EventSubscription::reset() {
+  if (const auto handlers = handlers_.lock()) {
+    if (const auto found = handlers->by_method.find(method_); found != handlers->by_method.end()) {
+      found->second.erase(id_);
+      if (found->second.empty()) handlers->by_method.erase(found);
+    }
+  }
+  handlers_.reset();
+  id_ = 0;
+}
+
+EventSubscription DevToolsSession::on_event(std::string method, EventHandler handler) {
+  const auto id = events_->next_id++;
+  events_->by_method[method].emplace(id, std::move(handler));
+  return EventSubscription(events_, std::move(method), id);
 }
 
 void DevToolsSession::receive(std::string_view bytes) {
@@ -53,10 +77,20 @@ void DevToolsSession::deliver(Incoming incoming) {
     return;
   }
   const auto& event = std::get<IncomingEvent>(incoming);
-  if (const auto found = events_.find(event.method); found != events_.end() && found->second) {
-    // A copy: the handler may replace itself.
-    const auto handler = found->second;
+  const auto found = events_->by_method.find(event.method);
+  if (found == events_->by_method.end()) return;
+  // The ids as they are now: a handler may subscribe or unsubscribe others (or itself).
+  std::vector<std::uint64_t> ids;
+  for (const auto& [id, handler] : found->second) ids.push_back(id);
+  const auto handlers = events_;  // kept while handlers run, even if one ends the session
+  for (const auto id : ids) {
+    const auto method = handlers->by_method.find(event.method);
+    if (method == handlers->by_method.end()) return;
+    const auto entry = method->second.find(id);
+    if (entry == method->second.end() || !entry->second) continue;
+    const auto handler = entry->second;  // a copy: it may unsubscribe itself
     handler(event);
+    if (closed_) return;
   }
 }
 

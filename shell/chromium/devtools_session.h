@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,31 @@ namespace velmo::shell::chromium {
 using AnswerHandler = std::function<void(CommandResult)>;
 using EventHandler = std::function<void(const IncomingEvent&)>;
 using ClosedHandler = std::function<void(const std::string& reason)>;
+
+// The handlers of events, by method; shared with the subscriptions, which may outlive the
+// session (and then have nothing left to remove).
+struct EventHandlers {
+  std::uint64_t next_id = 1;
+  std::unordered_map<std::string, std::map<std::uint64_t, EventHandler>> by_method;
+};
+
+// A handler's registration: the handler is removed when this goes, so a handler that holds its
+// owner never runs after the owner has gone.
+class [[nodiscard]] EventSubscription {
+ public:
+  EventSubscription() = default;
+  EventSubscription(std::weak_ptr<EventHandlers> handlers, std::string method, std::uint64_t id)
+      : handlers_(std::move(handlers)), method_(std::move(method)), id_(id) {}
+  EventSubscription(EventSubscription&& other) noexcept { *this = std::move(other); }
+  EventSubscription& operator=(EventSubscription&& other) noexcept;
+  ~EventSubscription() { reset(); }
+  void reset();
+
+ private:
+  std::weak_ptr<EventHandlers> handlers_;
+  std::string method_;
+  std::uint64_t id_ = 0;
+};
 
 class DevToolsSession {
  public:
@@ -37,8 +63,9 @@ class DevToolsSession {
   std::uint64_t send(std::string_view method, nlohmann::json params, AnswerHandler on_answer,
                      std::string_view session_id = {});
 
-  // The handler for every event named `method` (one per name; a new one replaces it).
-  void on_event(std::string method, EventHandler handler);
+  // Runs `handler` for every event named `method` while the subscription is kept. Several
+  // handlers of one method run in the order they subscribed.
+  EventSubscription on_event(std::string method, EventHandler handler);
   // Runs once, when the connection ends for whatever reason.
   void on_closed(ClosedHandler handler) { on_closed_ = std::move(handler); }
 
@@ -63,7 +90,7 @@ class DevToolsSession {
   MessageFramer framer_;
   std::uint64_t next_id_ = 1;
   std::map<std::uint64_t, AnswerHandler> pending_;
-  std::unordered_map<std::string, EventHandler> events_;
+  std::shared_ptr<EventHandlers> events_ = std::make_shared<EventHandlers>();
   ClosedHandler on_closed_;
   bool closed_ = false;
 };

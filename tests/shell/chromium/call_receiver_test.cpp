@@ -45,7 +45,7 @@ const std::string kPageWorldScript =
 class CallReceiverTest : public BrowserFixture {
  protected:
   void prepare_attached_targets() {
-    browser_->devtools().on_event(
+    attaching_ = browser_->devtools().on_event(
         std::string(devtools::kTargetAttachedToTarget), [this](const IncomingEvent& event) {
           const auto session = event.params["sessionId"].get<std::string>();
           attached_.push_back(event.params["targetInfo"]["type"].get<std::string>());
@@ -62,6 +62,7 @@ class CallReceiverTest : public BrowserFixture {
 
   std::vector<std::string> attached_;
   std::map<std::string, std::string> sessions_;  // target id to session
+  EventSubscription attaching_;
 };
 
 TEST_F(CallReceiverTest, ACallsOriginIsTheOneTheBrowserReportedForItsFrame) {

@@ -50,11 +50,14 @@ TEST(DevToolsSession, AnswersFindTheirCommandsInAnyOrder) {
 TEST(DevToolsSession, EventsGoToTheHandlerOfTheirMethod) {
   Recorder peer;
   std::vector<std::string> seen;
-  peer.session.on_event("Target.attachedToTarget", [&](const IncomingEvent& e) {
-    seen.push_back("attached " + e.params.value("sessionId", "") + " in '" + e.session_id + "'");
+  const auto attached =
+      peer.session.on_event("Target.attachedToTarget", [&](const IncomingEvent& e) {
+        seen.push_back("attached " + e.params.value("sessionId", "") + " in '" + e.session_id +
+                       "'");
+      });
+  const auto called = peer.session.on_event("Runtime.bindingCalled", [&](const IncomingEvent& e) {
+    seen.push_back("binding " + e.session_id);
   });
-  peer.session.on_event("Runtime.bindingCalled",
-                        [&](const IncomingEvent& e) { seen.push_back("binding " + e.session_id); });
   peer.session.receive(R"({"method":"Target.attachedToTarget","params":{"sessionId":"A"}})"s +
                        "\0"s + R"({"method":"Page.loadEventFired","params":{}})" + "\0"s +
                        R"({"method":"Runtime.bindingCalled","params":{},"sessionId":"A"})" + "\0"s);
@@ -77,7 +80,8 @@ TEST(DevToolsSession, WhatCannotBeTrustedEndsTheConnectionOnce) {
     std::optional<CommandResult> answer;
     peer.session.send("Browser.getVersion", {}, [&](CommandResult r) { answer = r; });
     bool later_event = false;
-    peer.session.on_event("A.b", [&](const IncomingEvent&) { later_event = true; });
+    const auto later =
+        peer.session.on_event("A.b", [&](const IncomingEvent&) { later_event = true; });
     peer.session.receive(bytes);
     peer.session.receive(R"({"method":"A.b"})"s + "\0"s);
     peer.session.end_of_stream("the browser closed the DevTools pipe");
@@ -118,13 +122,52 @@ TEST(DevToolsSession, ACommandAfterTheEndIsAnsweredAtOnceAndNotWritten) {
 TEST(DevToolsSession, AHandlerThatEndsTheConnectionStopsTheReading) {
   Recorder peer;
   int events = 0;
-  peer.session.on_event("A.b", [&](const IncomingEvent&) {
+  const auto counting = peer.session.on_event("A.b", [&](const IncomingEvent&) {
     ++events;
     peer.session.close("the handler had enough");
   });
   peer.session.receive(R"({"method":"A.b"})"s + "\0"s + R"({"method":"A.b"})" + "\0"s);
   EXPECT_EQ(events, 1);
   EXPECT_EQ(peer.closed, (std::vector<std::string>{"the handler had enough"}));
+}
+
+TEST(DevToolsSession, SubscriptionsDecideWhoHearsAnEvent) {
+  Recorder peer;
+  std::vector<std::string> heard;
+  const auto event = R"({"method":"A.b"})"s + "\0"s;
+  auto first =
+      peer.session.on_event("A.b", [&](const IncomingEvent&) { heard.push_back("first"); });
+  EventSubscription second;
+  // The first handler drops the second before it would run: the second does not hear this one.
+  auto dropper = peer.session.on_event("A.b", [&](const IncomingEvent&) {
+    heard.push_back("dropper");
+    second.reset();
+  });
+  second = peer.session.on_event("A.b", [&](const IncomingEvent&) { heard.push_back("second"); });
+  peer.session.receive(event);
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "dropper"}));
+
+  heard.clear();
+  first.reset();
+  peer.session.receive(event);
+  EXPECT_EQ(heard, (std::vector<std::string>{"dropper"})) << "a dropped subscription hears nothing";
+
+  heard.clear();
+  {
+    EventSubscription moved = std::move(dropper);
+    peer.session.receive(event);
+  }
+  peer.session.receive(event);
+  EXPECT_EQ(heard, (std::vector<std::string>{"dropper"})) << "moved, then dropped with its owner";
+}
+
+TEST(DevToolsSession, ASubscriptionMayOutliveItsSession) {
+  EventSubscription kept;
+  {
+    Recorder peer;
+    kept = peer.session.on_event("A.b", [](const IncomingEvent&) {});
+  }
+  kept.reset();  // nothing left to remove, and no fault
 }
 
 TEST(DevToolsSession, AnAnswerIsDeliveredOnlyOnce) {

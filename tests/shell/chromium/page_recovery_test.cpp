@@ -45,12 +45,12 @@ TEST_F(PageRecoveryTest, ACrashedPageComesBackAndOneThatKeepsCrashingStops) {
        },
        [&](Recovery r) { shown.push_back(r); }});
   int crashes = 0;
-  browser_->devtools().on_event(std::string(devtools::kTargetTargetCrashed),
-                                [&](const IncomingEvent& event) {
-                                  if (event.params.value("targetId", "") != target) return;
-                                  ++crashes;
-                                  recovery.crashed(event.params.value("status", ""));
-                                });
+  const auto crashing = browser_->devtools().on_event(
+      std::string(devtools::kTargetTargetCrashed), [&](const IncomingEvent& event) {
+        if (event.params.value("targetId", "") != target) return;
+        ++crashes;
+        recovery.crashed(event.params.value("status", ""));
+      });
   const auto page_is_back = [&] {
     return evaluate("String(window.loaded === true && location.href)", session) == own_page;
   };

@@ -98,23 +98,24 @@ class BrowserFixture : public ::testing::Test {
   // network, no certificate, and the origins are the addresses' own.
   void serve(std::map<std::string, std::string> pages) {
     pages_ = std::move(pages);
-    browser_->devtools().on_event("Fetch.requestPaused", [this](const IncomingEvent& event) {
-      const auto url = event.params["request"]["url"].get<std::string>();
-      const auto page = pages_.find(url);
-      const std::string body = page == pages_.end() ? "" : page->second;
-      const GCharPtr encoded(
-          g_base64_encode(reinterpret_cast<const guchar*>(body.data()), body.size()));
-      browser_->devtools().send(
-          "Fetch.fulfillRequest",
-          {{"requestId", event.params["requestId"]},
-           {"responseCode", page == pages_.end() ? 404 : 200},
-           {"responseHeaders",
-            nlohmann::json::array({{{"name", "Content-Type"}, {"value", "text/html"}}})},
-           {"body", encoded.get()}},
-          [this](CommandResult r) {
-            if (!r) failures_.push_back(r.error().message);
-          });
-    });
+    serving_ =
+        browser_->devtools().on_event("Fetch.requestPaused", [this](const IncomingEvent& event) {
+          const auto url = event.params["request"]["url"].get<std::string>();
+          const auto page = pages_.find(url);
+          const std::string body = page == pages_.end() ? "" : page->second;
+          const GCharPtr encoded(
+              g_base64_encode(reinterpret_cast<const guchar*>(body.data()), body.size()));
+          browser_->devtools().send(
+              "Fetch.fulfillRequest",
+              {{"requestId", event.params["requestId"]},
+               {"responseCode", page == pages_.end() ? 404 : 200},
+               {"responseHeaders",
+                nlohmann::json::array({{{"name", "Content-Type"}, {"value", "text/html"}}})},
+               {"body", encoded.get()}},
+              [this](CommandResult r) {
+                if (!r) failures_.push_back(r.error().message);
+              });
+        });
     nlohmann::json patterns = nlohmann::json::array();
     for (const auto& [url, body] : pages_) patterns.push_back({{"urlPattern", url}});
     ASSERT_TRUE(call("Fetch.enable", {{"patterns", patterns}}));
@@ -145,6 +146,7 @@ class BrowserFixture : public ::testing::Test {
   std::filesystem::path home() const { return folder_ / "home"; }
   std::vector<std::string> failures_;  // refusals of commands sent on the test's behalf
   std::map<std::string, std::string> pages_;
+  EventSubscription serving_;
 
  private:
   GSourcePtr watchdog_;
