@@ -100,7 +100,8 @@ std::expected<std::unique_ptr<BrowserProcess>, std::string> BrowserProcess::star
     return std::unexpected("cannot start " + launch.executable.string() + ": " +
                            gerror_text(error));
   }
-  // The child's ends are closed here with the launcher, so the pipe reports the browser's end.
+  // The launcher closes our copies of the child's ends when it goes (as this function returns),
+  // so the browser's end of the pipe is the only one left and its exit reads as the end.
   auto pipe = DevToolsPipe::open(std::move(messages->read_end), std::move(commands->write_end));
   if (!pipe) return std::unexpected(pipe.error());
   browser->pipe_ = std::move(*pipe);
