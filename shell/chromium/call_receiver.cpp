@@ -20,6 +20,13 @@ CallReceiver::CallReceiver(DevToolsSession& devtools, std::string binding, std::
             [this](const IncomingEvent& e) { contexts_.destroyed(e.session_id, e.params); });
   subscribe(devtools::kRuntimeExecutionContextsCleared,
             [this](const IncomingEvent& e) { contexts_.cleared(e.session_id); });
+  // A target session that ends takes its contexts along (its events are the browser's own).
+  subscribe(devtools::kTargetDetachedFromTarget, [this](const IncomingEvent& e) {
+    if (const auto session = e.params.find("sessionId");
+        session != e.params.end() && session->is_string()) {
+      contexts_.detached(session->get<std::string>());
+    }
+  });
   subscribe(devtools::experimental::kRuntimeBindingCalled,
             [this](const IncomingEvent& e) { called(e); });
 }

@@ -14,6 +14,7 @@ inline constexpr std::string_view kTargetCreateTarget = "Target.createTarget";
 inline constexpr std::string_view kTargetGetTargets = "Target.getTargets";
 inline constexpr std::string_view kTargetSetAutoAttach = "Target.setAutoAttach";
 inline constexpr std::string_view kTargetAttachedToTarget = "Target.attachedToTarget";
+inline constexpr std::string_view kTargetDetachedFromTarget = "Target.detachedFromTarget";
 inline constexpr std::string_view kTargetSetDiscoverTargets = "Target.setDiscoverTargets";
 inline constexpr std::string_view kTargetTargetCrashed = "Target.targetCrashed";
 inline constexpr std::string_view kPageEnable = "Page.enable";
