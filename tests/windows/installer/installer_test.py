@@ -12,6 +12,8 @@ removed afterwards) and checks what it leaves behind. Cases:
              a silent upgrade started meanwhile waits until the dialog is closed (101)
   close      a stand-in of the program's main window in place of the installed executable;
              a silent upgrade closes it and puts the executable back
+  remove-data  on a private X display, the interactive uninstaller: its first page asks about
+             the user's data; with its box ticked (Alt+R) the profile goes with the program
 Exit status 0 when every check passes, 1 otherwise, 77 when the case cannot be checked here.
 """
 import os
@@ -324,8 +326,39 @@ def case_close(wine, installer):
     check_installed(wine, layout)
 
 
+def case_remove_data(wine, installer):
+    wine.boot()
+    layout = Layout(wine)
+    install(wine, installer, "install")
+    profile = wine.path(layout.profile)
+    os.makedirs(profile, exist_ok=True)
+    with open(os.path.join(profile, "kept.txt"), "w") as file:
+        file.write("profile data")
+    display = PrivateDisplay()
+    try:
+        # The uninstaller copies itself to the temporary folder and goes on from there.
+        wine.start("wine", wine.path(layout.install_dir + "\\uninstall.exe"), display=display.name)
+        window = display.find_window(PRODUCT + " Uninstall", lambda: True)
+        check(window is not None, "the uninstaller's window is open")
+        display.xdotool("windowactivate", "--sync", window)
+        time.sleep(1)
+        # The data page: tick "Remove my data too", Next; then the confirmation's Uninstall.
+        for keys in (("alt+r",), ("Return",), ("Return",)):
+            display.xdotool("key", "--window", window, *keys)
+            time.sleep(2)
+        deadline = time.monotonic() + 120
+        while os.path.exists(wine.path(layout.exe)) and time.monotonic() < deadline:
+            time.sleep(0.5)
+        display.xdotool("key", "--window", window, "Return")  # Close, once done
+        wine.wait()
+    finally:
+        display.close()
+    check_removed(wine, layout)
+    check(not os.path.exists(profile), "the ticked box removed the profile")
+
+
 CASES = {"install": case_install, "upgrade": case_upgrade, "app-id": case_app_id,
-         "running": case_running, "close": case_close}
+         "running": case_running, "close": case_close, "remove-data": case_remove_data}
 
 
 def main():
