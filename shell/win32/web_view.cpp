@@ -165,9 +165,41 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
   controller->put_IsVisible(TRUE);
   // Without this the page takes no keys until it is clicked.
   if (setup_.focus) controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  // The page loads once its scripts are in place (scripts_registered).
+  register_scripts(view_.get());
+  return S_OK;
+}
+
+// A document script is in place only once the engine's completion handler ran: a navigation
+// started before that may create its document without the bridge.
+void WebView::register_scripts(ICoreWebView2* view) {
+  std::weak_ptr<WebView*> weak = self_;
+  auto done = ComCallback<
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
+      LPCWSTR>::make(IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                     [weak, view](HRESULT result, LPCWSTR) {
+                       auto self = weak.lock();
+                       // An engine made again since: its own registration counts.
+                       if (self && *self && (*self)->view_.get() == view) {
+                         (*self)->scripts_registered(result);
+                       }
+                       return S_OK;
+                     });
+  if (const HRESULT added =
+          view->AddScriptToExecuteOnDocumentCreated(setup_.document_scripts.c_str(), done.get());
+      FAILED(added)) {
+    scripts_registered(added);
+  }
+}
+
+void WebView::scripts_registered(HRESULT result) {
+  if (FAILED(result)) {
+    fail({.message = "the page's document scripts could not be registered (HRESULT " +
+                     hresult_text(result) + ")"});
+    return;
+  }
   // The first address at start; the window's own page when the engine was made anew.
   load_own_page();
-  return S_OK;
 }
 
 void WebView::load_own_page() {
@@ -214,7 +246,6 @@ void WebView::window_moved() {
 
 void WebView::configure(ICoreWebView2* view) {
   apply_settings(view);
-  view->AddScriptToExecuteOnDocumentCreated(setup_.document_scripts.c_str(), nullptr);
   navigation_->attach(view);
   serve_local_pages(view);
   watch_documents(view);
@@ -313,6 +344,14 @@ void WebView::watch_permissions(ICoreWebView2* view) {
              const std::string origin = origin_of(take(address));
              if ((*self)->permission_handler_(permission_kind(kind), origin) ==
                  PermissionDecision::kAllow) {
+               // The engine keeps a host's decision in the profile unless told otherwise, and
+               // later requests would then never reach the access table: each is asked anew.
+               auto kept = query<ICoreWebView2PermissionRequestedEventArgs3>(
+                   args, IID_ICoreWebView2PermissionRequestedEventArgs3);
+               if (!kept || FAILED(kept->put_SavesInProfile(FALSE))) {
+                 log::warning("a permission could not be kept out of the profile; not granted");
+                 return S_OK;
+               }
                return args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
              }
              return S_OK;  // the engine's own prompt

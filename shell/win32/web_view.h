@@ -60,9 +60,10 @@ struct WebViewSetup {
   std::function<void(StartFailure)> failed;
   // A new top document starts (or the engine was recreated): the page's state goes.
   std::function<void()> document_changed;
-  // A key the engine offers the host before the page (AcceleratorKeyPressed, key down): true
-  // when the window's menu took it, and the page does not get it.
-  std::function<bool(UINT virtual_key)> accelerator_key;
+  // A key the engine offers the host before the page (AcceleratorKeyPressed, key down): the
+  // action of the window's menu item that takes it (the page then does not get the key), run
+  // after the engine's handler returned; empty when no item takes it.
+  std::function<std::function<void()>(UINT virtual_key)> accelerator_key;
 };
 
 class WebView {
@@ -120,6 +121,10 @@ class WebView {
   void watch_permissions(ICoreWebView2* view);
   void watch_process_failures(ICoreWebView2* view);
   void watch_accelerator_keys(ICoreWebView2Controller* controller);
+  // Registers the document scripts; the page loads once the engine confirmed them, and a
+  // failed registration ends the start like a failed creation.
+  void register_scripts(ICoreWebView2* view);
+  void scripts_registered(HRESULT result);
   // `error_page`: the engine shows its own error page for the address.
   void content_loading(ICoreWebView2* view, bool error_page);
   // Follows the shared recovery rules (process_recovery.h) for one report of the engine.

@@ -4,6 +4,7 @@
 
 #include "shell/win32/com_callback.h"
 #include "shell/win32/hresult_text.h"
+#include "shell/win32/main_thread.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
@@ -77,7 +78,17 @@ void WebView::watch_accelerator_keys(ICoreWebView2Controller* controller) {
                      kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
                    return S_OK;
                  }
-                 if ((*self)->setup_.accelerator_key(key)) args->put_Handled(TRUE);
+                 // The engine waits for this handler (input-synchronous: a call into another
+                 // process fails here), so the key is only claimed now and its item runs from
+                 // the window's loop; a key held down repeats, and only its first press acts.
+                 auto action = (*self)->setup_.accelerator_key(key);
+                 if (!action) return S_OK;
+                 args->put_Handled(TRUE);
+                 COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
+                 if (SUCCEEDED(args->get_PhysicalKeyStatus(&status)) && status.WasKeyDown) {
+                   return S_OK;
+                 }
+                 post_to_main_thread(std::move(action));
                  return S_OK;
                });
   EventRegistrationToken token{};

@@ -202,7 +202,9 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> Win32Shell::create_windo
       .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
       .document_changed = [this, label] { core_groups_->page_left(label); },
       .accelerator_key =
-          [this, label](UINT key) { return menus_ && menus_->accelerator_key(label, key); },
+          [this, label](UINT key) {
+            return menus_ ? menus_->accelerator_key(label, key) : std::function<void()>();
+          },
   });
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
     return std::unexpected("cannot create the web view (HRESULT " + hresult_text(started) + ")");

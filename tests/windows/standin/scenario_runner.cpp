@@ -163,9 +163,10 @@ bool ScenarioRunner::play(const Json& step) {
   } else if (step.contains("new_window")) {
     view.play_new_window(to_wide(step["new_window"].get<std::string>()), user);
   } else if (step.contains("request")) {
-    view.play_request(to_wide(step["request"].get<std::string>()),
-                      static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
-                          step.value("context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))));
+    view.play_request(
+        to_wide(step["request"].get<std::string>()),
+        static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
+            step.value("context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))));
   } else if (step.contains("download")) {
     view.play_download(to_wide(step["download"].get<std::string>()),
                        to_wide(step.value("name", std::string("download.bin"))),
@@ -180,8 +181,9 @@ bool ScenarioRunner::play(const Json& step) {
     }
     SetKeyboardState(keys);
     const Json& key = step["key"];
-    view.play_key(key.is_string() ? static_cast<UINT>(key.get<std::string>().at(0))
-                                  : key.get<UINT>());
+    view.play_key(
+        key.is_string() ? static_cast<UINT>(key.get<std::string>().at(0)) : key.get<UINT>(),
+        step.value("repeats", 0));
     BYTE none[256] = {};
     SetKeyboardState(none);
   } else if (step.contains("process_failed")) {

@@ -87,6 +87,7 @@ def run_closing_dialogs(scenario):
 STARTUP_FAILURES = [
     ("environment creation fails", {"environment_result": "0x80004005"}, False),
     ("controller creation fails", {"controller_result": "0x80004005"}, False),
+    ("the document scripts cannot be registered", {"script_result": "0x80004005"}, False),
     ("the engine finds no runtime it can use", {"environment_result": "0x80070002"}, True),
     ("the runtime is older than the SDK's", {"runtime_version": "120.0.2210.91"}, True),
 ]

@@ -116,9 +116,11 @@ HRESULT View::Navigate(LPCWSTR uri) {
   if (closed_) return kClosed;
   if (uri == nullptr || *uri == L'\0') return E_INVALIDARG;
   Engine::get().record("navigate", {{"uri", to_utf8(uri)}, {"scripts", scripts_.size()}});
-  Engine::get().post([self = ComPtr<View>::retain(this), target = std::wstring(uri)] {
-    self->play_navigation(target, false, {});
-  });
+  // The document gets the scripts that were in place when its navigation was asked for.
+  Engine::get().post(
+      [self = ComPtr<View>::retain(this), target = std::wstring(uri), scripts = scripts_.size()] {
+        self->play_navigation(target, false, {}, scripts);
+      });
   return S_OK;
 }
 
@@ -135,19 +137,32 @@ HRESULT View::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) {
   STANDIN_ENTER("ICoreWebView2::AddScriptToExecuteOnDocumentCreated");
   if (script == nullptr) return E_INVALIDARG;
-  scripts_.emplace_back(script);
   const std::string text = to_utf8(script);
-  Engine::get().record("script", {{"index", scripts_.size() - 1},
-                                  {"length", text.size()},
-                                  {"head", text.substr(0, 120)},
-                                  {"has_key", !page_key().empty()}});
-  if (done) {
-    const std::wstring id = std::to_wstring(scripts_.size());
-    Engine::get().post(
-        [handler =
-             ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(done),
-         id] { handler->Invoke(S_OK, id.c_str()); });
-  }
+  const std::size_t index = scripts_.size() + pending_scripts_;
+  Engine::get().record("script",
+                       {{"index", index},
+                        {"length", text.size()},
+                        {"head", text.substr(0, 120)},
+                        {"has_key", text.find("const invokeKey = ") != std::string::npos}});
+  // The registration completes later: the script is in place for documents created after
+  // that, and its handler is told then. The scenario's script_result makes it fail.
+  ++pending_scripts_;
+  const HRESULT result = static_cast<HRESULT>(
+      std::stoul(Engine::get().scenario().value("script_result", std::string("0x0")), nullptr, 16));
+  auto handler =
+      ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(done);
+  Engine::get().post([self = ComPtr<View>::retain(this), handler, result,
+                      kept = std::wstring(script)] {
+    --self->pending_scripts_;
+    if (SUCCEEDED(result)) self->scripts_.push_back(kept);
+    Engine::get().record("script_registered",
+                         {{"result", static_cast<std::int64_t>(static_cast<std::uint32_t>(result))},
+                          {"scripts", self->scripts_.size()}});
+    if (handler) {
+      const std::wstring id = std::to_wstring(self->scripts_.size());
+      handler->Invoke(result, SUCCEEDED(result) ? id.c_str() : nullptr);
+    }
+  });
   return S_OK;
 }
 
@@ -208,8 +223,10 @@ Frame* View::frame(const std::wstring& name) {
 // NavigationStarting for the address and each redirect (one navigation id), the document's
 // request when a filter matches, then SourceChanged, ContentLoading and NavigationCompleted,
 // each from its own turn of the message loop.
-void View::play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects) {
+void View::play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects,
+                           std::optional<std::size_t> scripts) {
   if (closed_) return;
+  const std::size_t in_place = scripts.value_or(scripts_.size());
   const UINT64 id = next_navigation_++;
   std::vector<std::wstring> hops{uri};
   hops.insert(hops.end(), redirects.begin(), redirects.end());
@@ -234,15 +251,15 @@ void View::play_navigation(std::wstring uri, bool user, std::vector<std::wstring
   }
   const std::wstring final_uri = hops.back();
   play_request(final_uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT,
-               [self, final_uri, id] { self->commit(final_uri, id); });
+               [self, final_uri, id, in_place] { self->commit(final_uri, id, in_place); });
 }
 
-void View::commit(std::wstring uri, UINT64 id) {
+void View::commit(std::wstring uri, UINT64 id, std::size_t scripts) {
   if (closed_) return;
   const bool changed = uri != source_;
   source_ = uri;
   frames_.clear();  // a new document: the old one's frames are gone
-  Engine::get().record("document_created", {{"uri", to_utf8(uri)}, {"scripts", scripts_.size()}});
+  Engine::get().record("document_created", {{"uri", to_utf8(uri)}, {"scripts", scripts}});
   if (changed) {
     auto args = make_object<SourceChangedArgs>();
     source_changed_.raise(static_cast<ICoreWebView2*>(this), args.get());
@@ -321,15 +338,44 @@ void View::replace_document() {
   Engine::get().record("document_replaced", {{"id", id}, {"uri", to_utf8(source_)}});
 }
 
+namespace {
+
+// The origin the engine keeps a decision for: scheme, host and port of the address.
+std::wstring origin_part(const std::wstring& uri) {
+  const auto scheme_end = uri.find(L"://");
+  if (scheme_end == std::wstring::npos) return uri;
+  const auto path = uri.find(L'/', scheme_end + 3);
+  return path == std::wstring::npos ? uri : uri.substr(0, path);
+}
+
+}  // namespace
+
 void View::play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user) {
   if (closed_) return;
-  auto args = make_object<PermissionArgs>(uri, kind, user);
-  permission_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
-  args->then([args, uri, kind, user] {
+  // A decision kept in the profile answers the request; the host never hears of it.
+  const auto saved = saved_permissions_.find({origin_part(uri), kind});
+  if (saved != saved_permissions_.end()) {
     Engine::get().record("permission", {{"uri", to_utf8(uri)},
                                         {"kind", static_cast<int>(kind)},
                                         {"user", user},
-                                        {"state", static_cast<int>(args->state())}});
+                                        {"state", static_cast<int>(saved->second)},
+                                        {"from_profile", true}});
+    return;
+  }
+  auto args = make_object<PermissionArgs>(uri, kind, user);
+  permission_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  auto self = ComPtr<View>::retain(this);
+  args->then([self, args, uri, kind, user] {
+    const bool saves = args->saves_in_profile();
+    if (saves && args->state() != COREWEBVIEW2_PERMISSION_STATE_DEFAULT) {
+      self->saved_permissions_[{origin_part(uri), kind}] = args->state();
+    }
+    Engine::get().record("permission", {{"uri", to_utf8(uri)},
+                                        {"kind", static_cast<int>(kind)},
+                                        {"user", user},
+                                        {"state", static_cast<int>(args->state())},
+                                        {"from_profile", false},
+                                        {"saves_in_profile", saves}});
   });
 }
 
@@ -449,25 +495,38 @@ bool offered_as_accelerator(UINT key) {
 
 }  // namespace
 
-void View::play_key(UINT key) {
+void View::play_key(UINT key, int repeats) {
   if (!offered_as_accelerator(key)) {
     Engine::get().record("key_to_page", {{"key", key}});
     return;
   }
-  // The engine raises the event for the press and again for the release; with Alt held they
-  // are system keys, as their window messages are.
+  // The engine raises the event for the press, for each repeat of a key held down (WasKeyDown
+  // set) and for the release; with Alt held they are system keys, as their window messages
+  // are. In windowed hosting the browser waits for the handler: it is input-synchronous.
   const bool alt = GetKeyState(VK_MENU) < 0;
-  const std::pair<COREWEBVIEW2_KEY_EVENT_KIND, const char*> kinds[] = {
-      {alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
-       "down"},
-      {alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP, "up"}};
-  for (const auto& [kind, name] : kinds) {
-    auto args = make_object<AcceleratorKeyArgs>(key, kind);
+  const auto down =
+      alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
+  const auto up =
+      alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP;
+  struct Press {
+    COREWEBVIEW2_KEY_EVENT_KIND kind;
+    const char* name;
+    bool repeat;
+  };
+  std::vector<Press> presses{{down, "down", false}};
+  for (int i = 0; i < repeats; ++i) presses.push_back({down, "down", true});
+  presses.push_back({up, "up", false});
+  for (const auto& [kind, name, repeat] : presses) {
+    auto args = make_object<AcceleratorKeyArgs>(key, kind, repeat);
     const bool listened = !accelerator_keys_.empty();
+    Engine::get().set_input_synchronous("ICoreWebView2AcceleratorKeyPressedEventArgs::");
     accelerator_keys_.raise(controller_, args.get());
-    Engine::get().record(
-        "accelerator_key",
-        {{"key", key}, {"kind", name}, {"listened", listened}, {"handled", args->handled()}});
+    Engine::get().set_input_synchronous({});
+    Engine::get().record("accelerator_key", {{"key", key},
+                                             {"kind", name},
+                                             {"repeat", repeat},
+                                             {"listened", listened},
+                                             {"handled", args->handled()}});
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,19 +15,19 @@ namespace velmo::standin {
 
 class Settings final : public ComObject<Unimplemented<ICoreWebView2Settings>> {
  public:
-#define STANDIN_SETTING(Name, initial)                                                   \
-  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                           \
-    STANDIN_ENTER("ICoreWebView2Settings::get_" #Name);                                  \
-    if (value == nullptr) return E_POINTER;                                              \
-    *value = Name##_;                                                                    \
-    return S_OK;                                                                         \
-  }                                                                                      \
-  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                            \
-    STANDIN_ENTER("ICoreWebView2Settings::put_" #Name);                                  \
-    Name##_ = value;                                                                     \
-    Engine::get().record("setting", {{"name", #Name}, {"value", value != FALSE}});      \
-    return S_OK;                                                                         \
-  }                                                                                      \
+#define STANDIN_SETTING(Name, initial)                                             \
+  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                     \
+    STANDIN_ENTER("ICoreWebView2Settings::get_" #Name);                            \
+    if (value == nullptr) return E_POINTER;                                        \
+    *value = Name##_;                                                              \
+    return S_OK;                                                                   \
+  }                                                                                \
+  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                      \
+    STANDIN_ENTER("ICoreWebView2Settings::put_" #Name);                            \
+    Name##_ = value;                                                               \
+    Engine::get().record("setting", {{"name", #Name}, {"value", value != FALSE}}); \
+    return S_OK;                                                                   \
+  }                                                                                \
   BOOL Name##_ = initial;
   // The engine's documented defaults: everything on.
   STANDIN_SETTING(IsScriptEnabled, TRUE)
@@ -60,19 +61,19 @@ class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
                                           EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_Destroyed(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE IsDestroyed(BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE add_NavigationStarting(
-      ICoreWebView2FrameNavigationStartingEventHandler* handler,
-      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* handler,
+                         EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
-  HRESULT STDMETHODCALLTYPE add_ContentLoading(
-      ICoreWebView2FrameContentLoadingEventHandler* handler,
-      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_ContentLoading(ICoreWebView2FrameContentLoadingEventHandler* handler,
+                     EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
-  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(
-      ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
-      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+                         EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
 
   const std::wstring& name() const { return name_; }
@@ -96,11 +97,12 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
   HRESULT STDMETHODCALLTYPE Reload() override;
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
-      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) override;
-  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
-      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
-  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(
-      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) override;
+  HRESULT STDMETHODCALLTYPE
+  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE
+  RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
   // Written to the transcript: devtools_opened (with whether the setting allows them), and
@@ -110,14 +112,14 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
       LPCWSTR method, LPCWSTR parameters,
       ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* done) override;
 
-#define STANDIN_EVENT(Name, Handler, list)                                                    \
+#define STANDIN_EVENT(Name, Handler, list)                                                         \
   HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventRegistrationToken* token) override { \
-    STANDIN_ENTER("ICoreWebView2::add_" #Name);                                               \
-    return list.add(handler, token);                                                          \
-  }                                                                                           \
-  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken token) override {            \
-    STANDIN_ENTER("ICoreWebView2::remove_" #Name);                                            \
-    return list.remove(token);                                                                \
+    STANDIN_ENTER("ICoreWebView2::add_" #Name);                                                    \
+    return list.add(handler, token);                                                               \
+  }                                                                                                \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken token) override {                 \
+    STANDIN_ENTER("ICoreWebView2::remove_" #Name);                                                 \
+    return list.remove(token);                                                                     \
   }
   STANDIN_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler,
                 navigation_starting_)
@@ -127,8 +129,7 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
                 navigation_completed_)
   STANDIN_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler,
                 frame_navigation_starting_)
-  STANDIN_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler,
-                message_received_)
+  STANDIN_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, message_received_)
   STANDIN_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler,
                 permission_requested_)
   STANDIN_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_)
@@ -141,7 +142,10 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
 #undef STANDIN_EVENT
 
   // What the scenario plays, each delivered from the message loop.
-  void play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects);
+  // `scripts`: how many document scripts were in place when the navigation was asked for
+  // (all of them when the page itself navigates).
+  void play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects,
+                       std::optional<std::size_t> scripts = std::nullopt);
   void play_frame(const std::wstring& name, std::wstring uri, bool user);
   void play_frame_destroyed(const std::wstring& name);
   void play_message(const std::wstring& frame, std::wstring source, std::wstring json);
@@ -159,7 +163,8 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   // A key pressed in the page, offered to the host first (the controller's
   // AcceleratorKeyPressed); written as accelerator_key with whether the host listened and
   // whether it took the key.
-  void play_key(UINT key);
+  // `repeats`: key-down events of the key held down after its first press.
+  void play_key(UINT key, int repeats);
   // The controller's: its AcceleratorKeyPressed handlers live with the view the scenario plays.
   EventList<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_keys_;
   ICoreWebView2Controller* controller_ = nullptr;  // the sender of its events; not owned
@@ -172,14 +177,19 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
 
  private:
   void* find(REFIID iid) override;
-  void commit(std::wstring uri, UINT64 id);
+  void commit(std::wstring uri, UINT64 id, std::size_t scripts);
   Frame* frame(const std::wstring& name);
 
   ComPtr<Settings> settings_;
   std::wstring source_ = L"about:blank";
-  std::vector<std::wstring> scripts_;
+  std::vector<std::wstring> scripts_;  // in place: their registration completed
+  std::size_t pending_scripts_ = 0;
   std::vector<std::pair<std::wstring, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> filters_;
   std::map<std::wstring, ComPtr<Frame>> frames_;
+  // Decisions the host let the engine keep (SavesInProfile TRUE): by origin and kind. The
+  // engine keeps them in the profile on disk; the stand-in for the engine's life.
+  std::map<std::pair<std::wstring, COREWEBVIEW2_PERMISSION_KIND>, COREWEBVIEW2_PERMISSION_STATE>
+      saved_permissions_;
   UINT64 next_navigation_ = 1;
   bool closed_ = false;
   EventList<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
@@ -212,9 +222,9 @@ class Controller final : public ComObject<Unimplemented<ICoreWebView2Controller>
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
   HRESULT STDMETHODCALLTYPE Close() override;
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override;
-  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
-      ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
-      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                            EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
 
  private:
