@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/bridge/answer_text.h"
+#include "shell/policy/local_initiator.h"
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/environment_options.h"
@@ -159,6 +160,11 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
     fail({.message = "the web view's controller holds no web view"});
     return S_OK;
   }
+  if (!serve_local_pages(view_.get())) {
+    // The runtime the SDK requires has it: without it the local origin's requests could leave.
+    fail({.message = "the web view cannot serve the local origin's requests"});
+    return S_OK;
+  }
   configure(view_.get());
   watch_accelerator_keys(controller);
   place_page();
@@ -247,7 +253,6 @@ void WebView::window_moved() {
 void WebView::configure(ICoreWebView2* view) {
   apply_settings(view);
   navigation_->attach(view);
-  serve_local_pages(view);
   watch_documents(view);
   watch_permissions(view);
   watch_process_failures(view);
@@ -263,12 +268,13 @@ void WebView::apply_settings(ICoreWebView2* view) {
   settings->put_IsZoomControlEnabled(setup_.zoom_hotkeys_enabled ? TRUE : FALSE);
 }
 
-// The shell's own pages, from the asset table.
-void WebView::serve_local_pages(ICoreWebView2* view) {
+// The shell's own pages, from the asset table. The deprecated AddWebResourceRequestedFilter
+// raises the event only for the main frame's and its same-origin frames' requests: those of
+// frames nested in another origin's, and of workers, would go to the network, where
+// velmo.localhost is this machine and whatever listens there would answer as the local page.
+bool WebView::serve_local_pages(ICoreWebView2* view) {
   std::weak_ptr<WebView*> weak = self_;
   EventRegistrationToken token{};
-  const std::wstring filter = to_wide(setup_.local_origin + "/*");
-  view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   auto serve = ComCallback<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
                            ICoreWebView2WebResourceRequestedEventArgs*>::
       make(IID_ICoreWebView2WebResourceRequestedEventHandler,
@@ -276,7 +282,12 @@ void WebView::serve_local_pages(ICoreWebView2* view) {
              if (auto self = weak.lock(); self && *self && args) (*self)->serve_local(args);
              return S_OK;
            });
-  view->add_WebResourceRequested(serve.get(), &token);
+  if (FAILED(view->add_WebResourceRequested(serve.get(), &token))) return false;
+  const std::wstring filter = to_wide(setup_.local_origin + "/*");
+  auto view22 = query<ICoreWebView2_22>(view, IID_ICoreWebView2_22);
+  return view22 && SUCCEEDED(view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                       filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL));
 }
 
 // New top documents, and the command calls of the top document and of its frames.
@@ -604,35 +615,80 @@ void WebView::answer(ReplyTarget target, const std::wstring& text) {
   log::debug("an answer for a document that is gone was dropped");
 }
 
+namespace {
+
+std::optional<std::string> request_header(ICoreWebView2HttpRequestHeaders* headers,
+                                          const wchar_t* name) {
+  BOOL present = FALSE;
+  if (!headers || FAILED(headers->Contains(name, &present)) || !present) return std::nullopt;
+  LPWSTR value = nullptr;
+  if (FAILED(headers->GetHeader(name, &value))) return std::nullopt;
+  return to_utf8(take(value));
+}
+
+// Only the local origin's own pages may read its answers (no other origin embeds them).
+constexpr std::string_view kResourcePolicy = "Cross-Origin-Resource-Policy";
+
+}  // namespace
+
+// Every request raised here gets an answer: one left without a response would go to the
+// network, to whatever listens on this machine.
 void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
+  const std::string refused_text = "refused";
   ComPtr<ICoreWebView2WebResourceRequest> request;
   LPWSTR address = nullptr;
   if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(&address))) {
+    respond(args, 403, L"Forbidden", "Content-Type: text/plain; charset=utf-8", refused_text);
     return;
   }
-  auto parsed = url::parse(to_utf8(take(address)));
+  const std::string requested = to_utf8(take(address));
+  auto parsed = url::parse(requested);
   // The filter's wildcard is loose; only the exact local origin is the shell's to serve.
-  if (!parsed || parsed->origin() != setup_.local_origin) return;
+  if (!parsed || parsed->origin() != setup_.local_origin) {
+    log::warning("a request the local origin's filter caught was refused (" +
+                 address_for_log(requested) + ")");
+    respond(args, 403, L"Forbidden", "Content-Type: text/plain; charset=utf-8", refused_text);
+    return;
+  }
+  ComPtr<ICoreWebView2HttpRequestHeaders> headers;
+  request->get_Headers(headers.put());
+  const LocalRequestInitiator initiator{
+      .fetch_site = request_header(headers.get(), L"Sec-Fetch-Site"),
+      .origin = request_header(headers.get(), L"Origin"),
+      .referer = request_header(headers.get(), L"Referer"),
+  };
+  if (const auto why = refuse_local_request(initiator, setup_.local_origin)) {
+    log::warning("a request for the local origin was refused: " + *why);
+    respond(args, 403, L"Forbidden", "Content-Type: text/plain; charset=utf-8", refused_text);
+    return;
+  }
   const std::string path = parsed->pathname();
   auto served = content::resolve_asset(*setup_.assets, path, setup_.security);
+  if (!served) {
+    respond(args, 404, L"Not Found", "Content-Type: text/plain; charset=utf-8", served.error());
+    return;
+  }
+  std::string lines = "Content-Type: " + served->content_type;
+  if (served->content_security_policy) {
+    lines += "\r\nContent-Security-Policy: " + *served->content_security_policy;
+  }
+  for (const auto& header : served->headers) lines += "\r\n" + header.name + ": " + header.value;
+  respond(args, 200, L"OK", std::move(lines),
+          std::string(served->bytes.begin(), served->bytes.end()));
+}
 
-  int status = 200;
-  std::wstring reason = L"OK";
-  std::string headers;
-  std::string body;
-  if (served) {
-    headers = "Content-Type: " + served->content_type;
-    if (served->content_security_policy) {
-      headers += "\r\nContent-Security-Policy: " + *served->content_security_policy;
-    }
-    for (const auto& header : served->headers)
-      headers += "\r\n" + header.name + ": " + header.value;
-    body.assign(served->bytes.begin(), served->bytes.end());
-  } else {
-    status = 404;
-    reason = L"Not Found";
-    headers = "Content-Type: text/plain; charset=utf-8";
-    body = served.error();
+void WebView::respond(ICoreWebView2WebResourceRequestedEventArgs* args, int status,
+                      const std::wstring& reason, std::string headers, const std::string& body) {
+  // Added where the serving rules did not already give it.
+  const std::string marker = "\n" + std::string(kResourcePolicy) + ":";
+  std::string lowered = "\n" + headers;
+  std::ranges::transform(lowered, lowered.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string lowered_marker = marker;
+  std::ranges::transform(lowered_marker, lowered_marker.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lowered.find(lowered_marker) == std::string::npos) {
+    headers += "\r\n" + std::string(kResourcePolicy) + ": same-origin";
   }
   auto stream = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
                                                          static_cast<UINT>(body.size())));

@@ -116,7 +116,8 @@ class WebView {
   // Everything the shell sets and watches on a new engine, each piece below.
   void configure(ICoreWebView2* view);
   void apply_settings(ICoreWebView2* view);
-  void serve_local_pages(ICoreWebView2* view);
+  // False when the engine cannot be told to raise every request of the local origin.
+  bool serve_local_pages(ICoreWebView2* view);
   void watch_documents(ICoreWebView2* view);
   void watch_permissions(ICoreWebView2* view);
   void watch_process_failures(ICoreWebView2* view);
@@ -140,6 +141,8 @@ class WebView {
   void recreate();
   void place_page();
   void serve_local(ICoreWebView2WebResourceRequestedEventArgs* args);
+  void respond(ICoreWebView2WebResourceRequestedEventArgs* args, int status,
+               const std::wstring& reason, std::string headers, const std::string& body);
   void receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target);
   // Answers to the old top document go nowhere, and the shell forgets its page state.
   void new_top_document();

@@ -54,9 +54,9 @@ class Environment final : public ComObject<Unimplemented<ICoreWebView2Environmen
     });
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(
-      IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
-      ICoreWebView2WebResourceResponse** out) override {
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** out) override {
     STANDIN_ENTER("ICoreWebView2Environment::CreateWebResourceResponse");
     if (out == nullptr) return E_POINTER;
     auto response = make_object<WebResourceResponse>(
@@ -96,16 +96,15 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
       "environment",
       {{"browser_folder", browser_folder ? Json(to_utf8(browser_folder)) : Json(nullptr)},
        {"user_data_folder", user_data_folder ? Json(to_utf8(user_data_folder)) : Json(nullptr)},
-       {"arguments", option(options, &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
+       {"arguments",
+        option(options, &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
        {"language", option(options, &ICoreWebView2EnvironmentOptions::get_Language)},
        {"target_version",
         option(options, &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)}});
-  const HRESULT result = runtime_version().empty()
-                             ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
-                             : [] {
-                                 const HRESULT scripted = scenario_result("environment_result");
-                                 return scripted;
-                               }();
+  const HRESULT result = runtime_version().empty() ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) : [] {
+    const HRESULT scripted = scenario_result("environment_result");
+    return scripted;
+  }();
   auto handler = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(done);
   engine.post([handler, result] {
     if (FAILED(result)) {
@@ -118,13 +117,13 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
   return S_OK;
 }
 
-extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2Environment(
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+extern "C" HRESULT STDAPICALLTYPE
+CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
   return CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr, done);
 }
 
-extern "C" HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(
-    PCWSTR browser_folder, LPWSTR* version) {
+extern "C" HRESULT STDAPICALLTYPE
+GetAvailableCoreWebView2BrowserVersionString(PCWSTR browser_folder, LPWSTR* version) {
   if (version == nullptr) return E_POINTER;
   *version = nullptr;
   const std::wstring available = runtime_version();
@@ -135,8 +134,7 @@ extern "C" HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(
   return copy_out(available, version);
 }
 
-extern "C" HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR first, PCWSTR second,
-                                                         int* result) {
+extern "C" HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR first, PCWSTR second, int* result) {
   if (first == nullptr || second == nullptr || result == nullptr) return E_INVALIDARG;
   auto parts = [](const wchar_t* text) {
     std::vector<unsigned long> numbers;

@@ -50,6 +50,13 @@ COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON download_outcome(const std::string& name)
   return COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED;
 }
 
+COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source_kind(const std::string& name) {
+  if (name == "shared_worker") return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SHARED_WORKER;
+  if (name == "service_worker")
+    return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SERVICE_WORKER;
+  return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
+}
+
 BOOL CALLBACK close_window(HWND window, LPARAM) {
   if (IsWindowVisible(window)) PostMessageW(window, WM_CLOSE, 0, 0);
   return TRUE;
@@ -163,10 +170,13 @@ bool ScenarioRunner::play(const Json& step) {
   } else if (step.contains("new_window")) {
     view.play_new_window(to_wide(step["new_window"].get<std::string>()), user);
   } else if (step.contains("request")) {
-    view.play_request(
-        to_wide(step["request"].get<std::string>()),
-        static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
-            step.value("context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))));
+    RequestOrigin origin{.kind = source_kind(step.value("source_kind", "document")),
+                         .cross_origin_nested = step.value("cross_origin_nested", false),
+                         .headers = step.value("headers", Json::object())};
+    view.play_request(to_wide(step["request"].get<std::string>()),
+                      static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(step.value(
+                          "context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))),
+                      {}, std::move(origin));
   } else if (step.contains("download")) {
     view.play_download(to_wide(step["download"].get<std::string>()),
                        to_wide(step.value("name", std::string("download.bin"))),

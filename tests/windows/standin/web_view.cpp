@@ -94,7 +94,15 @@ void* View::find(REFIID iid) {
   if (IsEqualIID(iid, IID_ICoreWebView2)) return static_cast<ICoreWebView2*>(this);
   if (IsEqualIID(iid, IID_ICoreWebView2_2)) return static_cast<ICoreWebView2_2*>(this);
   if (IsEqualIID(iid, IID_ICoreWebView2_3)) return static_cast<ICoreWebView2_3*>(this);
-  if (IsEqualIID(iid, IID_ICoreWebView2_4)) return static_cast<ICoreWebView2_4*>(this);
+  static const IID* const kLater[] = {
+      &IID_ICoreWebView2_4,  &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,  &IID_ICoreWebView2_7,
+      &IID_ICoreWebView2_8,  &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10, &IID_ICoreWebView2_11,
+      &IID_ICoreWebView2_12, &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15,
+      &IID_ICoreWebView2_16, &IID_ICoreWebView2_17, &IID_ICoreWebView2_18, &IID_ICoreWebView2_19,
+      &IID_ICoreWebView2_20, &IID_ICoreWebView2_21, &IID_ICoreWebView2_22};
+  for (const IID* later : kLater) {
+    if (IsEqualIID(iid, *later)) return static_cast<ICoreWebView2_22*>(this);
+  }
   return nullptr;
 }
 
@@ -170,8 +178,22 @@ HRESULT View::AddWebResourceRequestedFilter(LPCWSTR uri,
                                             COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   STANDIN_ENTER("ICoreWebView2::AddWebResourceRequestedFilter");
   if (uri == nullptr) return E_INVALIDARG;
-  filters_.emplace_back(uri, context);
-  Engine::get().record("filter", {{"uri", to_utf8(uri)}, {"context", static_cast<int>(context)}});
+  filters_.push_back({uri, context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT, true});
+  Engine::get().record(
+      "filter",
+      {{"uri", to_utf8(uri)}, {"context", static_cast<int>(context)}, {"source_kinds", nullptr}});
+  return S_OK;
+}
+
+HRESULT View::AddWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  STANDIN_ENTER("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds");
+  if (uri == nullptr) return E_INVALIDARG;
+  filters_.push_back({uri, context, kinds, false});
+  Engine::get().record("filter", {{"uri", to_utf8(uri)},
+                                  {"context", static_cast<int>(context)},
+                                  {"source_kinds", static_cast<std::uint32_t>(kinds)}});
   return S_OK;
 }
 
@@ -179,7 +201,7 @@ HRESULT View::RemoveWebResourceRequestedFilter(LPCWSTR uri,
                                                COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   STANDIN_ENTER("ICoreWebView2::RemoveWebResourceRequestedFilter");
   for (auto it = filters_.begin(); it != filters_.end(); ++it) {
-    if (uri && it->first == uri && it->second == context) {
+    if (uri && it->uri == uri && it->context == context) {
       filters_.erase(it);
       return S_OK;
     }
@@ -425,27 +447,57 @@ void View::play_new_window(std::wstring uri, bool user) {
   });
 }
 
+namespace {
+
+// A name under .localhost, which the engine resolves to this machine without asking DNS (the
+// shell's local origin is one): whatever listens there answers a request the engine sends to
+// the network. Plain localhost is the tests' service.
+bool loopback_name(const std::wstring& uri) {
+  const auto scheme_end = uri.find(L"://");
+  if (scheme_end == std::wstring::npos) return false;
+  std::wstring host = uri.substr(scheme_end + 3);
+  host = host.substr(0, host.find_first_of(L"/:?#"));
+  for (auto& c : host) c = static_cast<wchar_t>(towlower(c));
+  return host.ends_with(L".localhost");
+}
+
+}  // namespace
+
 void View::play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                        std::function<void()> then) {
+                        std::function<void()> then, RequestOrigin origin) {
   bool filtered = false;
-  for (const auto& [pattern, filter_context] : filters_) {
-    if (matches_filter(pattern, uri) &&
-        (filter_context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || filter_context == context)) {
-      filtered = true;
+  for (const Filter& filter : filters_) {
+    if (!matches_filter(filter.uri, uri)) continue;
+    if (filter.context != COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL && filter.context != context) {
+      continue;
     }
+    if ((filter.kinds & origin.kind) == 0) continue;
+    if (filter.main_frame_only && origin.cross_origin_nested) continue;
+    filtered = true;
   }
+  const Json from = {{"source_kind", static_cast<std::uint32_t>(origin.kind)},
+                     {"cross_origin_nested", origin.cross_origin_nested}};
+  // Left to the network: for a loopback name, to whatever listens on this machine.
+  const auto escape = [uri, from] {
+    if (loopback_name(uri))
+      Engine::get().record("escaped", {{"uri", to_utf8(uri)}, {"from", from}});
+  };
   if (!filtered) {
-    Engine::get().record("request", {{"uri", to_utf8(uri)}, {"filtered", false}});
+    Engine::get().record("request", {{"uri", to_utf8(uri)}, {"filtered", false}, {"from", from}});
+    escape();
     if (then) Engine::get().post(std::move(then));
     return;
   }
-  auto request = make_object<WebResourceRequest>(uri, L"GET");
-  auto args = make_object<WebResourceRequestedArgs>(request, context);
+  auto request = make_object<WebResourceRequest>(uri, L"GET", origin.headers);
+  auto args = make_object<WebResourceRequestedArgs>(request, context, origin.kind);
   web_resource_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
-  args->then([args, uri, then = std::move(then)] {
-    Engine::get().record(
-        "request",
-        {{"uri", to_utf8(uri)}, {"filtered", true}, {"response", args->describe_response()}});
+  args->then([args, uri, from, escape, then = std::move(then)] {
+    Engine::get().record("request", {{"uri", to_utf8(uri)},
+                                     {"filtered", true},
+                                     {"from", from},
+                                     {"response", args->describe_response()}});
+    // No response from the handlers: the engine fetches it.
+    if (!args->responded()) escape();
     if (then) then();
   });
 }

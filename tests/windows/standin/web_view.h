@@ -50,6 +50,14 @@ class Settings final : public ComObject<Unimplemented<ICoreWebView2Settings>> {
 
 class View;
 
+// Where a request comes from, beyond its address and context.
+struct RequestOrigin {
+  COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kind =
+      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
+  bool cross_origin_nested = false;  // a frame inside a frame of another origin
+  Json headers = Json::object();     // the request's headers
+};
+
 class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
  public:
   Frame(std::wstring name, std::wstring source)
@@ -89,7 +97,7 @@ class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
   std::wstring name_;
 };
 
-class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
+class View final : public ComObject<Unimplemented<ICoreWebView2_22>> {
  public:
   View();
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
@@ -103,6 +111,9 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
   HRESULT STDMETHODCALLTYPE
   RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
   // Written to the transcript: devtools_opened (with whether the setting allows them), and
@@ -154,7 +165,7 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   void play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user);
   void play_new_window(std::wstring uri, bool user);
   void play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                    std::function<void()> then = {});
+                    std::function<void()> then = {}, RequestOrigin origin = {});
   void play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
   // A download the response `name` suggests; it ends as `outcome` (NONE: completed).
   void play_download(std::wstring uri, const std::wstring& name,
@@ -184,7 +195,15 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   std::wstring source_ = L"about:blank";
   std::vector<std::wstring> scripts_;  // in place: their registration completed
   std::size_t pending_scripts_ = 0;
-  std::vector<std::pair<std::wstring, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> filters_;
+  struct Filter {
+    std::wstring uri;
+    COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds;
+    // The deprecated AddWebResourceRequestedFilter: documents' requests only, and of those
+    // only the main frame's and its same-origin frames'.
+    bool main_frame_only;
+  };
+  std::vector<Filter> filters_;
   std::map<std::wstring, ComPtr<Frame>> frames_;
   // Decisions the host let the engine keep (SavesInProfile TRUE): by origin and kind. The
   // engine keeps them in the profile on disk; the stand-in for the engine's life.
