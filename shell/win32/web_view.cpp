@@ -10,6 +10,7 @@
 #include "shell/policy/local_initiator.h"
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
+#include "shell/win32/engine_origin.h"
 #include "shell/win32/environment_options.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/hresult_text.h"
@@ -482,6 +483,7 @@ void WebView::drop_answers() {
 void WebView::recreate() {
   // Everything of the old engine goes; the old document's calls are not answered.
   frames_.clear();
+  top_origin_ = {};
   new_top_document();
   if (controller_) controller_->Close();
   controller_.reset();
@@ -498,7 +500,7 @@ void WebView::watch_frame(ICoreWebView2Frame* frame) {
   auto frame2 = query<ICoreWebView2Frame2>(frame, IID_ICoreWebView2Frame2);
   if (!frame2) return;
   const std::uint64_t id = next_frame_++;
-  WatchedFrame watched{.frame = frame2};
+  WatchedFrame watched{.frame = frame2, .origin = {}};
   // The handlers name the frame by its number: the frame holds them, and they must not hold
   // it in turn.
   std::weak_ptr<WebView*> weak = self_;
@@ -575,15 +577,87 @@ void WebView::receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, Reply
     answer(target, to_wide(answer_text(refusal)));
     return;
   }
-  const Json id = std::move(call->id);
-  BridgeCall bridge_call{
+  auto bridge_call = std::make_shared<BridgeCall>(BridgeCall{
       .key = std::move(call->key),
       .identifier = std::move(call->identifier),
       .args_text = std::move(call->args),
       .window_label = setup_.label,
       .webview_label = setup_.label,
-      .origin = origin_of(source),
-  };
+      .origin = {},
+  });
+  std::weak_ptr<WebView*> weak = self_;
+  with_engine_origin(target, source,
+                     [weak, target, id = std::move(call->id), bridge_call](std::string origin) {
+                       auto self = weak.lock();
+                       if (!self || !*self) return;
+                       bridge_call->origin = std::move(origin);
+                       (*self)->dispatch(target, id, std::move(*bridge_call));
+                     });
+}
+
+WebView::OriginCheck* WebView::origin_check(ReplyTarget target) {
+  if (target.frame == 0) return &top_origin_;
+  const auto found = frames_.find(target.frame);
+  return found == frames_.end() ? nullptr : &found->second.origin;
+}
+
+void WebView::with_engine_origin(ReplyTarget target, const std::wstring& source,
+                                 std::function<void(std::string)> then) {
+  OriginCheck* check = origin_check(target);
+  if (check == nullptr || !view_ || origin_of(source) == "null") {
+    then("null");
+    return;
+  }
+  // The document's origin was confirmed already, and no check of it is under way (answers
+  // keep the calls' order).
+  if (check->known && check->pending == 0 && check->document == target.document &&
+      check->source == source) {
+    then(check->origin);
+    return;
+  }
+  std::optional<std::string> frame_name;
+  if (target.frame != 0) {
+    LPWSTR raw_name = nullptr;
+    if (FAILED(frames_.at(target.frame).frame->get_Name(&raw_name))) {
+      then("null");
+      return;
+    }
+    frame_name = to_utf8(take(raw_name));
+  }
+  std::weak_ptr<WebView*> weak = self_;
+  auto done =
+      ComCallback<ICoreWebView2CallDevToolsProtocolMethodCompletedHandler, HRESULT, LPCWSTR>::make(
+          IID_ICoreWebView2CallDevToolsProtocolMethodCompletedHandler,
+          [weak, target, source, frame_name, then](HRESULT result, LPCWSTR tree) {
+            std::string origin = "null";
+            if (SUCCEEDED(result) && tree != nullptr) {
+              origin = engine_origin(Json::parse(to_utf8(tree), nullptr, false), frame_name,
+                                     to_utf8(source));
+            }
+            if (auto self = weak.lock(); self && *self) {
+              if (OriginCheck* check = (*self)->origin_check(target)) {
+                if (check->pending > 0) --check->pending;
+                check->document = target.document;
+                check->source = source;
+                check->origin = origin;
+                check->known = true;
+              }
+            }
+            if (origin == "null" && origin_of(source) != "null") {
+              log::debug("the engine does not confirm the calling document's origin (" +
+                         address_for_log(to_utf8(source)) + "): it counts as opaque");
+            }
+            then(std::move(origin));
+            return S_OK;
+          });
+  ++check->pending;
+  if (FAILED(view_->CallDevToolsProtocolMethod(L"Page.getFrameTree", L"{}", done.get()))) {
+    --check->pending;
+    then("null");
+  }
+}
+
+void WebView::dispatch(ReplyTarget target, const Json& id, BridgeCall call) {
   // The answer may come from any thread; it is posted from the main thread, to the document
   // that asked if it is still there.
   std::weak_ptr<WebView*> weak = self_;
@@ -598,7 +672,7 @@ void WebView::receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, Reply
       if (auto self = weak.lock(); self && *self) (*self)->answer(target, text);
     });
   };
-  setup_.bridge->dispatch(std::move(bridge_call), std::move(respond));
+  setup_.bridge->dispatch(std::move(call), std::move(respond));
 }
 
 void WebView::answer(ReplyTarget target, const std::wstring& text) {

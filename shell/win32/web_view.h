@@ -101,8 +101,17 @@ class WebView {
     std::uint64_t frame = 0;
     std::uint64_t document = 0;
   };
+  // The engine's word on a document's origin (engine_origin.h), kept for its next calls.
+  struct OriginCheck {
+    std::uint64_t document = 0;
+    std::wstring source;
+    std::string origin;
+    bool known = false;
+    int pending = 0;  // checks asked for and not answered yet
+  };
   struct WatchedFrame {
     ComPtr<ICoreWebView2Frame2> frame;
+    OriginCheck origin;
     std::uint64_t document = 0;  // counts the frame's documents
     EventRegistrationToken message{};
     EventRegistrationToken content{};
@@ -144,6 +153,12 @@ class WebView {
   void respond(ICoreWebView2WebResourceRequestedEventArgs* args, int status,
                const std::wstring& reason, std::string headers, const std::string& body);
   void receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target);
+  // Calls `then` with the calling document's origin as the engine reports it ("null" when it
+  // cannot say), at once when known, else once the engine answered.
+  void with_engine_origin(ReplyTarget target, const std::wstring& source,
+                          std::function<void(std::string)> then);
+  OriginCheck* origin_check(ReplyTarget target);
+  void dispatch(ReplyTarget target, const nlohmann::json& id, BridgeCall call);
   // Answers to the old top document go nowhere, and the shell forgets its page state.
   void new_top_document();
   void answer(ReplyTarget target, const std::wstring& text);
@@ -165,6 +180,7 @@ class WebView {
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
   std::uint64_t top_document_ = 0;  // counts the top documents, across recreations too
+  OriginCheck top_origin_;
   std::map<std::uint64_t, WatchedFrame> frames_;
   std::uint64_t next_frame_ = 1;
   // Cleared when the web view goes, so late engine callbacks find nothing to act on.

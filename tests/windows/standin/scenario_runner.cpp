@@ -157,7 +157,11 @@ bool ScenarioRunner::play(const Json& step) {
     const std::string frame = step.value("frame", "");
     const std::string source = step.value("source", to_utf8(view.source()));
     engine.record("message_sent", {{"frame", frame}, {"source", source}, {"text", text}});
-    view.play_message(to_wide(frame), to_wide(source), to_wide(Json(text).dump()));
+    std::optional<std::wstring> engine_origin;
+    if (step.contains("engine_origin")) {
+      engine_origin = to_wide(step["engine_origin"].get<std::string>());
+    }
+    view.play_message(to_wide(frame), to_wide(source), to_wide(Json(text).dump()), engine_origin);
     // The page goes on to a new document before the shell's loop turns again: whatever the
     // shell answers later is late.
     if (frame.empty() && step.value("then_new_document", false)) view.replace_document();

@@ -18,6 +18,14 @@ HRESULT post_json(const wchar_t* json, const Json& frame) {
   return S_OK;
 }
 
+// The origin the engine keeps a decision for: scheme, host and port of the address.
+std::wstring origin_part(const std::wstring& uri) {
+  const auto scheme_end = uri.find(L"://");
+  if (scheme_end == std::wstring::npos) return uri;
+  const auto path = uri.find(L'/', scheme_end + 3);
+  return path == std::wstring::npos ? uri : uri.substr(0, path);
+}
+
 }  // namespace
 
 // ---- Frame ----
@@ -280,6 +288,7 @@ void View::commit(std::wstring uri, UINT64 id, std::size_t scripts) {
   if (closed_) return;
   const bool changed = uri != source_;
   source_ = uri;
+  top_shown_.reset();
   frames_.clear();  // a new document: the old one's frames are gone
   Engine::get().record("document_created", {{"uri", to_utf8(uri)}, {"scripts", scripts}});
   if (changed) {
@@ -341,36 +350,60 @@ void View::play_frame_destroyed(const std::wstring& name) {
   Engine::get().record("frame_destroyed", {{"frame", to_utf8(name)}});
 }
 
-void View::play_message(const std::wstring& frame_name, std::wstring source, std::wstring json) {
+void View::play_message(const std::wstring& frame_name, std::wstring source, std::wstring json,
+                        std::optional<std::wstring> engine_origin) {
   if (closed_) return;
+  // The message's source is the sending document's address; the engine knows its security
+  // origin, which differs from the address's for an opaque (sandboxed) document.
+  const Shown shown{source, engine_origin.value_or(origin_part(source))};
   auto args = make_object<WebMessageArgs>(std::move(source), std::move(json));
   if (frame_name.empty()) {
+    top_shown_ = shown;
     message_received_.raise(static_cast<ICoreWebView2*>(this), args.get());
   } else if (Frame* target = frame(frame_name)) {
+    target->shown_ = shown;
     target->message_received_.raise(static_cast<ICoreWebView2Frame*>(target), args.get());
   }
 }
 
+Json View::frame_tree() const {
+  // The DevTools protocol's Page.getFrameTree: each frame's document address without its
+  // fragment, and its security origin ("null" for an opaque one).
+  const auto describe = [](const Shown& shown, const std::string& id, const std::wstring* name) {
+    std::string url = to_utf8(shown.address);
+    url = url.substr(0, url.find('#'));
+    Json frame = {{"id", id},
+                  {"url", url},
+                  {"securityOrigin", to_utf8(shown.origin)},
+                  {"loaderId", id + "-loader"},
+                  {"mimeType", "text/html"}};
+    if (name != nullptr) {
+      frame["parentId"] = "main";
+      frame["name"] = to_utf8(*name);
+    }
+    return frame;
+  };
+  const Shown top = top_shown_.value_or(Shown{source_, origin_part(source_)});
+  Json children = Json::array();
+  int index = 0;
+  for (const auto& [name, frame] : frames_) {
+    const Shown shown = frame->shown_.value_or(Shown{frame->source_, origin_part(frame->source_)});
+    children.push_back({{"frame", describe(shown, "child-" + std::to_string(++index), &name)}});
+  }
+  Json tree = {{"frame", describe(top, "main", nullptr)}};
+  if (!children.empty()) tree["childFrames"] = children;
+  return {{"frameTree", tree}};
+}
+
 void View::replace_document() {
   if (closed_) return;
+  top_shown_.reset();
   const UINT64 id = next_navigation_++;
   frames_.clear();
   auto loading = make_object<ContentLoadingArgs>(id);
   content_loading_.raise(static_cast<ICoreWebView2*>(this), loading.get());
   Engine::get().record("document_replaced", {{"id", id}, {"uri", to_utf8(source_)}});
 }
-
-namespace {
-
-// The origin the engine keeps a decision for: scheme, host and port of the address.
-std::wstring origin_part(const std::wstring& uri) {
-  const auto scheme_end = uri.find(L"://");
-  if (scheme_end == std::wstring::npos) return uri;
-  const auto path = uri.find(L'/', scheme_end + 3);
-  return path == std::wstring::npos ? uri : uri.substr(0, path);
-}
-
-}  // namespace
 
 void View::play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user) {
   if (closed_) return;
@@ -529,7 +562,10 @@ HRESULT View::CallDevToolsProtocolMethod(
   Engine::get().record("devtools_protocol", {{"method", to_utf8(method)}, {"parameters", parsed}});
   if (done != nullptr) {
     auto handler = ComPtr<ICoreWebView2CallDevToolsProtocolMethodCompletedHandler>::retain(done);
-    Engine::get().post([handler] { handler->Invoke(S_OK, L"{}"); });
+    // Page.getFrameTree as of this call; anything else answers an empty result.
+    const std::wstring answer = to_wide(
+        (std::wstring_view(method) == L"Page.getFrameTree" ? frame_tree() : Json::object()).dump());
+    Engine::get().post([handler, answer] { handler->Invoke(S_OK, answer.c_str()); });
   }
   return S_OK;
 }

@@ -50,6 +50,12 @@ class Settings final : public ComObject<Unimplemented<ICoreWebView2Settings>> {
 
 class View;
 
+// A document as the engine knows it: its address and its security origin.
+struct Shown {
+  std::wstring address;
+  std::wstring origin;
+};
+
 // Where a request comes from, beyond its address and context.
 struct RequestOrigin {
   COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kind =
@@ -86,6 +92,7 @@ class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
 
   const std::wstring& name() const { return name_; }
   std::wstring source_;
+  std::optional<Shown> shown_;  // as its last message showed it
   bool destroyed_ = false;
   EventList<ICoreWebView2FrameDestroyedEventHandler> destroyed_handlers_;
   EventList<ICoreWebView2FrameNavigationStartingEventHandler> navigation_starting_;
@@ -159,7 +166,11 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_22>> {
                        std::optional<std::size_t> scripts = std::nullopt);
   void play_frame(const std::wstring& name, std::wstring uri, bool user);
   void play_frame_destroyed(const std::wstring& name);
-  void play_message(const std::wstring& frame, std::wstring source, std::wstring json);
+  // `engine_origin`: the sending document's security origin when it is not its address's.
+  void play_message(const std::wstring& frame, std::wstring source, std::wstring json,
+                    std::optional<std::wstring> engine_origin = std::nullopt);
+  // What Page.getFrameTree answers now.
+  Json frame_tree() const;
   // A new top document at the same address, its ContentLoading raised at once.
   void replace_document();
   void play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user);
@@ -193,6 +204,7 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_22>> {
 
   ComPtr<Settings> settings_;
   std::wstring source_ = L"about:blank";
+  std::optional<Shown> top_shown_;     // as the top document's last message showed it
   std::vector<std::wstring> scripts_;  // in place: their registration completed
   std::size_t pending_scripts_ = 0;
   struct Filter {
