@@ -1,5 +1,7 @@
 #include "shell/win32/win32_shell.h"
 
+#include <shobjidl.h>
+
 #include <cstdlib>
 
 #include "definition/app_folders.h"
@@ -23,6 +25,7 @@
 #include "shell/win32/missing_runtime_dialog.h"
 #include "shell/win32/runtime_version.h"
 #include "shell/win32/scripts/bridge_transport_js.h"
+#include "shell/win32/toast_activator.h"
 #include "shell/win32/user_folders.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
@@ -87,6 +90,7 @@ std::expected<void, std::string> Win32Shell::build() {
   // Before the first window: a window keeps the awareness it was created with.
   use_per_monitor_dpi();
   if (!bind_main_thread()) return std::unexpected("cannot create the main thread's message window");
+  start_toast_activator();
   if (auto applied = apply_fixed_runtime_rule(context_.app_definition.bundle.webview_install_mode);
       !applied) {
     return applied;
@@ -264,6 +268,29 @@ void Win32Shell::fail_start(StartFailure failure) {
   if (failure.runtime_missing) show_missing_runtime_dialog();
   start_failure_ = std::move(failure.message);
   PostQuitMessage(0);
+}
+
+void Win32Shell::start_toast_activator() {
+  // The identity toasts are shown under, and the activator the notification centre calls for
+  // them: registered at every start, so a copied-and-run executable has them as an installed one.
+  const std::wstring identity = to_wide(context_.app_definition.identifier);
+  SetCurrentProcessExplicitAppUserModelID(identity.c_str());
+  if (const auto executable = executable_path()) {
+    if (auto registered =
+            register_toast_identity(identity, to_wide(context_.product_info.name), *executable);
+        !registered) {
+      log::warning("the notifications' identity could not be registered: " + registered.error());
+    }
+  }
+  // A click in the notification centre: the window comes to the front, as for the toast's own
+  // Activated event.
+  auto started = ToastActivator::start(
+      [this](std::wstring, std::wstring) { run_on_main_thread([this] { present_window(""); }); });
+  if (!started) {
+    log::warning(started.error());
+    return;
+  }
+  toast_activator_.emplace(std::move(*started));
 }
 
 void Win32Shell::present_window(std::string_view webview) {
