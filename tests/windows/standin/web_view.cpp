@@ -450,17 +450,18 @@ void View::play_download(std::wstring uri, const std::wstring& name,
                                                {"cancel", args->cancelled()},
                                                {"handled", args->handled()}});
     if (args->cancelled()) return;
-    if (outcome == COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
-      // As the engine does: the file is written where the host said, over what is there.
-      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(file, "data", 4, &written, nullptr);
-        CloseHandle(file);
+    // As the engine does: the file appears at the path the host said when the download ends
+    // (it is written to a temporary name until then), over what is there.
+    Engine::get().post([operation, outcome, path] {
+      if (outcome == COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+          DWORD written = 0;
+          WriteFile(file, "data", 4, &written, nullptr);
+          CloseHandle(file);
+        }
       }
-    }
-    Engine::get().post([operation, outcome] {
       operation->finish(outcome);
       Engine::get().record("download_state", {{"path", to_utf8(operation->path())},
                                               {"reason", static_cast<int>(outcome)}});
