@@ -134,6 +134,7 @@ HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* enviro
     return S_OK;
   }
   environment_ = ComPtr<ICoreWebView2Environment>::retain(environment);
+  watch_browser_exit(environment);
   std::weak_ptr<WebView*> weak = self_;
   auto done = ComCallback<
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
@@ -427,7 +428,13 @@ void WebView::act(Recovery recovery) {
     case Recovery::kRecreateEngine: {
       bar_->cancel_timer();
       bar_->hide();
-      // Once the engine's handler has returned: the old engine is closed from outside it.
+      // The old browser process may still hold the profile folder: the new engine is made
+      // once the environment's BrowserProcessExited says it let go (watch_browser_exit), or,
+      // where the runtime has no such event, once the engine's handler has returned.
+      if (browser_exit_watched_ && !browser_exited_) {
+        awaiting_browser_exit_ = true;
+        break;
+      }
       std::weak_ptr<WebView*> weak = self_;
       post_to_main_thread([weak] {
         if (auto self = weak.lock(); self && *self) (*self)->recreate();
@@ -478,6 +485,34 @@ void WebView::drop_answers() {
   // The page died with its renderer: answers to its calls, and its frames', go nowhere.
   ++top_document_;
   for (auto& [id, frame] : frames_) ++frame.document;
+}
+
+void WebView::watch_browser_exit(ICoreWebView2Environment* environment) {
+  browser_exit_watched_ = false;
+  browser_exited_ = false;
+  auto environment5 = query<ICoreWebView2Environment5>(environment, IID_ICoreWebView2Environment5);
+  if (!environment5) return;
+  std::weak_ptr<WebView*> weak = self_;
+  auto exited =
+      ComCallback<ICoreWebView2BrowserProcessExitedEventHandler, ICoreWebView2Environment*,
+                  ICoreWebView2BrowserProcessExitedEventArgs*>::
+          make(IID_ICoreWebView2BrowserProcessExitedEventHandler,
+               [weak](ICoreWebView2Environment* sender,
+                      ICoreWebView2BrowserProcessExitedEventArgs*) {
+                 auto self = weak.lock();
+                 if (!self || !*self || sender != (*self)->environment_.get()) return S_OK;
+                 (*self)->browser_exited_ = true;
+                 if (!(*self)->awaiting_browser_exit_) return S_OK;
+                 (*self)->awaiting_browser_exit_ = false;
+                 // Out of the engine's handler: the old engine is let go from outside it.
+                 std::weak_ptr<WebView*> later = weak;
+                 post_to_main_thread([later] {
+                   if (auto again = later.lock(); again && *again) (*again)->recreate();
+                 });
+                 return S_OK;
+               });
+  EventRegistrationToken token{};
+  browser_exit_watched_ = SUCCEEDED(environment5->add_BrowserProcessExited(exited.get(), &token));
 }
 
 void WebView::recreate() {

@@ -148,6 +148,8 @@ class WebView {
   void load_own_page();
   void drop_answers();
   void recreate();
+  // Follows the environment's BrowserProcessExited: a new engine waits for it.
+  void watch_browser_exit(ICoreWebView2Environment* environment);
   void place_page();
   void serve_local(ICoreWebView2WebResourceRequestedEventArgs* args);
   void respond(ICoreWebView2WebResourceRequestedEventArgs* args, int status,
@@ -179,7 +181,10 @@ class WebView {
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
-  std::uint64_t top_document_ = 0;  // counts the top documents, across recreations too
+  std::uint64_t top_document_ = 0;      // counts the top documents, across recreations too
+  bool browser_exit_watched_ = false;   // the environment reports BrowserProcessExited
+  bool browser_exited_ = false;         // ... and reported it
+  bool awaiting_browser_exit_ = false;  // a new engine waits for it
   OriginCheck top_origin_;
   std::map<std::uint64_t, WatchedFrame> frames_;
   std::uint64_t next_frame_ = 1;

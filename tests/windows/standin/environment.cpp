@@ -1,5 +1,6 @@
 // The environment and the loader's exported functions.
 #include <cstdlib>
+#include <vector>
 
 #include "tests/windows/standin/scenario_runner.h"
 #include "tests/windows/standin/web_view.h"
@@ -32,8 +33,31 @@ std::string option(ICoreWebView2EnvironmentOptions* options,
   return text;
 }
 
-class Environment final : public ComObject<Unimplemented<ICoreWebView2Environment>> {
+class Environment;
+// The environments alive, to tell of the browser process's end.
+std::vector<Environment*> g_environments;
+// The browser process holds the profile until it and its children are gone.
+bool g_profile_in_use = false;
+
+class Environment final : public ComObject<Unimplemented<ICoreWebView2Environment5>> {
  public:
+  Environment() { g_environments.push_back(this); }
+  ~Environment() override { std::erase(g_environments, this); }
+  HRESULT STDMETHODCALLTYPE
+  add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                           EventRegistrationToken* token) override {
+    STANDIN_ENTER("ICoreWebView2Environment5::add_BrowserProcessExited");
+    return exited_.add(handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) override {
+    STANDIN_ENTER("ICoreWebView2Environment5::remove_BrowserProcessExited");
+    return exited_.remove(token);
+  }
+  void raise_exited() {
+    exited_.raise(static_cast<ICoreWebView2Environment*>(this),
+                  static_cast<ICoreWebView2BrowserProcessExitedEventArgs*>(nullptr));
+  }
+  EventList<ICoreWebView2BrowserProcessExitedEventHandler> exited_;
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) override {
     STANDIN_ENTER("ICoreWebView2Environment::CreateCoreWebView2Controller");
@@ -72,13 +96,39 @@ class Environment final : public ComObject<Unimplemented<ICoreWebView2Environmen
 
  private:
   void* find(REFIID iid) override {
-    return IsEqualIID(iid, IID_ICoreWebView2Environment)
-               ? static_cast<ICoreWebView2Environment*>(this)
-               : nullptr;
+    for (const IID* known : {&IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2,
+                             &IID_ICoreWebView2Environment3, &IID_ICoreWebView2Environment4,
+                             &IID_ICoreWebView2Environment5}) {
+      if (IsEqualIID(iid, *known)) return static_cast<ICoreWebView2Environment5*>(this);
+    }
+    return nullptr;
   }
 };
 
+// Turns of the loop between the browser process's failure and the end of its children.
+constexpr int kExitTurns = 20;
+
+void tell_exited(int turns_left) {
+  if (turns_left > 0) {
+    Engine::get().post([turns_left] { tell_exited(turns_left - 1); });
+    return;
+  }
+  g_profile_in_use = false;
+  Engine::get().record("browser_process_exited");
+  std::vector<ComPtr<Environment>> alive;
+  for (Environment* environment : g_environments) {
+    alive.push_back(ComPtr<Environment>::retain(environment));
+  }
+  for (const auto& environment : alive) environment->raise_exited();
+}
+
 }  // namespace
+
+void browser_process_failed() {
+  g_profile_in_use = true;
+  tell_exited(kExitTurns);
+}
+
 }  // namespace velmo::standin
 
 using namespace velmo::standin;
@@ -100,7 +150,8 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
         option(options, &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
        {"language", option(options, &ICoreWebView2EnvironmentOptions::get_Language)},
        {"target_version",
-        option(options, &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)}});
+        option(options, &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)},
+       {"profile_in_use", g_profile_in_use}});
   const HRESULT result = runtime_version().empty() ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) : [] {
     const HRESULT scripted = scenario_result("environment_result");
     return scripted;

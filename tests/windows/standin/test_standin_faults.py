@@ -223,6 +223,8 @@ class Behaviour(unittest.TestCase):
         self.assertEqual(len(environments), 2)
         self.assertGreater(environments[1]["seq"], failures[1])
         self.assertEqual(environments[0]["user_data_folder"], environments[1]["user_data_folder"])
+        # Made once the old browser process said it released the profile (BrowserProcessExited).
+        self.assertFalse(environments[1]["profile_in_use"], environments[1])
         # The new web view is set up as the first: scripts and the local filter, then the page.
         later = [e for e in self.played.events if e["seq"] > environments[1]["seq"]]
         kinds = [e["event"] for e in later]

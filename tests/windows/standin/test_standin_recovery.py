@@ -192,6 +192,8 @@ class EachKind(unittest.TestCase):
         environments = self.played.of("environment")
         self.assertEqual(len(environments), 2)
         self.assertEqual(environments[0]["user_data_folder"], environments[1]["user_data_folder"])
+        # Made once the old browser process said it released the profile.
+        self.assertFalse(environments[1]["profile_in_use"], environments[1])
         later = [e["event"] for e in self.played.events if e["seq"] > environments[1]["seq"]]
         self.assertLess(later.index("script"), later.index("navigate"))
         self.assertLess(later.index("filter"), later.index("navigate"))

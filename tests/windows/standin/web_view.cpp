@@ -539,7 +539,10 @@ void View::play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT cont
 void View::play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto args = make_object<ProcessFailedArgs>(kind);
   // After the browser process exits the web view is gone: later calls fail.
-  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) closed_ = true;
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+    closed_ = true;
+    browser_process_failed();
+  }
   process_failed_.raise(static_cast<ICoreWebView2*>(this), args.get());
   Engine::get().record("process_failed", {{"kind", static_cast<int>(kind)}});
 }

@@ -56,6 +56,10 @@ struct Shown {
   std::wstring origin;
 };
 
+// The browser process failed: it and its children end some turns of the loop later, and the
+// environments' BrowserProcessExited tells of it; the profile is in use until then.
+void browser_process_failed();
+
 // Where a request comes from, beyond its address and context.
 struct RequestOrigin {
   COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kind =
