@@ -64,6 +64,9 @@ std::expected<void, std::string> apply_fixed_runtime_rule(
 
 }  // namespace
 
+// How often the bridge's held-back log counts are looked at.
+constexpr UINT kLogFlushMilliseconds = 60 * 1000;
+
 Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
     : settings_(std::move(settings)), context_(std::move(context)) {
   local_origin_ =
@@ -134,6 +137,14 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
       fail_start({.message = started.error()});
     }
   });
+  // Counts of log lines the bridge held back are written once their period ended, as on Linux,
+  // not only when the next such line comes or the run ends.
+  static CommandBridge* flushed = nullptr;
+  flushed = bridge_.get();
+  const UINT_PTR flush_timer =
+      SetTimer(nullptr, 0, kLogFlushMilliseconds, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (flushed) flushed->flush_log();
+      });
   MSG message;
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
@@ -142,6 +153,8 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  if (flush_timer != 0) KillTimer(nullptr, flush_timer);
+  flushed = nullptr;
   if (start_failure_) return std::unexpected(*start_failure_);
   return got < 0 ? 1 : static_cast<int>(message.wParam);
 }
