@@ -102,6 +102,7 @@ WebView::WebView(WebViewSetup setup)
 
 WebView::~WebView() {
   *self_ = nullptr;
+  if (auto count = refused_local_.flush(std::nullopt)) log::warning(*count);
   if (controller_) controller_->Close();
 }
 
@@ -754,8 +755,8 @@ void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
   auto parsed = url::parse(requested);
   // The filter's wildcard is loose; only the exact local origin is the shell's to serve.
   if (!parsed || parsed->origin() != setup_.local_origin) {
-    log::warning("a request the local origin's filter caught was refused (" +
-                 address_for_log(requested) + ")");
+    log_refused_local("a request the local origin's filter caught was refused (" +
+                      address_for_log(requested) + ")");
     respond(args, 403, L"Forbidden", "Content-Type: text/plain; charset=utf-8", refused_text);
     return;
   }
@@ -767,7 +768,7 @@ void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
       .referer = request_header(headers.get(), L"Referer"),
   };
   if (const auto why = refuse_local_request(initiator, setup_.local_origin)) {
-    log::warning("a request for the local origin was refused: " + *why);
+    log_refused_local("a request for the local origin was refused: " + *why);
     respond(args, 403, L"Forbidden", "Content-Type: text/plain; charset=utf-8", refused_text);
     return;
   }
@@ -784,6 +785,12 @@ void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
   for (const auto& header : served->headers) lines += "\r\n" + header.name + ": " + header.value;
   respond(args, 200, L"OK", std::move(lines),
           std::string(served->bytes.begin(), served->bytes.end()));
+}
+
+void WebView::log_refused_local(std::string line) {
+  for (const auto& out : refused_local_.note(std::move(line), LogThrottle::Clock::now())) {
+    log::warning(out);
+  }
 }
 
 void WebView::respond(ICoreWebView2WebResourceRequestedEventArgs* args, int status,

@@ -21,6 +21,7 @@
 #include "content/resolve_asset.h"
 #include "definition/webview_attributes.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/bridge/log_throttle.h"
 #include "shell/policy/navigation_scope.h"
 #include "shell/policy/permission.h"
 #include "shell/policy/process_recovery.h"
@@ -152,6 +153,8 @@ class WebView {
   void watch_browser_exit(ICoreWebView2Environment* environment);
   void place_page();
   void serve_local(ICoreWebView2WebResourceRequestedEventArgs* args);
+  // A page can make refused requests at will: their lines are throttled.
+  void log_refused_local(std::string line);
   void respond(ICoreWebView2WebResourceRequestedEventArgs* args, int status,
                const std::wstring& reason, std::string headers, const std::string& body);
   void receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target);
@@ -181,7 +184,8 @@ class WebView {
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
-  std::uint64_t top_document_ = 0;      // counts the top documents, across recreations too
+  std::uint64_t top_document_ = 0;  // counts the top documents, across recreations too
+  LogThrottle refused_local_{"refused local requests"};
   bool browser_exit_watched_ = false;   // the environment reports BrowserProcessExited
   bool browser_exited_ = false;         // ... and reported it
   bool awaiting_browser_exit_ = false;  // a new engine waits for it

@@ -80,10 +80,19 @@ bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStarti
                                                    .is_redirect = redirect != FALSE});
   if (decision.verdict == NavigationVerdict::kAllow) return true;
   const std::string what = document == Document::kTop ? "navigation" : "frame navigation";
-  log::warning(what + " to " + address_for_log(destination) +
-               " refused: " + std::string(decision.reason));
+  for (const auto& line : refused_navigations_.note(what + " to " + address_for_log(destination) +
+                                                        " refused: " + std::string(decision.reason),
+                                                    LogThrottle::Clock::now())) {
+    log::warning(line);
+  }
   log::debug("refused " + what + " to " + destination);
   return false;
+}
+
+WindowNavigation::~WindowNavigation() {
+  for (LogThrottle* throttle : {&refused_windows_, &refused_navigations_}) {
+    if (auto count = throttle->flush(std::nullopt)) log::warning(*count);
+  }
 }
 
 void WindowNavigation::open_new_window(ICoreWebView2NewWindowRequestedEventArgs* args) {

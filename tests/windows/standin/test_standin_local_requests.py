@@ -30,6 +30,11 @@ CASES = [
 ]
 
 
+# A page that keeps asking: its refusals beyond the first few of a minute are only counted.
+REPEATED_REFUSALS = 8
+LINES_PER_MINUTE = 5
+
+
 def address(index):
     return f"{LOCAL}/case-{index}.html"
 
@@ -38,7 +43,10 @@ def scenario():
     steps = [{"wait": "navigation_completed", "where": {"success": True}}]
     for index, (_, fields, _) in enumerate(CASES):
         steps.append(dict({"request": address(index)}, **fields))
-    steps.append({"wait": "request", "count": len(CASES) + 1})
+    for index in range(REPEATED_REFUSALS):
+        steps.append({"request": f"{LOCAL}/again-{index}.png",
+                      "headers": {"Sec-Fetch-Site": "cross-site"}})
+    steps.append({"wait": "request", "count": len(CASES) + REPEATED_REFUSALS + 1})
     steps.append({"close": True})
     return {"timeout_ms": 60000, "steps": steps}
 
@@ -67,6 +75,14 @@ class LocalRequests(unittest.TestCase):
                 self.assertIsNotNone(request)
                 self.assertTrue(request["filtered"], request)
                 self.assertEqual(request["response"]["status"], status, request)
+
+    def test_refusals_are_logged_a_few_a_minute_and_the_rest_counted(self):
+        refused = sum(status == REFUSED for _, _, status in CASES) + REPEATED_REFUSALS
+        lines = [line for line in self.played.stderr.splitlines()
+                 if "a request for the local origin was refused" in line]
+        self.assertEqual(len(lines), LINES_PER_MINUTE, self.played.stderr[-3000:])
+        self.assertIn("%d more refused local requests not shown" % (refused - LINES_PER_MINUTE),
+                      self.played.stderr)
 
     def test_every_local_answer_is_for_the_local_origin_alone(self):
         for request in self.played.of("request", filtered=True):
