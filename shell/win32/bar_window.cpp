@@ -1,5 +1,6 @@
 #include "shell/win32/bar_window.h"
 
+#include <cwctype>
 #include <map>
 
 #include "shell/win32/handles.h"
@@ -61,6 +62,31 @@ HWND bar_control(HWND bar, const wchar_t* window_class, const wchar_t* text, DWO
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(bar_font(bar)), FALSE);
   }
   return control;
+}
+
+HWND bar_button_for_mnemonic(HWND bar, UINT key) {
+  if (bar == nullptr || !IsWindowVisible(bar)) return nullptr;
+  for (HWND child = GetWindow(bar, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t class_name[16] = {};
+    GetClassNameW(child, class_name, 16);
+    if (lstrcmpiW(class_name, L"BUTTON") != 0 || !IsWindowVisible(child) ||
+        !IsWindowEnabled(child)) {
+      continue;
+    }
+    wchar_t text[128] = {};
+    GetWindowTextW(child, text, 128);
+    for (const wchar_t* at = text; *at != L'\0' && at[1] != L'\0'; ++at) {
+      if (*at != L'&') continue;
+      if (at[1] == L'&') {  // "&&" is a plain ampersand
+        ++at;
+        continue;
+      }
+      if (static_cast<UINT>(towupper(at[1])) == key) return child;
+      break;
+    }
+  }
+  return nullptr;
 }
 
 void refresh_bar_font(HWND bar) {

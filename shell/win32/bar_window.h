@@ -22,6 +22,10 @@ HFONT bar_font(HWND window);
 // A visible child control of the bar, in the bar's font, sent WM_COMMAND with `id`.
 HWND bar_control(HWND bar, const wchar_t* window_class, const wchar_t* text, DWORD style, int id);
 
+// The bar's shown and enabled button whose underlined letter (the one after '&') is `key`
+// (a virtual key: the upper-case letter or digit); null when the bar is hidden or has none.
+HWND bar_button_for_mnemonic(HWND bar, UINT key);
+
 // Gives the bar's controls the font of the bar's DPI now (after the window moved to a monitor
 // of another scale).
 void refresh_bar_font(HWND bar);

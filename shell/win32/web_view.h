@@ -132,6 +132,9 @@ class WebView {
   void watch_permissions(ICoreWebView2* view);
   void watch_process_failures(ICoreWebView2* view);
   void watch_accelerator_keys(ICoreWebView2Controller* controller);
+  // What a key the engine offers does, to be run after its handler: a shown bar's button for
+  // Alt and its letter, else the window menu's item; nothing for other keys.
+  std::function<void()> key_action(UINT key, COREWEBVIEW2_KEY_EVENT_KIND kind);
   // Registers the document scripts; the page loads once the engine confirmed them, and a
   // failed registration ends the start like a failed creation.
   void register_scripts(ICoreWebView2* view);
