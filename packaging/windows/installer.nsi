@@ -29,6 +29,9 @@ SetCompressor /SOLID lzma
 !define WINDOW_CLASS "VelmoWorkspaceWindow"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 !define APP_ID_KEY "Software\Classes\AppUserModelId\${APP_ID}"
+; The toast activator the notification centre starts or calls (shell/win32/toast_activator.h).
+!define ACTIVATOR_CLSID "{DBE5C233-E3FE-4D18-B7A9-1977A28E78D0}"
+!define ACTIVATOR_KEY "Software\Classes\CLSID\${ACTIVATOR_CLSID}"
 ; The WebView2 runtime's client key, per machine (32-bit view) and per user.
 !define WEBVIEW2_CLIENT "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 
@@ -198,6 +201,10 @@ Section "-${PRODUCT}"
   ; The newer registration of the identifier: the name and image Windows shows with a toast.
   WriteRegStr HKCU "${APP_ID_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${APP_ID_KEY}" "IconUri" "$INSTDIR\${NOTIFY_IMAGE}"
+  ; A click in the notification centre reaches the program through its activator: COM starts
+  ; the executable (with -Embedding) when no copy runs.
+  WriteRegStr HKCU "${APP_ID_KEY}" "CustomActivator" "${ACTIVATOR_CLSID}"
+  WriteRegStr HKCU "${ACTIVATOR_KEY}\LocalServer32" "" '"$INSTDIR\${EXE}"'
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -223,6 +230,7 @@ Section "-un.${PRODUCT}"
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
   DeleteRegKey HKCU "${APP_ID_KEY}"
+  DeleteRegKey HKCU "${ACTIVATOR_KEY}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 

@@ -31,6 +31,9 @@ PUBLISHER = "Dorvane"
 PROGRAM_FILES = {"velmo-workspace.exe", "WebView2Loader.dll", "velmo-workspace.png", "uninstall.exe"}
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + APP_ID
 APP_ID_KEY = "Software\\Classes\\AppUserModelId\\" + APP_ID
+# The toast activator's class (shell/win32/toast_activator.h), registered per user.
+ACTIVATOR_CLSID = "{DBE5C233-E3FE-4D18-B7A9-1977A28E78D0}"
+ACTIVATOR_KEY = "Software\\Classes\\CLSID\\" + ACTIVATOR_CLSID
 SKIPPED = 77
 
 
@@ -130,9 +133,11 @@ def read_registry(path):
             if line.startswith("["):
                 name = line[1:line.rindex("]")].replace("\\\\", "\\")
                 values = keys.setdefault(name, {})
-            elif line.startswith('"') and values is not None and '"=' in line:
-                name, value = line.split('"=', 1)
-                name = name[1:]
+            elif values is not None and (line.startswith("@=") or
+                                         (line.startswith('"') and '"=' in line)):
+                # "@" is the key's default value, read as the name "".
+                name, value = line.split("=", 1) if line.startswith("@=") else line.split('"=', 1)
+                name = "" if name == "@" else name[1:]
                 if value.startswith('"'):
                     values[name] = value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
                 elif value.startswith("dword:"):
@@ -173,6 +178,11 @@ def check_installed(wine, layout):
     check(app_id.get("DisplayName") == PRODUCT, "the application identifier's display name")
     check(app_id.get("IconUri") == layout.install_dir + "\\velmo-workspace.png",
           "the application identifier's image is the installed PNG")
+    check(app_id.get("CustomActivator") == ACTIVATOR_CLSID,
+          "the application identifier names the toast activator (got %r)" % app_id.get("CustomActivator"))
+    server = registry.get(ACTIVATOR_KEY + "\\LocalServer32", {})
+    check(server.get("") == '"%s"' % layout.exe,
+          "the toast activator's server is the installed executable (got %r)" % server.get(""))
     entry = registry.get(UNINSTALL_KEY, {})
     quoted_uninstaller = '"%s\\uninstall.exe"' % layout.install_dir
     expected = {
@@ -193,6 +203,8 @@ def check_removed(wine, layout):
     check(not os.path.exists(wine.path(layout.shortcut)), "the shortcut is gone")
     registry = wine.user_registry()
     check(APP_ID_KEY not in registry, "the application identifier's registration is gone")
+    check(not any(key.startswith(ACTIVATOR_KEY) for key in registry),
+          "the toast activator's registration is gone")
     check(UNINSTALL_KEY not in registry, "the uninstall entry is gone")
 
 
@@ -240,10 +252,15 @@ def case_app_id(wine, installer):
     if not link.has_property_store:
         print("SKIPPED: the shortcut has no property store. This Wine's shell links accept "
               "property values and drop them (IPropertyStore on a shell link is a stub), so "
-              "System.AppUserModel.ID can only be read back on Windows.")
+              "System.AppUserModel.ID and System.AppUserModel.ToastActivatorCLSID can only be "
+              "read back on Windows.")
         return SKIPPED
     value = link.properties.get(shell_link.APP_USER_MODEL_ID)
     check(value == APP_ID, "the shortcut's System.AppUserModel.ID is %s (got %r)" % (APP_ID, value))
+    activator = link.properties.get(shell_link.TOAST_ACTIVATOR_CLSID)
+    check(activator is not None and "{%s}" % str(activator).upper() == ACTIVATOR_CLSID,
+          "the shortcut's System.AppUserModel.ToastActivatorCLSID is %s (got %r)"
+          % (ACTIVATOR_CLSID, activator))
     return 0
 
 
