@@ -1,5 +1,9 @@
 #include "shell/policy/local_request.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "support/url/url.h"
 
 namespace velmo::shell {
@@ -20,25 +24,42 @@ bool same_address(std::string_view a, std::string_view b) {
   return first && second && first->href() == second->href();
 }
 
+bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
+  return std::ranges::equal(text, lower_case,
+                            [](unsigned char a, unsigned char b) { return std::tolower(a) == b; });
+}
+
 LocalRequestDecision serve() { return {.serve = true, .reason = {}}; }
 LocalRequestDecision refuse(std::string_view reason) { return {.serve = false, .reason = reason}; }
 
 }  // namespace
 
+std::optional<std::string_view> foreign_initiator(std::string_view local_origin,
+                                                  const RequestInitiator& initiator) {
+  // "none" is a load the user or the shell started, with no page behind it; "same-site" is
+  // another origin too (every *.localhost name is one site).
+  if (initiator.fetch_site && !equals_ignoring_case(*initiator.fetch_site, "same-origin") &&
+      !equals_ignoring_case(*initiator.fetch_site, "none")) {
+    return "asked for by another site";
+  }
+  // An opaque origin ("null": a sandboxed frame, a data: document) is not the local origin.
+  if (initiator.origin && !is_local(local_origin, *initiator.origin)) {
+    return "asked for by another origin";
+  }
+  if (initiator.referrer && !initiator.referrer->empty() &&
+      !is_local(local_origin, *initiator.referrer)) {
+    return "asked for by a page of another origin";
+  }
+  return std::nullopt;
+}
+
 LocalRequestDecision decide_local_request(std::string_view local_origin,
                                           const LocalRequest& request) {
   if (!is_local(local_origin, request.address)) return refuse("not an address of the local origin");
-  // An opaque origin ("null": a sandboxed frame, a data: document) is not the local origin.
-  if (request.origin && !is_local(local_origin, *request.origin)) {
-    return refuse("asked for by another origin");
-  }
-  // "none" is a load the user or the shell started, with no page behind it.
-  if (request.fetch_site && *request.fetch_site != "same-origin" && *request.fetch_site != "none") {
-    return refuse("asked for by another site");
-  }
-  if (request.referrer && !request.referrer->empty() &&
-      !is_local(local_origin, *request.referrer)) {
-    return refuse("asked for by a page of another origin");
+  if (const auto why = foreign_initiator(local_origin, {.fetch_site = request.fetch_site,
+                                                        .origin = request.origin,
+                                                        .referrer = request.referrer})) {
+    return refuse(*why);
   }
   if (is_local(local_origin, request.committed_page)) return serve();
   if (is_local(local_origin, request.loading_page) &&

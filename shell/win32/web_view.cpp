@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/bridge/answer_text.h"
-#include "shell/policy/local_initiator.h"
+#include "shell/policy/local_request.h"
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/engine_origin.h"
@@ -769,13 +769,16 @@ void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
   }
   ComPtr<ICoreWebView2HttpRequestHeaders> headers;
   request->get_Headers(headers.put());
-  const LocalRequestInitiator initiator{
-      .fetch_site = request_header(headers.get(), L"Sec-Fetch-Site"),
-      .origin = request_header(headers.get(), L"Origin"),
-      .referer = request_header(headers.get(), L"Referer"),
+  const auto fetch_site = request_header(headers.get(), L"Sec-Fetch-Site");
+  const auto origin = request_header(headers.get(), L"Origin");
+  const auto referrer = request_header(headers.get(), L"Referer");
+  const auto view = [](const std::optional<std::string>& value) {
+    return value ? std::optional<std::string_view>(*value) : std::nullopt;
   };
-  if (const auto why = refuse_local_request(initiator, setup_.local_origin)) {
-    log_refused_local("a request for the local origin was refused: " + *why);
+  if (const auto why = foreign_initiator(
+          setup_.local_origin,
+          {.fetch_site = view(fetch_site), .origin = view(origin), .referrer = view(referrer)})) {
+    log_refused_local("a request for the local origin was refused: " + std::string(*why));
     respond(args, 403, L"Forbidden", error_headers(), refused_text);
     return;
   }

@@ -126,5 +126,40 @@ TEST(LocalRequest, ALocalOriginOnAWebSchemeIsJudgedTheSame) {
                    .serve);
 }
 
+// The same header rule under an http local origin, as the Windows engine serves it.
+constexpr std::string_view kHttpLocal = "http://velmo.localhost";
+
+TEST(LocalRequest, ForeignInitiatorsAreTheOnesTheHeadersName) {
+  struct Case {
+    std::string_view what;
+    RequestInitiator initiator;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"nothing shown", {}, false},
+      {"the application's own navigation", {.fetch_site = "none"}, false},
+      {"a local page's request",
+       {.fetch_site = "same-origin",
+        .origin = "http://velmo.localhost",
+        .referrer = "http://velmo.localhost/index.html"},
+       false},
+      {"header values in another case", {.fetch_site = "Same-Origin"}, false},
+      {"an empty Referer (no-referrer policy)", {.referrer = ""}, false},
+      {"a service page's image", {.fetch_site = "cross-site"}, true},
+      {"another port of the local host", {.fetch_site = "same-site"}, true},
+      {"a fetch of the service", {.origin = "https://localhost:8443"}, true},
+      {"a sandboxed document", {.origin = "null"}, true},
+      {"the local host under the other scheme", {.origin = "https://velmo.localhost"}, true},
+      {"a service page's link", {.referrer = "https://localhost:8443/login"}, true},
+      {"a Referer that is no address", {.referrer = "not an address"}, true},
+      {"same-origin claimed but another Origin",
+       {.fetch_site = "same-origin", .origin = "https://localhost:8443"},
+       true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(foreign_initiator(kHttpLocal, c.initiator).has_value(), c.refused) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace velmo::shell
