@@ -17,7 +17,7 @@ constexpr char kKey[] = "Yne@$w-vo<fVvi]a<NY6";
 
 class InlineRunner : public shell::TaskRunner {
  public:
-  bool post(shell::Task task) override {
+  bool post(shell::Task task, shell::TaskLoad) override {
     task();
     return true;
   }

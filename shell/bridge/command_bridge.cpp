@@ -104,10 +104,13 @@ void CommandBridge::run(AdmittedCall call, std::string body, Responder respond) 
     return serve(std::move(call), std::move(body), std::move(once));
   }
   std::string identifier = call.identifier;
+  // What waits is bounded per web view by its bytes as well as by the count of calls.
+  const std::string owner = call.labels.webview;
+  const TaskLoad load{.owner = owner, .bytes = body.size()};
   const bool queued =
-      runner_->post([call = std::move(call), body = std::move(body), once]() mutable {
-        serve(std::move(call), std::move(body), once);
-      });
+      runner_->post([call = std::move(call), body = std::move(body),
+                     once]() mutable { serve(std::move(call), std::move(body), once); },
+                    load);
   if (!queued) {
     once(std::unexpected("Command " + identifier +
                          " refused: too many calls at once, try again later"));
