@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto checked = bridge().check(*call, {"main", "main"});
   if (auto* admitted = std::get_if<shell::AdmittedCall>(&checked)) {
     if (shell::check_argument_size(admitted->identifier, rest.size())) return 0;
-    bridge().run(std::move(*admitted), std::string(rest), [](shell::CommandResult) {});
+    bridge().run(std::move(*admitted), shell::CallBody(std::string(rest)),
+                 [](shell::CommandResult) {});
   }
   return 0;
 }

@@ -20,9 +20,9 @@ constexpr unsigned kStatusNotFound = 404;
 void write_log_line(const std::string& line) { log::warning(line); }
 
 // Reads the arguments and hands the call to its group.
-void serve(AdmittedCall call, std::string body, const Responder& once) {
-  auto arguments = parse_call_arguments(call.identifier, body);
-  body = std::string();  // the text is not needed past this point
+void serve(AdmittedCall call, CallBody body, const Responder& once) {
+  auto arguments = parse_call_arguments(call.identifier, body.text());
+  body = CallBody();  // the text is not needed past this point
   if (!arguments) return once(std::unexpected(std::move(arguments.error().text)));
   CommandRequest request{
       .command = call.command,
@@ -98,7 +98,7 @@ CheckedCall CommandBridge::check(const CallHead& head, const CallLabels& labels)
       admission);
 }
 
-void CommandBridge::run(AdmittedCall call, std::string body, Responder respond) {
+void CommandBridge::run(AdmittedCall call, CallBody body, Responder respond) {
   Responder once = answer_once(std::move(respond), "Command " + call.command + " gave no answer");
   if (body.size() <= kMaxAtOnceArgumentBytes && call.group->answers_at_once(call.command)) {
     return serve(std::move(call), std::move(body), std::move(once));
@@ -125,7 +125,8 @@ DispatchOutcome CommandBridge::dispatch(BridgeCall call, Responder respond) {
     respond(std::unexpected(std::move(refusal->text)));
     return DispatchOutcome::kAnswered;
   }
-  run(std::move(std::get<AdmittedCall>(checked)), std::move(call.args_text), std::move(respond));
+  run(std::move(std::get<AdmittedCall>(checked)), CallBody(std::move(call.args_text)),
+      std::move(respond));
   return DispatchOutcome::kAnswered;
 }
 
