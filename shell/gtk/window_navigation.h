@@ -55,6 +55,7 @@ class WindowNavigation {
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
                                  GError* error, gpointer self);
   static gboolean on_input(GtkWidget* view, GdkEvent* event, gpointer self);
+  static void on_responsive(GObject* view, GParamSpec* property, gpointer self);
 
   bool decide(WebKitNavigationAction* action);  // true: the navigation may go ahead
   void open_new_window(WebKitNavigationAction* action);
@@ -75,8 +76,9 @@ class WindowNavigation {
   std::function<bool()> page_holds_grant_;
   std::string last_allowed_;  // the address of the last navigation decide() let go ahead
   std::string committed_page_;
-  std::string own_page_;    // the last committed page within the scope
-  std::string shell_load_;  // what the shell asked to load, until the engine asks about it
+  std::string own_page_;           // the last committed page within the scope
+  std::string shell_load_;         // what the shell asked to load, until the engine asks about it
+  bool way_back_pending_ = false;  // the origin bar's way back, until a page commits
 };
 
 }  // namespace velmo::shell::gtk

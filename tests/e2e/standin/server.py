@@ -13,6 +13,7 @@ Standalone: python3 server.py --port 8443 --scenario demo
 """
 
 import argparse
+import errno
 import http.server
 import json
 import os
@@ -45,6 +46,14 @@ class Request:
 
 class ReportTimeout(AssertionError):
     pass
+
+
+class PortInUse(OSError):
+    """Another program (often an earlier stand-in) listens on the loopback port."""
+
+    def __init__(self, port):
+        super().__init__(errno.EADDRINUSE, f"port {port} on the loopback is already in use")
+        self.port = port
 
 
 class _Handler(http.server.BaseHTTPRequestHandler):
@@ -182,8 +191,8 @@ class _TlsServer(http.server.ThreadingHTTPServer):
 
     def server_bind(self):
         if self.address_family == socket.AF_INET6:
-            # One socket for ::1 and 127.0.0.1: "localhost" may resolve to either.
-            self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+            # ::1 only: the IPv4 loopback has a socket of its own.
+            self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
         super().server_bind()
 
     def finish_request(self, request, client_address):
@@ -223,41 +232,68 @@ class StandIn:
         self._lock = threading.Condition()
         self._requests = []
         self._reports = []
-        self._server = None
-        self._thread = None
+        self._servers = []
+        self._threads = []
         self._context = None
 
     # --- life ---
 
     def start(self):
-        self.certificates = make_certificates(self.cert_dir)
-        self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        self._context.load_cert_chain(self.certificates.leaf_cert, self.certificates.leaf_key)
-        self.start_listening()
+        """Makes the certificates and listens; a port another program holds raises PortInUse,
+        and nothing of this stand-in (socket, certificate folder) is left behind then."""
+        try:
+            self.certificates = make_certificates(self.cert_dir)
+            self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            self._context.load_cert_chain(self.certificates.leaf_cert,
+                                          self.certificates.leaf_key)
+            self.start_listening()
+        except BaseException:
+            self.stop()
+            raise
         return self
 
     def start_listening(self):
-        """Serves again on the same port with the same certificates (after stop_listening)."""
-        context = self._context
+        """Serves again on the same port with the same certificates (after stop_listening).
+
+        Loopback only, on 127.0.0.1 and on ::1 ("localhost" may resolve to either), both on
+        one port; where the system has no IPv6 loopback, on 127.0.0.1 alone."""
+        servers = []
         try:
-            self._server = _TlsServer(("::", self.port), self, context, socket.AF_INET6)
+            servers.append(self._bind(("127.0.0.1", self.port), socket.AF_INET))
+            try:
+                servers.append(self._bind(("::1", servers[0].server_address[1]),
+                                          socket.AF_INET6))
+            except OSError as error:
+                if error.errno not in (errno.EADDRNOTAVAIL, errno.EAFNOSUPPORT):
+                    raise
+        except BaseException:
+            for server in servers:
+                server.server_close()
+            raise
+        self._servers = servers
+        self.port = servers[0].server_address[1]
+        self._threads = [threading.Thread(target=server.serve_forever,
+                                          kwargs={"poll_interval": 0.1}, daemon=True,
+                                          name="standin") for server in servers]
+        for thread in self._threads:
+            thread.start()
+
+    def _bind(self, address, family):
+        try:
+            return _TlsServer(address, self, self._context, family)
         except OSError as error:
-            if error.errno == 98:  # address in use: no point trying IPv4 only
-                raise
-            self._server = _TlsServer(("127.0.0.1", self.port), self, context, socket.AF_INET)
-        self.port = self._server.server_address[1]
-        self._thread = threading.Thread(target=self._server.serve_forever,
-                                        kwargs={"poll_interval": 0.1}, daemon=True,
-                                        name="standin")
-        self._thread.start()
+            if error.errno == errno.EADDRINUSE:
+                raise PortInUse(address[1]) from None
+            raise
 
     def stop_listening(self):
         """The service goes down: connections to its port are refused until start_listening."""
-        if self._server is not None:
-            self._server.drop_connections()
-            self._server.shutdown()
-            self._server.server_close()
-            self._server = None
+        for server in self._servers:
+            server.drop_connections()
+            server.shutdown()
+            server.server_close()
+        self._servers = []
+        self._threads = []
 
     def stop(self):
         self.stop_listening()
@@ -378,7 +414,13 @@ def main():
     if standin.page(args.scenario) is None:
         parser.error(f"no page for scenario {args.scenario!r} in {PAGES_DIR}")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    standin.start()
+    try:
+        standin.start()
+    except PortInUse as error:
+        sys.stderr.write(f"stand-in: port {error.port} is already in use on this machine (by an "
+                         "earlier demo?); end the program that listens there "
+                         f"(`ss -ltnp 'sport = {error.port}'` names it) and start again\n")
+        sys.exit(3)
     print(f"CA_BUNDLE={standin.certificates.bundle}", flush=True)
     print(f"CA_CERT={standin.certificates.ca_cert}", flush=True)
     print(f"LISTENING=https://localhost:{standin.port}/login", flush=True)
