@@ -17,7 +17,7 @@ constexpr char kKey[] = "Yne@$w-vo<fVvi]a<NY6";
 
 class InlineRunner : public shell::TaskRunner {
  public:
-  bool post(shell::Task task) override {
+  bool post(shell::Task task, shell::TaskLoad) override {
     task();
     return true;
   }
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto checked = bridge().check(*call, {"main", "main"});
   if (auto* admitted = std::get_if<shell::AdmittedCall>(&checked)) {
     if (shell::check_argument_size(admitted->identifier, rest.size())) return 0;
-    bridge().run(std::move(*admitted), std::string(rest), [](shell::CommandResult) {});
+    bridge().run(std::move(*admitted), shell::CallBody(std::string(rest)),
+                 [](shell::CommandResult) {});
   }
   return 0;
 }

@@ -20,9 +20,9 @@ constexpr unsigned kStatusNotFound = 404;
 void write_log_line(const std::string& line) { log::warning(line); }
 
 // Reads the arguments and hands the call to its group.
-void serve(AdmittedCall call, std::string body, const Responder& once) {
-  auto arguments = parse_call_arguments(call.identifier, body);
-  body = std::string();  // the text is not needed past this point
+void serve(AdmittedCall call, CallBody body, const Responder& once) {
+  auto arguments = parse_call_arguments(call.identifier, body.text());
+  body = CallBody();  // the text is not needed past this point
   if (!arguments) return once(std::unexpected(std::move(arguments.error().text)));
   CommandRequest request{
       .command = call.command,
@@ -98,16 +98,19 @@ CheckedCall CommandBridge::check(const CallHead& head, const CallLabels& labels)
       admission);
 }
 
-void CommandBridge::run(AdmittedCall call, std::string body, Responder respond) {
+void CommandBridge::run(AdmittedCall call, CallBody body, Responder respond) {
   Responder once = answer_once(std::move(respond), "Command " + call.command + " gave no answer");
   if (body.size() <= kMaxAtOnceArgumentBytes && call.group->answers_at_once(call.command)) {
     return serve(std::move(call), std::move(body), std::move(once));
   }
   std::string identifier = call.identifier;
+  // What waits is bounded per web view by its bytes as well as by the count of calls.
+  const std::string owner = call.labels.webview;
+  const TaskLoad load{.owner = owner, .bytes = body.size()};
   const bool queued =
-      runner_->post([call = std::move(call), body = std::move(body), once]() mutable {
-        serve(std::move(call), std::move(body), once);
-      });
+      runner_->post([call = std::move(call), body = std::move(body),
+                     once]() mutable { serve(std::move(call), std::move(body), once); },
+                    load);
   if (!queued) {
     once(std::unexpected("Command " + identifier +
                          " refused: too many calls at once, try again later"));
@@ -122,7 +125,8 @@ DispatchOutcome CommandBridge::dispatch(BridgeCall call, Responder respond) {
     respond(std::unexpected(std::move(refusal->text)));
     return DispatchOutcome::kAnswered;
   }
-  run(std::move(std::get<AdmittedCall>(checked)), std::move(call.args_text), std::move(respond));
+  run(std::move(std::get<AdmittedCall>(checked)), CallBody(std::move(call.args_text)),
+      std::move(respond));
   return DispatchOutcome::kAnswered;
 }
 

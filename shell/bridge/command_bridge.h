@@ -18,6 +18,7 @@
 #include "access/resolve.h"
 #include "command/command_group.h"
 #include "shell/bridge/bridge_request.h"
+#include "shell/bridge/call_body.h"
 #include "shell/bridge/log_throttle.h"
 #include "shell/bridge/worker_pool.h"
 
@@ -84,7 +85,7 @@ class CommandBridge {
   // call to its group: on the worker threads, or before returning for a command that answers
   // at once. `respond` is called exactly once, from any thread, with the answer or the error
   // text.
-  void run(AdmittedCall call, std::string body, Responder respond);
+  void run(AdmittedCall call, CallBody body, Responder respond);
 
   // check and run in one go. `respond` is called exactly once, except
   // for a dropped call: that one is never answered.

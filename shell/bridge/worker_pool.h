@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -14,19 +17,36 @@ namespace velmo::shell {
 
 using Task = std::function<void()>;
 
+// What a task holds while it waits: the bytes it carries (a call's arguments) and whose they
+// are (the calling web view), so that one page's large calls cannot fill the queue.
+struct TaskLoad {
+  std::string_view owner;
+  std::size_t bytes = 0;
+};
+
 // Where the command bridge runs handlers.
 class TaskRunner {
  public:
   virtual ~TaskRunner() = default;
   // Queues `task`; false (and `task` destroyed unrun) when it cannot be taken.
-  virtual bool post(Task task) = 0;
+  virtual bool post(Task task, TaskLoad load) = 0;
 };
 
 struct WorkerLimits {
   std::size_t threads = 2;
-  // Tasks waiting, not counting those running. Room for a page's burst of notifications
-  // (each call's body is at most 1 MiB, and small in practice).
+  // Tasks waiting, not counting those running. Room for a page's burst of notifications.
   std::size_t queue_capacity = 256;
+  // Tasks of at most this many bytes wait in a lane of their own, which the workers serve
+  // first: a short call is not held up behind the parsing of large ones.
+  std::size_t short_task_bytes = 16 * 1024;
+  // Bytes one owner's waiting long tasks may carry: 16 calls of the largest arguments
+  // (1 MiB). A long task is always taken when its owner has no other waiting; short ones are
+  // bounded by their count alone, so that a page's flood of large calls leaves room for its
+  // next short one.
+  std::size_t owner_queue_bytes = 16 * 1024 * 1024;
+  // Short tasks taken in a row while a long one waits before the long one goes first, so that
+  // a stream of short calls does not hold long ones back for ever.
+  std::size_t short_run = 8;
 };
 
 class WorkerPool final : public TaskRunner {
@@ -37,15 +57,26 @@ class WorkerPool final : public TaskRunner {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  bool post(Task task) override;
+  bool post(Task task, TaskLoad load) override;
 
  private:
-  void work();
+  struct Waiting {
+    Task task;
+    std::string owner;
+    std::size_t bytes = 0;
+  };
 
-  std::size_t capacity_;
+  void work();
+  // The next task to run, taken out of its lane; the queue is not empty.
+  Waiting take_next();
+
+  WorkerLimits limits_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Task> queue_;
+  std::deque<Waiting> short_lane_;
+  std::deque<Waiting> long_lane_;
+  std::map<std::string, std::size_t, std::less<>> long_bytes_;  // by owner; none at zero
+  std::size_t short_taken_in_a_row_ = 0;
   bool stopping_ = false;
   std::vector<std::jthread> workers_;  // last: started after, and joined before, the rest
 };

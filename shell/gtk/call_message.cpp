@@ -1,6 +1,7 @@
 #include "shell/gtk/call_message.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace velmo::shell::gtk {
 namespace {
@@ -48,11 +49,13 @@ std::expected<CallMessage, Refusal> CallMessage::read(GVariant* parameters) {
   return CallMessage(std::move(kept), head, args);
 }
 
-std::expected<std::string, Refusal> CallMessage::arguments(std::string_view identifier) const {
+std::expected<CallBody, Refusal> CallMessage::arguments(std::string_view identifier) const {
   if (auto refusal = check_argument_size(identifier, args_.size())) {
     return std::unexpected(std::move(*refusal));
   }
-  return std::string(args_);
+  // A GVariant is immutable and counts its references atomically: the workers may read it and
+  // drop the last reference.
+  return CallBody(std::make_shared<const GVariantPtr>(parameters_), args_);
 }
 
 }  // namespace velmo::shell::gtk

@@ -1,8 +1,8 @@
 // A command call as the bridge's module in the web process sends it: the calling document's
 // origin, named by the engine, and the key, the command and the arguments that the transport
 // script gave, each a part of its own. The call's whole size is checked before any part is
-// read; the parts are read in place, and the arguments copied out only for a call that has
-// passed its checks.
+// read; the parts are read in place, and the arguments handed on (still in place) only for a
+// call that has passed its checks.
 #pragma once
 
 #include <glib.h>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "shell/bridge/bridge_request.h"
+#include "shell/bridge/call_body.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/protocol/call_protocol.h"
 
@@ -33,9 +34,10 @@ class CallMessage {
 
   // Views into the message, valid while it lives.
   const CallMessageHead& head() const { return head_; }
-  // The arguments' JSON text, at most kMaxArgumentBytes of UTF-8; a larger one is refused with
-  // the same text as anywhere else.
-  std::expected<std::string, Refusal> arguments(std::string_view identifier) const;
+  // The arguments' JSON text, at most kMaxArgumentBytes of UTF-8, in place: the body keeps the
+  // message's parameters, which may be released on any thread. A larger one is refused with the
+  // same text as anywhere else.
+  std::expected<CallBody, Refusal> arguments(std::string_view identifier) const;
 
  private:
   CallMessage(GVariantPtr parameters, CallMessageHead head, std::string_view args)

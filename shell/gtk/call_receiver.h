@@ -16,8 +16,9 @@ namespace velmo::shell::gtk {
 // The window and web view whose pages a content manager serves.
 using LabelLookup = std::function<std::optional<CallLabels>(WebKitUserContentManager*)>;
 
-// On the main thread the receiver only checks a call and copies its arguments out; handlers run
-// on the bridge's workers, and their answers are returned to the page on the main thread.
+// On the main thread the receiver only checks a call and hands its arguments over, in place in
+// the engine's message, to the bridge's workers, which read them and run the handlers; their
+// answers are returned to the page on the main thread.
 class CallReceiver {
  public:
   CallReceiver(CommandBridge& bridge, LabelLookup labels);

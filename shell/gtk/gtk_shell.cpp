@@ -308,6 +308,10 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> GtkShell::create_window(
       open->view, window_scope(), start_address(webview_attributes->first_address.href()),
       context_.product_info.name);
   gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
+  // The first navigation starts here, and the engine starts the page's web process while the
+  // rest of the window is built: the engine reports the load, its prompts and downloads from
+  // the main loop, once this function has returned, so every handler below is in place by then.
+  open->navigation->load_home();
   open->features = std::make_unique<WindowFeatures>(
       open->window, open->view, GTK_BOX(open->navigation->widget()),
       ShortcutSettings{.devtools = webview_attributes->devtools,
@@ -325,7 +329,6 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> GtkShell::create_window(
   g_signal_connect(open->view, "permission-request", G_CALLBACK(on_permission_request), open.get());
   g_signal_connect(open->window, "destroy", G_CALLBACK(on_window_destroy), open.get());
 
-  open->navigation->load_home();
   gtk_widget_show(GTK_WIDGET(open->view));
   if (definition.visible) gtk_widget_show(GTK_WIDGET(open->window));
   if (definition.focus) gtk_widget_grab_focus(GTK_WIDGET(open->view));

@@ -152,17 +152,17 @@ class NotificationOverflowTest(SessionTestCase, unittest.TestCase):
 
 class NotificationFloodTest(SessionTestCase, unittest.TestCase):
     """1,200 notifications of 500 KiB, then five small ones 3 s later, while the shell is still
-    taking the flood: the small ones reach the server (once they reach the presenter they are
-    shown next; the bound below only keeps a broken run from hanging, and the delay, most of it
-    spent behind the flood in the command bridge's queue, is printed), each of the flood is
-    shown, counted in a summary, or refused to the page by the bridge (too many calls at once),
-    and the window still closes with 0. libnotify is set up once in the run."""
+    taking the flood: the small ones reach the server (the command bridge's workers take short
+    calls first and hold a bounded number of bytes of a page's large ones, and the presenter
+    shows a short notification next; the delay is printed), each of the flood is shown, counted
+    in a summary, or refused to the page by the bridge (too many calls at once), and the window
+    still closes with 0. libnotify is set up once in the run."""
 
     SCENARIO = "notify_flood"
-    # A safety bound far above the presenter's promise (a short notification next, a long one
-    # within a second or summarised), so that a loaded machine does not fail the test; a fresh
-    # notification queued behind such a flood in the presenter took more than a minute.
-    FRESH_SAFETY_BOUND = 30
+    # Not the product's promise (the newest within 2 s: 0.1 s in a release build) but a bound
+    # that a sanitizer build on a loaded machine keeps (up to 1.8 s measured at a load average of
+    # 11), while the small calls waiting behind the flood in the bridge's queue took 9 to 12 s.
+    FRESH_SAFETY_BOUND = 5
 
     @classmethod
     def prepare(cls):

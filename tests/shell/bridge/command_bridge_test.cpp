@@ -22,7 +22,7 @@ constexpr char kServicePage[] = "https://app.velmo.work/rooms?x=1#top";
 // Runs each handler at once on the calling thread, so a call is answered when dispatch returns.
 class InlineRunner : public TaskRunner {
  public:
-  bool post(Task task) override {
+  bool post(Task task, TaskLoad) override {
     task();
     return true;
   }
@@ -295,7 +295,7 @@ class CommandBridgeOnWorkersTest : public ::testing::Test {
     release_all = std::promise<void>();
     group->release = release_all.get_future().share();
     bridge.emplace(kKey, std::move(*table), access::LocalOriginRules::custom_scheme_form("velmo"),
-                   std::make_shared<WorkerPool>(WorkerLimits{.threads = 2, .queue_capacity = 2}));
+                   std::make_shared<WorkerPool>(limits));
     ASSERT_TRUE(bridge->register_group(group));
   }
   void TearDown() override {
@@ -322,6 +322,7 @@ class CommandBridgeOnWorkersTest : public ::testing::Test {
     return std::hash<std::thread::id>{}(std::this_thread::get_id());
   }
 
+  WorkerLimits limits{.threads = 2, .queue_capacity = 2};
   std::shared_ptr<ThreadGroup> group = std::make_shared<ThreadGroup>();
   std::promise<void> release_all;
   bool released = false;
@@ -387,6 +388,42 @@ TEST_F(CommandBridgeOnWorkersTest, AFullQueueRefusesTheCallAtOnce) {
   released = true;
   release_all.set_value();
   ASSERT_TRUE(answers.wait_for(5));
+}
+
+// Room for many calls, but a web view's large calls waiting are bounded by their bytes.
+class CommandBridgeBytesBoundTest : public CommandBridgeOnWorkersTest {
+ protected:
+  static constexpr std::size_t kLargeBytes = 64 * 1024;
+  CommandBridgeBytesBoundTest() {
+    limits = {.threads = 2, .queue_capacity = 64, .owner_queue_bytes = 2 * kLargeBytes + 64};
+  }
+  void occupy_workers(Answers& answers) {
+    send(kWaits, answers);
+    send(kWaits, answers);
+    for (int i = 0; i < 1000 && group->waiting < 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(group->waiting, 2);
+  }
+};
+
+TEST_F(CommandBridgeBytesBoundTest, LargeCallsOverAWebViewsBytesAreRefusedAndSmallOnesStillWait) {
+  Answers answers;
+  occupy_workers(answers);
+  const std::string large = R"({"pad":")" + std::string(kLargeBytes - 10, 'x') + R"("})";
+  send("name", answers, large);
+  send("name", answers, large);
+  send("name", answers, large);  // a third would hold more than the bound
+  ASSERT_TRUE(answers.wait_for(1));
+  EXPECT_EQ(answers.results[0], CommandResult(std::unexpected(std::string(
+                                    "Command plugin:app|name refused: too many calls at once, "
+                                    "try again later"))));
+  send("name", answers);  // a small call of the same web view is taken
+  released = true;
+  release_all.set_value();
+  ASSERT_TRUE(answers.wait_for(6));
+  const std::scoped_lock lock(answers.mutex);
+  EXPECT_EQ(std::ranges::count_if(answers.results, [](const auto& r) { return r.has_value(); }), 5);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "shell/gtk/gobject/gobject_ptr.h"
 
@@ -35,12 +37,29 @@ TEST(CallMessageTest, PartsAreReadInPlaceWhateverThePageWroteIntoThem) {
   EXPECT_EQ(message->head().key, key);
   EXPECT_EQ(message->head().identifier, "plugin:app|name]\n");
   EXPECT_EQ(message->head().origin, "https://a.example");
-  EXPECT_EQ(message->arguments(kIdentifier), "{\"a\":1}\n]");
+  const auto arguments = message->arguments(kIdentifier);
+  ASSERT_TRUE(arguments);
+  EXPECT_EQ(arguments->text(), "{\"a\":1}\n]");
   const std::string largest(kMaxArgumentBytes, 'x');
   EXPECT_EQ(CallMessage::read(call("https://a.example", "k", "c", largest).get())
                 ->arguments(kIdentifier)
                 ->size(),
             kMaxArgumentBytes);
+}
+
+TEST(CallMessageTest, TheArgumentsOutliveTheMessageAndItsParameters) {
+  std::optional<CallBody> arguments;
+  {
+    auto parameters = call("https://a.example", "k", "c", std::string(4096, 'x'));
+    const auto message = CallMessage::read(parameters.get());
+    ASSERT_TRUE(message);
+    auto read = message->arguments(kIdentifier);
+    ASSERT_TRUE(read);
+    arguments = std::move(*read);
+  }
+  // Read from another thread, as the workers do, after the message went.
+  std::thread([&] { EXPECT_EQ(arguments->text(), std::string(4096, 'x')); }).join();
+  std::thread([&] { arguments.reset(); }).join();
 }
 
 TEST(CallMessageTest, OtherShapesAndOversizedCallsAreRefusedBeforeTheyAreRead) {
@@ -69,7 +88,7 @@ TEST(CallMessageTest, OtherShapesAndOversizedCallsAreRefusedBeforeTheyAreRead) {
   }
   // Within the call's limit, over the arguments': refused with the arguments' own text.
   const auto wide = call("https://a.example", "k", "c", std::string(kMaxArgumentBytes + 1, 'x'));
-  EXPECT_EQ(CallMessage::read(wide.get())->arguments(kIdentifier), std::unexpected(too_large));
+  EXPECT_EQ(CallMessage::read(wide.get())->arguments(kIdentifier).error(), too_large);
 }
 
 }  // namespace
