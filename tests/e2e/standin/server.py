@@ -16,6 +16,7 @@ import argparse
 import http.server
 import json
 import os
+import shutil
 import signal
 import socket
 import ssl
@@ -224,8 +225,9 @@ class StandIn:
         self._requests = []
         self._reports = []
         self._server = None
-        self._thread = None
         self._context = None
+        self._untrusted_context = None
+        self._report_server = None
 
     # --- life ---
 
@@ -236,20 +238,38 @@ class StandIn:
         self.start_listening()
         return self
 
-    def start_listening(self):
-        """Serves again on the same port with the same certificates (after stop_listening)."""
-        context = self._context
+    def start_listening(self, trusted=True):
+        """Serves again on the same port with the same certificates (after stop_listening).
+        trusted=False serves a certificate of another CA, one no bundle here holds."""
+        context = self._context if trusted else self._untrusted()
+        self._server = self._serve(self.port, context)
+        self.port = self._server.server_address[1]
+
+    def _serve(self, port, context):
         try:
-            self._server = _TlsServer(("::", self.port), self, context, socket.AF_INET6)
+            server = _TlsServer(("::", port), self, context, socket.AF_INET6)
         except OSError as error:
             if error.errno == 98:  # address in use: no point trying IPv4 only
                 raise
-            self._server = _TlsServer(("127.0.0.1", self.port), self, context, socket.AF_INET)
-        self.port = self._server.server_address[1]
-        self._thread = threading.Thread(target=self._server.serve_forever,
-                                        kwargs={"poll_interval": 0.1}, daemon=True,
-                                        name="standin")
-        self._thread.start()
+            server = _TlsServer(("127.0.0.1", port), self, context, socket.AF_INET)
+        threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
+                         daemon=True, name=f"standin-{port}").start()
+        return server
+
+    def _untrusted(self):
+        if self._untrusted_context is None:
+            certificates = make_certificates(os.path.join(self.cert_dir, "untrusted"))
+            self._untrusted_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            self._untrusted_context.load_cert_chain(certificates.leaf_cert,
+                                                    certificates.leaf_key)
+        return self._untrusted_context
+
+    def listen_for_reports(self, port):
+        """Takes reports (and answers as the service does) on a second port too, with the trusted
+        certificate, until stop(): where a page can still report while the service's own port is
+        down or serves an untrusted certificate."""
+        if self._report_server is None:
+            self._report_server = self._serve(port, self._context)
 
     def stop_listening(self):
         """The service goes down: connections to its port are refused until start_listening."""
@@ -261,10 +281,13 @@ class StandIn:
 
     def stop(self):
         self.stop_listening()
+        if self._report_server is not None:
+            self._report_server.drop_connections()
+            self._report_server.shutdown()
+            self._report_server.server_close()
+            self._report_server = None
         if self._own_cert_dir and self.cert_dir and os.path.isdir(self.cert_dir):
-            for name in os.listdir(self.cert_dir):
-                os.unlink(os.path.join(self.cert_dir, name))
-            os.rmdir(self.cert_dir)
+            shutil.rmtree(self.cert_dir, ignore_errors=True)
             self.cert_dir = None
 
     def __enter__(self):
