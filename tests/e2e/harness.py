@@ -24,6 +24,7 @@ import json
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import socket
@@ -421,10 +422,15 @@ class Session:
     """Xvfb + private session bus + dunst + dbus-monitor + stand-in, for one test module."""
 
     def __init__(self, scenario="window", name="e2e", app=None, screen="1600x1000x24",
-                 display_server="x11"):
+                 display_server="x11", notification_server="dunst"):
         if display_server not in DISPLAY_SERVERS:
             raise HarnessError(f"unknown display server {display_server!r}")
+        if notification_server not in ("dunst", "token"):
+            raise HarnessError(f"unknown notification server {notification_server!r}")
         self.display_server = display_server
+        # dunst, or standin/notification_server.py, which sends an activation token with a
+        # click as the desktops' own servers do (dunst sends none).
+        self.notification_server = notification_server
         self.wayland_display = None  # the compositor's socket (an absolute path)
         self._sway_socket = None
         self.scenario = scenario
@@ -600,6 +606,30 @@ focus_on_window_activation focus
                                f"{(result.stderr or result.stdout).strip()}")
         return json.loads(result.stdout)
 
+    def launch_by_compositor(self, profile, extra_env=None):
+        """Starts the application as the compositor's launcher does (sway's exec), which hands
+        it an XDG activation token in XDG_ACTIVATION_TOKEN, as a desktop's launcher would.
+        Returns (a file that gets the exit status, the file that gets the token)."""
+        env = self._base_env()
+        env.update(profile.env())
+        env.update({"GDK_BACKEND": "wayland", "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
+                    "ASAN_OPTIONS": "detect_leaks=0"})
+        env.update(extra_env or {})
+        index = len(self._runs) + 1
+        status = os.path.join(self.root, f"launched-{index}.status")
+        token = os.path.join(self.root, f"launched-{index}.token")
+        script = os.path.join(self.root, f"launch-{index}.sh")
+        # A script: sway splits a command at commas and semicolons (a bus address has both).
+        with open(script, "w", encoding="utf-8") as out:
+            out.write('printf %s "$XDG_ACTIVATION_TOKEN" > ' + shlex.quote(token) + "\n")
+            out.write("env -i " + " ".join(shlex.quote(f"{k}={v}") for k, v in env.items())
+                      + ' XDG_ACTIVATION_TOKEN="$XDG_ACTIVATION_TOKEN" ' + shlex.quote(self.app)
+                      + " > " + shlex.quote(status + ".out") + " 2>&1\n")
+            out.write("echo $? > " + shlex.quote(status) + ".tmp && mv " + shlex.quote(status)
+                      + ".tmp " + shlex.quote(status) + "\n")
+        self.swaymsg("exec", "sh " + shlex.quote(script))
+        return status, token
+
     def wayland_views(self):
         """Every client window the compositor shows or holds, as get_tree's nodes."""
         views, todo = [], [self.swaymsg("-t", "get_tree")]
@@ -634,8 +664,14 @@ focus_on_window_activation focus
                      "[stay_for_activation]\n    summary = \"click-*\"\n    timeout = 0\n")
         env = self._base_env()
         env["HOME"] = self.root
-        self._spawn(["dunst", "-config", config], env=env,
-                    stderr=os.path.join(self.root, "dunst.log"))
+        if self.notification_server == "token":
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+            self._spawn(["/usr/bin/python3", os.path.join(HERE, "standin",
+                                                          "notification_server.py")],
+                        env=env, stderr=os.path.join(self.root, "notification-server.log"))
+        else:
+            self._spawn(["dunst", "-config", config], env=env,
+                        stderr=os.path.join(self.root, "dunst.log"))
         self.monitor_path = os.path.join(self.root, "notify-calls.txt")
         self._spawn(["dbus-monitor", "--address", self.bus_address,
                      "type='method_call',interface='org.freedesktop.Notifications',"
@@ -698,6 +734,27 @@ focus_on_window_activation focus
     def wait_notify(self, predicate, timeout=15):
         return wait_until(lambda: next((c for c in self.notify_calls() if predicate(c)), None),
                           timeout, 0.05, "a Notify call")
+
+    def click_notification(self, token):
+        """With the token-sending server: the user clicks the newest open notification, and
+        the server sends `token` with the activation."""
+        result = subprocess.run(
+            ["dbus-send", "--bus=" + self.bus_address, "--print-reply",
+             "--dest=org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+             "org.velmo.TestNotifications.Click", "string:" + token],
+            capture_output=True, text=True, timeout=20, check=False)
+        if result.returncode != 0:
+            raise HarnessError(f"the click was refused: {result.stderr.strip()}")
+
+    def compositor_token(self):
+        """A fresh XDG activation token of the compositor, as its launcher hands one to what it
+        starts (sway's exec)."""
+        path = os.path.join(self.root, f"token-{time.monotonic_ns()}")
+        self.swaymsg("exec", 'printf %s "$XDG_ACTIVATION_TOKEN" > ' + shlex.quote(path))
+        wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20, 0.05,
+                   "the compositor's token")
+        with open(path, encoding="ascii") as token:
+            return token.read()
 
     def dunstctl(self, *args):
         """Runs dunst's control command against this session's server; its output."""
@@ -961,13 +1018,15 @@ class SessionTestCase:
 
     SCENARIO = "window"
     DISPLAY_SERVER = "x11"
+    NOTIFICATION_SERVER = "dunst"
     session = None
     app = None
 
     @classmethod
     def setUpClass(cls):
         cls.session = Session(scenario=cls.SCENARIO, name=cls.__name__.lower(),
-                              display_server=cls.DISPLAY_SERVER).start()
+                              display_server=cls.DISPLAY_SERVER,
+                              notification_server=cls.NOTIFICATION_SERVER).start()
         try:
             cls.prepare()
         except BaseException:
