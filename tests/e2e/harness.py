@@ -113,6 +113,44 @@ def enter_private_namespaces():
     _in_private_namespaces = True
 
 
+class _SockAddr(ctypes.Structure):
+    _fields_ = [("family", ctypes.c_ushort), ("data", ctypes.c_ubyte * 14)]
+
+
+class _RouteEntry(ctypes.Structure):
+    """The kernel's struct rtentry, for SIOCADDRT and SIOCDELRT."""
+    _fields_ = [("pad1", ctypes.c_ulong), ("dst", _SockAddr), ("gateway", _SockAddr),
+                ("genmask", _SockAddr), ("flags", ctypes.c_ushort), ("pad2", ctypes.c_short),
+                ("pad3", ctypes.c_ulong), ("pad4", ctypes.c_void_p), ("metric", ctypes.c_short),
+                ("dev", ctypes.c_char_p), ("mtu", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("irtt", ctypes.c_ushort)]
+
+
+_SIOCADDRT = 0x890B
+_SIOCDELRT = 0x890C
+_RTF_UP = 0x1
+
+
+def set_default_route(present):
+    """Adds (or removes) a default IPv4 route over the loopback in this process's private
+    network namespace: what the desktop's network monitor (GIO's, reading the kernel's routes)
+    takes for the network coming up (or going away). The namespace starts without one."""
+    if not _in_private_namespaces:
+        raise HarnessError("the default route is changed only in a private network namespace")
+    libc = ctypes.CDLL(None, use_errno=True)
+    entry = _RouteEntry()
+    for address in (entry.dst, entry.gateway, entry.genmask):
+        address.family = socket.AF_INET
+    entry.flags = _RTF_UP
+    entry.dev = b"lo"
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+        request = _SIOCADDRT if present else _SIOCDELRT
+        if libc.ioctl(sock.fileno(), request, ctypes.byref(entry)) != 0:
+            error = ctypes.get_errno()
+            raise HarnessError(f"cannot {'add' if present else 'remove'} the default route: "
+                               f"{os.strerror(error)}")
+
+
 def app_path():
     """The executable under test: $VELMO_APP, else the newest build/*/app/velmo-workspace."""
     path = os.environ.get("VELMO_APP")

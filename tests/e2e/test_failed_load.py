@@ -11,7 +11,7 @@ import os
 import time
 import unittest
 
-from harness import HERE, SessionTestCase, output_dir, wait_until
+from harness import HERE, SessionTestCase, output_dir, set_default_route, wait_until
 
 SERVICE = "https://localhost:8443"
 REPORT_PORT = 8446
@@ -80,6 +80,35 @@ class ServiceDownTest(SessionTestCase, unittest.TestCase):
     def test_failures_are_logged_with_scheme_and_host_only(self):
         self.assertIn("load of https://localhost:8443 failed: Could not connect", self.stderr)
         self.assertNotIn("/login", self.stderr)
+
+
+class NetworkBackTest(SessionTestCase, unittest.TestCase):
+    """The desktop reports the network back (a default route appears, which GIO's network
+    monitor reads from the kernel): the window tries at once, not at its next pause."""
+    SCENARIO = "window"
+
+    @classmethod
+    def prepare(cls):
+        standin = cls.session.standin
+        standin.listen_for_reports(REPORT_PORT)
+        standin.stop_listening()
+        cls.app = cls.session.launch(extra_env={"VELMO_TEST_WORLD_SCRIPT": probe_script(),
+                                                "G_MESSAGES_DEBUG": "velmo"})
+        # Four failures in a row: the next timed attempt is the longest pause (8 s) away.
+        wait_until(lambda: sum(1 for r in standin.reports() if r.get("type") == "failure-page")
+                   >= 4, 90, 0.05, "four attempts of the window")
+        standin.start_listening()
+        set_default_route(True)
+        try:
+            cls.load = standin.wait_report("load", timeout=60)
+        finally:
+            set_default_route(False)
+        with open(cls.app.stdout_path, encoding="utf-8", errors="replace") as out:
+            cls.info = out.read()
+
+    def test_the_network_coming_back_brings_the_service_page_at_once(self):
+        self.assertEqual(self.load["page"], SERVICE + "/login")
+        self.assertIn("trying https://localhost:8443 again: the network is back", self.info)
 
 
 class UntrustedCertificateTest(SessionTestCase, unittest.TestCase):
