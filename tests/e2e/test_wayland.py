@@ -6,7 +6,10 @@ both display servers itself.
   hands the server's XDG activation token to the toolkit, and the compositor gives the window
   the keyboard and shows it. The window is "covered" by switching the output to an empty
   workspace: on a compositor, a client cannot put a window of its own above another client's.
-- The origin bar above a page of another origin, in a screenshot taken with grim."""
+- The bars above the page (the origin bar over a page of another origin, the permission prompt
+  for another origin's camera), in screenshots taken with grim.
+- A second start: its launcher's activation token brings the window out (the X11 version is in
+  test_single_instance)."""
 
 import os
 import time
@@ -81,6 +84,39 @@ class WaylandOriginBarTest(SessionTestCase, unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class WaylandPermissionBarTest(SessionTestCase, unittest.TestCase):
+    """Another origin asks for the camera and microphone: the prompt above the page, as the
+    compositor shows it. (Its answers are pressed on the keyboard under X11: test_permissions.)"""
+    DISPLAY_SERVER = "wayland"
+    SCENARIO = "media"
+
+    @classmethod
+    def prepare(cls):
+        standin = cls.session.standin
+        cls.app = cls.session.launch()
+        window = cls.app.window()
+        since = standin.after(standin.wait_report("media", timeout=90))
+        cls.asking = standin.wait_report("asking", timeout=60, since=since,
+                                         predicate=lambda r: r["step"] == "first")
+        full = cls.asking["height"]
+        cls.shrunk = standin.wait_report("resize", timeout=60, since=standin.after(cls.asking),
+                                         predicate=lambda r: r["height"] < full)
+        time.sleep(0.5)  # the bar's first frame
+        cls.shot = cls.session.screenshot(
+            os.path.join(output_dir(), "wayland-permission-prompt.png"), window)
+
+    def test_the_prompt_takes_its_height_above_the_page(self):
+        top = 800 - self.asking["height"]  # the origin bar above it, if any
+        prompt = self.asking["height"] - self.shrunk["height"]
+        self.assertGreater(prompt, 0)
+        width, height, pixels = self.shot
+        self.assertEqual((width, height), (1280, 800))
+        row = top + prompt // 2
+        page_row = top + prompt + 20
+        self.assertNotEqual(pixels[row * width * 3:(row + 1) * width * 3],
+                            pixels[page_row * width * 3:(page_row + 1) * width * 3])
 
 
 class WaylandSecondStartTest(SessionTestCase, unittest.TestCase):
