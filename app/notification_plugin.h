@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "command/command_group.h"
+#include "shell/shell.h"
 
 namespace velmo::app {
 
-// The notification plug-in, presenting through the desktop's notification service.
-std::shared_ptr<shell::Plugin> make_notification_plugin();
+// The notification plug-in, presenting through the run's one notification presenter under the
+// application's identity, both of which the shell offers.
+std::shared_ptr<shell::Plugin> make_notification_plugin(const shell::PluginServices& services);
 
 }  // namespace velmo::app

@@ -18,7 +18,7 @@ int run_application() {
   auto defaults = shell::AssemblySettings::with_defaults();
   if (!defaults) fatal(defaults.error());
   auto settings = std::move(*defaults);
-  settings.register_plugin(make_notification_plugin());
+  settings.register_plugin(&make_notification_plugin);
   settings.set_startup_hook(&on_startup);
 
   std::optional<LaunchContext> context;

@@ -40,10 +40,12 @@ std::string asset_key(std::string_view candidate) {
   return key;
 }
 
-ServedAsset serve(std::vector<std::uint8_t> bytes, std::string_view path, std::string_view key,
+// Typed by the asset found (`key`), not by the request: a missing "x.svg" answered with the
+// page is the page's HTML.
+ServedAsset serve(std::vector<std::uint8_t> bytes, std::string_view key,
                   const PageSecurity& security) {
   ServedAsset served;
-  served.content_type = std::string(content_type_for(path, bytes));
+  served.content_type = std::string(content_type_for(key, bytes));
   served.bytes = std::move(bytes);
   // A configured policy is sent as given: this build embeds no scripts or styles that would
   // need nonces or hashes added to it.
@@ -72,7 +74,7 @@ std::expected<ServedAsset, std::string> resolve_asset(const EmbeddedAssetTable& 
                                                  std::string(kIndex)};
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const std::string key = asset_key(candidates[i]);
-    if (auto bytes = table.get(key)) return serve(std::move(*bytes), path, key, security);
+    if (auto bytes = table.get(key)) return serve(std::move(*bytes), key, security);
     if (i + 1 < candidates.size()) {
       log::debug("Asset `" + path + "` not found; fallback to " + candidates[i + 1]);
     }

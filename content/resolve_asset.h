@@ -38,9 +38,10 @@ struct ServedAsset {
 // the same name does not replace it.
 std::vector<HttpHeader> local_answer_headers();
 
-// Every path falls back to "index.html" in the end; the error "asset not found: <path>" comes
-// only when that entry is missing or damaged. Fallbacks are logged at debug level and a final
-// miss at error level (through support/log); nothing of that reaches the page.
+// Every path falls back to "index.html" in the end; the content type is the served asset's
+// (content_type_for its table key and bytes), never the request path's; the error "asset not found:
+// <path>" comes only when that entry is missing or damaged. Fallbacks are logged at debug level and
+// a final miss at error level (through support/log); nothing of that reaches the page.
 std::expected<ServedAsset, std::string> resolve_asset(const EmbeddedAssetTable& table,
                                                       std::string_view request_path,
                                                       const PageSecurity& security = {});

@@ -1,7 +1,9 @@
-// Asset resolution with percent-decoding on any request path, against the compiled-in table.
+// Asset resolution with percent-decoding on any request path, against the compiled-in table:
+// the page answers every path, typed by what is served.
 #include "content/embedded_assets.h"
 #include "content/percent_decode.h"
 #include "content/resolve_asset.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "support/log/log.h"
 
@@ -13,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   const std::string_view path = velmo::fuzz::as_text(data, size);
   (void)velmo::content::percent_decode_lossy(path);
-  (void)velmo::content::resolve_asset(table, path);
+  // The compiled-in table holds the page alone: every path is answered with it, as HTML,
+  // whatever the path ends with.
+  const auto served = velmo::content::resolve_asset(table, path);
+  velmo::fuzz::require(served && served->content_type == "text/html",
+                       "every path is served the page, typed as HTML");
   return 0;
 }

@@ -32,9 +32,9 @@ void check_read(GVariant* parameters) {
     return;
   }
   const auto& head = message->head();
-  require(head.key.size() + head.identifier.size() + head.origin.size() <=
-              call_protocol::kMaxHeadBytes,
-          "a read call's head keeps its limit");
+  require(
+      head.key.size() + head.identifier.size() + head.origin.size() <= call_protocol::kMaxHeadBytes,
+      "a read call's head keeps its limit");
   const auto arguments = message->arguments(kIdentifier);
   require(!arguments || arguments->size() <= kMaxArgumentBytes,
           "arguments come out only within their limit");

@@ -1,9 +1,13 @@
 // The bounded JSON reader against the library's own parser: within the depth limit both accept
 // the same texts and read the same value; a text the library reads with deeper nesting is
 // refused as too deep. A raw NUL makes any text malformed (the library stops reading at one).
-// The repeated key it reports is checked against a count of the keys the text holds.
+// The repeated key it reports is the first one the text repeats in one object.
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
@@ -14,10 +18,13 @@ namespace {
 using velmo::fuzz::require;
 using Json = nlohmann::json;
 
-// Counts the members the text writes, repeats included.
-class KeyCounter : public nlohmann::json_sax<Json> {
+// What the text itself writes, which the value may no longer show (a repeated key keeps only
+// its last value, so an object or array it replaced is gone): the deepest nesting, and the
+// first key met a second time in the same object.
+class TextShape : public nlohmann::json_sax<Json> {
  public:
-  std::size_t keys = 0;
+  std::size_t deepest = 0;
+  std::optional<std::string> first_repeat;
 
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
@@ -26,60 +33,36 @@ class KeyCounter : public nlohmann::json_sax<Json> {
   bool number_float(number_float_t, const string_t&) override { return true; }
   bool string(string_t&) override { return true; }
   bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override {
-    ++keys;
+  bool start_object(std::size_t) override {
+    objects_.emplace_back();
+    return open();
+  }
+  bool key(string_t& key) override {
+    if (!objects_.back().insert(key).second && !first_repeat) first_repeat = key;
     return true;
   }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
+  bool end_object() override {
+    objects_.pop_back();
+    --open_;
+    return true;
+  }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override {
+    --open_;
+    return true;
+  }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     return false;
   }
+
+ private:
+  bool open() {
+    deepest = std::max(deepest, ++open_);
+    return true;
+  }
+  std::size_t open_ = 0;
+  std::vector<std::set<std::string>> objects_;
 };
-
-// Levels of arrays and objects, the outermost counting as 1; walks with a stack of its own.
-std::size_t depth(const Json& root) {
-  std::size_t deepest = 0;
-  std::vector<std::pair<const Json*, std::size_t>> open{{&root, 0}};
-  while (!open.empty()) {
-    const auto [value, above] = open.back();
-    open.pop_back();
-    if (!value->is_structured()) continue;
-    deepest = std::max(deepest, above + 1);
-    for (const Json& child : *value) open.emplace_back(&child, above + 1);
-  }
-  return deepest;
-}
-
-// Members of all objects in the value, each key once per object.
-std::size_t members(const Json& root) {
-  std::size_t count = 0;
-  std::vector<const Json*> open{&root};
-  while (!open.empty()) {
-    const Json* value = open.back();
-    open.pop_back();
-    if (value->is_object()) count += value->size();
-    if (value->is_structured()) {
-      for (const Json& child : *value) open.push_back(&child);
-    }
-  }
-  return count;
-}
-
-bool holds_key(const Json& root, const std::string& key) {
-  std::vector<const Json*> open{&root};
-  while (!open.empty()) {
-    const Json* value = open.back();
-    open.pop_back();
-    if (value->is_object() && value->contains(key)) return true;
-    if (value->is_structured()) {
-      for (const Json& child : *value) open.push_back(&child);
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -100,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!read, "text the library refuses is refused");
     return 0;
   }
-  if (depth(expected) > limit) {
+  TextShape shape;
+  require(Json::sax_parse(text.begin(), text.end(), &shape), "the library's events read the text");
+  // The text's nesting counts, also where a repeated key's later value replaced it.
+  if (shape.deepest > limit) {
     require(!read && read.error().failure == velmo::json::ReadFailure::kTooDeep,
             "nesting beyond the limit is refused as too deep");
     require(read.error().description == "nested deeper than " + std::to_string(limit) + " levels",
@@ -109,16 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(read.has_value(), "text the library reads within the limit is read");
   require(read->value == expected, "the value is the library's (last of repeated keys)");
-
-  KeyCounter counter;
-  require(Json::sax_parse(text.begin(), text.end(), &counter),
-          "the library's events read the text");
-  const std::size_t kept = members(read->value);
-  if (read->duplicate_key) {
-    require(counter.keys > kept, "a repeated key is reported only when the text repeats one");
-    require(holds_key(read->value, *read->duplicate_key), "the repeated key is in the value");
-  } else {
-    require(counter.keys == kept, "a repeated key is always reported");
-  }
+  require(read->duplicate_key == shape.first_repeat,
+          "the repeated key reported is the first one the text repeats in one object");
   return 0;
 }

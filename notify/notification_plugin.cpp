@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::size_t kMaxChannelName = 128;
 
-std::shared_ptr<NotificationPresenter> with_sink(std::shared_ptr<NotificationPresenter> presenter,
-                                                 ActivationSink sink) {
-  presenter->set_activation_sink(std::move(sink));
-  return presenter;
-}
-
 }  // namespace
 
 NotificationPlugin::NotificationPlugin(ProductIdentity identity,
@@ -26,15 +20,22 @@ NotificationPlugin::NotificationPlugin(ProductIdentity identity,
       executable_path_(std::move(executable_path)),
       // Pages behave as on Windows on every platform: no native call at start-up.
       page_script_(notification_page_script(/*windows=*/true)),
+      presenter_(std::move(presenter)),
       pool_(
-          with_sink(std::move(presenter),
-                    [this](const ClickTarget& target, std::string token) {
-                      activated(target, std::move(token));
-                    }),
+          presenter_,
           [identity = identity_](std::size_t count, const NotificationRequest& newest) {
             return make_summary_request(count, identity, newest);
           },
-          limits) {}
+          limits) {
+  presenter_->set_activation_sink([this](const ClickTarget& target, std::string token) {
+    activated(target, std::move(token));
+  });
+}
+
+NotificationPlugin::~NotificationPlugin() {
+  // The presenter may outlive the plug-in (the shell's download notices use it too).
+  presenter_->set_activation_sink({});
+}
 
 bool NotificationPlugin::handle(shell::CommandRequest request, shell::Responder respond) {
   if (request.command == "notify") {
@@ -102,9 +103,9 @@ void NotificationPlugin::notify(shell::CommandRequest request, const shell::Resp
   if (!executable) return respond(std::unexpected(executable.error()));
   auto notification = make_notification_request(*options, identity_, *executable);
   notification.click = std::move(*click);
-  // A full queue puts the notification into the overflow summary; the page is answered the
-  // same.
-  (void)pool_.submit(std::move(notification));
+  // In a burst older notifications may go into the overflow summary; the page is answered
+  // the same.
+  pool_.submit(std::move(notification));
   respond(shell::Json(nullptr));
 }
 

@@ -23,8 +23,12 @@ class NotificationPlugin final : public shell::Plugin {
   using ExecutablePathSource = std::function<std::expected<std::string, std::string>()>;
 
   // `executable_path` is asked on every "notify" call; its failure is that call's error.
+  // `presenter` is the run's one presenter; the plug-in takes its activations until it goes.
   NotificationPlugin(ProductIdentity identity, std::shared_ptr<NotificationPresenter> presenter,
                      ExecutablePathSource executable_path, PoolLimits limits = {});
+  ~NotificationPlugin() override;
+  NotificationPlugin(const NotificationPlugin&) = delete;
+  NotificationPlugin& operator=(const NotificationPlugin&) = delete;
 
   std::string name() const override { return "notification"; }
   std::string page_script() const override { return page_script_; }
@@ -34,7 +38,7 @@ class NotificationPlugin final : public shell::Plugin {
   bool answers_at_once(std::string_view command) const override;
   void attach(std::shared_ptr<shell::PluginHost> host) override;
 
-  // Requests shown only as part of an overflow summary, because the presenting queue was full.
+  // Requests shown only as part of an overflow summary, because too many waited.
   std::size_t summarised_notifications() const { return pool_.summarised(); }
 
  private:
@@ -49,6 +53,7 @@ class NotificationPlugin final : public shell::Plugin {
   std::string page_script_;
   std::mutex host_mutex_;
   std::shared_ptr<shell::PluginHost> host_;
+  std::shared_ptr<NotificationPresenter> presenter_;
   PresenterPool pool_;  // last: its workers and the presenter's reports use the members above
 };
 

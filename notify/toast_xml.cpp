@@ -1,5 +1,6 @@
 #include "notify/toast_xml.h"
 
+#include "notify/notification_text.h"
 #include "notify/sound_table.h"
 
 namespace velmo::notify {
@@ -45,15 +46,17 @@ std::optional<std::string> toast_audio_element(std::optional<std::string_view> s
   return "<audio src=\"" + std::string(prefix) + std::string(listed->name) + "\" />";
 }
 
+std::string toast_text(std::string_view text) { return escape_xml(xml_characters_only(text)); }
+
 std::string toast_xml(const NotificationRequest& request, unsigned windows_major_version) {
   const std::string_view toast_template =
       windows_major_version >= 7 ? "ToastGeneric" : "ToastText04";
   std::string xml = "<toast duration=\"short\">\n";
   xml += "    <visual>\n";
   xml += "        <binding template=\"" + std::string(toast_template) + "\">\n";
-  xml += "            <text id=\"1\">" + escape_xml(request.title) + "</text>\n";
+  xml += "            <text id=\"1\">" + toast_text(request.title) + "</text>\n";
   xml += "            <text id=\"2\"></text>\n";
-  xml += "            <text id=\"3\">" + escape_xml(request.body.value_or("")) + "</text>\n";
+  xml += "            <text id=\"3\">" + toast_text(request.body.value_or("")) + "</text>\n";
   xml += "        </binding>\n";
   xml += "    </visual>\n";
   const std::optional<std::string_view> sound =

@@ -19,6 +19,11 @@ std::string_view toast_sender_id(const NotificationRequest& request);
 // Escapes exactly & < > " ' ; everything else, line breaks included, passes unchanged.
 std::string escape_xml(std::string_view text);
 
+// A text of the toast: the characters XML 1.0 does not allow (most control characters, U+FFFE,
+// U+FFFF) and bytes that are not UTF-8 become U+FFFD, else the service's LoadXml refuses the
+// whole toast; then escaped as above.
+std::string toast_text(std::string_view text);
+
 // The audio element for a sound name; nothing for "Default" (the system's toast sound).
 std::optional<std::string> toast_audio_element(std::optional<std::string_view> sound_name);
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "notify/notification_presenter.h"
 #include "shell/image_decoder.h"
 #include "shell/menu_presenter.h"
 #include "shell/user_folders.h"
@@ -149,6 +150,9 @@ class Backend {
   virtual UserFolders user_folders(const std::string& identifier) = 0;
   // The presenter reports activations through `activated`.
   virtual std::shared_ptr<MenuPresenter> menu_presenter(MenuActivation activated) = 0;
+  // The run's one notification presenter, the same at every call (the shell skeleton makes it
+  // once), shared by the notification plug-in and the shell's own notices. Any thread.
+  virtual std::shared_ptr<notify::NotificationPresenter> notification_presenter() = 0;
 };
 
 }  // namespace velmo::shell

@@ -1,17 +1,24 @@
-// The desktop's notification service, as each platform reaches it.
+// The desktop's notification service, as each platform reaches it, and the one identity every
+// notification of a run carries.
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "content/rgba_image_view.h"
 #include "notify/notification_presenter.h"
+#include "notify/notification_request.h"
+#include "shell/launch_context.h"
 
 namespace velmo::shell {
 
-// `app_name` is shown as the sender, `application_id` identifies the application to the
-// desktop, and `image` is the picture each notification carries.
+// The product's name and application identifier, from the LaunchContext: the one source of
+// the sender (the name a freedesktop server shows, the desktop entry, the Windows AUMID) for
+// the pages' notifications and the shell's own alike.
+notify::ProductIdentity product_identity(const LaunchContext& context);
+
+// Each backend implements it; the shell skeleton calls it once per run (Backend::
+// notification_presenter()). `image` is the picture each notification carries.
 std::shared_ptr<notify::NotificationPresenter> make_notification_presenter(
-    std::string app_name, std::string application_id, const content::RgbaImageView& image);
+    const notify::ProductIdentity& identity, const content::RgbaImageView& image);
 
 }  // namespace velmo::shell

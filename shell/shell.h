@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "command/command_group.h"
+#include "notify/notification_presenter.h"
+#include "notify/notification_request.h"
 #include "shell/launch_context.h"
 #include "shell/policy/permission.h"
 
@@ -47,8 +49,17 @@ class Application {
 
 using StartupHook = std::function<std::expected<void, std::string>(Application&)>;
 
+// What the shell offers a plug-in it makes: the application's identity and the run's one
+// notification presenter.
+struct PluginServices {
+  notify::ProductIdentity identity;
+  std::shared_ptr<notify::NotificationPresenter> notifications;
+};
+// Registered plug-ins are made by the shell while it builds, once the services exist.
+using PluginFactory = std::function<std::shared_ptr<Plugin>(const PluginServices&)>;
+
 struct AssemblySettings {
-  std::vector<std::shared_ptr<Plugin>> plugins;
+  std::vector<PluginFactory> plugins;
   StartupHook startup_hook = [](Application&) -> std::expected<void, std::string> { return {}; };
   // Per-run secret that every page's bridge object sends with its calls.
   std::string invocation_key;
@@ -56,7 +67,7 @@ struct AssemblySettings {
   // The shell's defaults; draws a fresh invocation key, which fails only when the system's
   // random source does.
   static std::expected<AssemblySettings, std::string> with_defaults();
-  void register_plugin(std::shared_ptr<Plugin> plugin) { plugins.push_back(std::move(plugin)); }
+  void register_plugin(PluginFactory make) { plugins.push_back(std::move(make)); }
   void set_startup_hook(StartupHook hook) { startup_hook = std::move(hook); }
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "definition/window_definition.h"
 #include "shell/backend.h"
+#include "shell/notification_presenter.h"
 #include "shell/shell.h"
 #include "support/log/log.h"
 
@@ -58,6 +60,12 @@ class ShellSkeleton : public Application, public Backend {
   }
 
   WindowBackend* find_window(std::string_view label) override { return find(label); }
+
+  std::shared_ptr<notify::NotificationPresenter> notification_presenter() final {
+    std::call_once(presenter_made_,
+                   [this] { notification_presenter_ = create_notification_presenter(); });
+    return notification_presenter_;
+  }
 
   std::vector<std::string> window_labels() const override {
     std::vector<std::string> labels;
@@ -126,6 +134,17 @@ class ShellSkeleton : public Application, public Backend {
     for (const auto& [label, window] : windows_) visit(label, *window);
   }
 
+  // The plug-ins `factories` make, in order, with the application's identity and the run's
+  // notification presenter.
+  std::vector<std::shared_ptr<Plugin>> make_plugins(const std::vector<PluginFactory>& factories) {
+    const PluginServices services{.identity = product_identity(context()),
+                                  .notifications = notification_presenter()};
+    std::vector<std::shared_ptr<Plugin>> plugins;
+    plugins.reserve(factories.size());
+    for (const auto& make : factories) plugins.push_back(make(services));
+    return plugins;
+  }
+
   // Frees the windows still open (a failed start); for the backend's destructor, before the
   // objects the windows use are gone.
   void forget_windows() {
@@ -145,9 +164,15 @@ class ShellSkeleton : public Application, public Backend {
   virtual void window_opened(const std::string& label, Window& window) = 0;
   virtual void window_closing(const std::string& label, Window& window) = 0;
   virtual void quit_event_loop() = 0;
+  // The run's notification presenter (make_notification_presenter), asked for once.
+  virtual std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() = 0;
 
  private:
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
+  // Outlives every window and whatever the backend holds: the presenter is let go last, after
+  // the plug-in and the shell's notices, whose pools are done with it by then.
+  std::once_flag presenter_made_;
+  std::shared_ptr<notify::NotificationPresenter> notification_presenter_;
 };
 
 }  // namespace velmo::shell

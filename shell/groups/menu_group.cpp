@@ -56,14 +56,6 @@ Json describe(const MenuNode& node) {
               {"text", node.text}};
 }
 
-const MenuNode* find_id(const MenuNode& menu, std::string_view id) {
-  for (const auto& item : menu.items) {
-    if (item->id == id) return item.get();
-    if (const auto* deeper = find_id(*item, id)) return deeper;
-  }
-  return nullptr;
-}
-
 NodePtr make_node(PageState& state, const std::string& webview, MenuNodeKind kind,
                   std::optional<std::string> id, std::string text) {
   auto node = std::make_shared<MenuNode>(kind, id.value_or(""));
@@ -81,10 +73,16 @@ NodePtr predefined_node(PageState& state, const std::string& webview, std::strin
   return node;
 }
 
+// For the menus this group makes itself, which stay far within the model's bounds.
+void with_items(const NodePtr& menu, const std::vector<NodePtr>& items) {
+  const std::scoped_lock lock(menu_lock());
+  (void)insert_items(menu, items, 0);
+}
+
 NodePtr submenu(PageState& state, const std::string& webview, std::string text,
                 std::vector<NodePtr> items) {
   auto node = make_node(state, webview, MenuNodeKind::kSubmenu, std::nullopt, std::move(text));
-  node->items = std::move(items);
+  with_items(node, items);
   return node;
 }
 
@@ -92,17 +90,18 @@ NodePtr submenu(PageState& state, const std::string& webview, std::string text,
 NodePtr default_menu(PageState& state, const std::string& webview) {
   auto predefined = [&](std::string name) { return predefined_node(state, webview, name); };
   auto menu = make_node(state, webview, MenuNodeKind::kMenu, std::nullopt, "");
-  menu->items = {
-      submenu(state, webview, "File", {predefined("closeWindow"), predefined("quit")}),
-      submenu(
-          state, webview, "Edit",
-          {predefined("undo"), predefined("redo"),
-           make_node(state, webview, MenuNodeKind::kSeparator, std::nullopt, ""), predefined("cut"),
-           predefined("copy"), predefined("paste"), predefined("selectAll")}),
-      submenu(state, webview, "View", {predefined("fullscreen")}),
-      submenu(state, webview, "Window", {predefined("minimize"), predefined("maximize")}),
-      submenu(state, webview, "Help", {predefined("about")}),
-  };
+  with_items(
+      menu, {
+                submenu(state, webview, "File", {predefined("closeWindow"), predefined("quit")}),
+                submenu(state, webview, "Edit",
+                        {predefined("undo"), predefined("redo"),
+                         make_node(state, webview, MenuNodeKind::kSeparator, std::nullopt, ""),
+                         predefined("cut"), predefined("copy"), predefined("paste"),
+                         predefined("selectAll")}),
+                submenu(state, webview, "View", {predefined("fullscreen")}),
+                submenu(state, webview, "Window", {predefined("minimize"), predefined("maximize")}),
+                submenu(state, webview, "Help", {predefined("about")}),
+            });
   return menu;
 }
 
@@ -256,7 +255,7 @@ CommandResult MenuGroup::make(const CommandRequest& request, const CommandArgs& 
   node->accelerator = std::move(read->accelerator);
   node->icon = std::move(read->icon);
   if (read->items.empty()) return rid_and_id(*node);
-  if (auto added = insert_items(*node, read->items, 0); !added) {
+  if (auto added = insert_items(node, read->items, 0); !added) {
     (void)state_.resources.close(request.webview_label, node->rid);
     return std::unexpected(args.error(added.error()));
   }
@@ -284,7 +283,7 @@ CommandResult MenuGroup::insert(const CommandRequest& request, const CommandArgs
     const std::size_t at = where == Where::kFirst  ? 0
                            : where == Where::kLast ? (*menu)->items.size()
                                                    : static_cast<std::size_t>(position);
-    if (auto added = insert_items(**menu, *items, at); !added) {
+    if (auto added = insert_items(*menu, *items, at); !added) {
       return std::unexpected(args.error(added.error()));
     }
   }
@@ -305,7 +304,7 @@ CommandResult MenuGroup::remove(const CommandRequest& request, const CommandArgs
       return std::unexpected(args.error("item " + std::to_string((*item)->rid) +
                                         " is not in menu " + std::to_string((*menu)->rid)));
     }
-    items.erase(found);
+    (void)remove_item_at(*menu, static_cast<std::size_t>(found - items.begin()));
   }
   changed();
   return Json(nullptr);
@@ -325,8 +324,7 @@ CommandResult MenuGroup::remove_at(const CommandRequest& request, const CommandA
                                         " is past the end (the menu has " +
                                         std::to_string(items.size()) + " items)"));
     }
-    removed = describe(*items[static_cast<std::size_t>(*position)]);
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(*position));
+    removed = describe(*remove_item_at(*menu, static_cast<std::size_t>(*position)));
   }
   changed();
   return removed;
@@ -347,7 +345,7 @@ CommandResult MenuGroup::get(const CommandRequest& request, const CommandArgs& a
   auto id = args.string("id");
   if (!id) return std::unexpected(id.error());
   const std::scoped_lock lock(menu_lock());
-  const MenuNode* found = find_id(**menu, *id);
+  const MenuNode* found = find_item(**menu, *id);
   return found ? describe(*found) : Json(nullptr);
 }
 

@@ -1,9 +1,9 @@
 #include "shell/gtk/dialog_bar.h"
 
-#include <algorithm>
 #include <string>
 
 #include "shell/policy/navigation_scope.h"
+#include "shell/policy/shown_text.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {
@@ -11,8 +11,6 @@ namespace {
 
 constexpr gint kOkResponse = 1;
 constexpr gint kCancelResponse = 2;
-// A page's message is shown up to this many characters (the rest is the page's to say).
-constexpr glong kMaxShownCharacters = 1000;
 
 std::string page_origin(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
@@ -94,16 +92,14 @@ void DialogBar::show(WebKitScriptDialog* dialog, bool offer_stop) {
   const auto type = webkit_script_dialog_get_dialog_type(dialog);
   const char* message = webkit_script_dialog_get_message(dialog);
   const std::string origin = page_origin(view_.get());
-  // Bounded by characters, not bytes, so that a cut never splits one.
-  const GCharPtr shown(g_utf8_substring(message ? message : "", 0,
-                                        std::min<glong>(g_utf8_strlen(message ? message : "", -1),
-                                                        kMaxShownCharacters)));
-  const std::string text = origin + " says:\n" + shown.get();
+  // The page's words may neither reorder nor hide the shell's, nor push them out of view.
+  const std::string text =
+      origin + " says:\n" + shown_text(message ? message : "", kDialogMessageLimits);
   gtk_label_set_text(label_, text.c_str());
   const bool prompt = type == WEBKIT_SCRIPT_DIALOG_PROMPT;
   if (prompt) {
     const char* initial = webkit_script_dialog_prompt_get_default_text(dialog);
-    gtk_entry_set_text(entry_, initial ? initial : "");
+    gtk_entry_set_text(entry_, shown_text(initial ? initial : "", kDialogDefaultLimits).c_str());
   }
   gtk_widget_set_visible(GTK_WIDGET(entry_), prompt);
   gtk_widget_set_visible(cancel_, type != WEBKIT_SCRIPT_DIALOG_ALERT);

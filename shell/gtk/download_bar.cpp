@@ -3,8 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "shell/policy/permission_prompt.h"
-
 namespace velmo::shell::gtk {
 namespace {
 
@@ -13,8 +11,9 @@ constexpr gint kDiscardResponse = 2;
 
 }  // namespace
 
-DownloadBar::DownloadBar() {
-  bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
+DownloadBar::DownloadBar()
+    : bar_(retain(GTK_INFO_BAR(gtk_info_bar_new()))),
+      arming_(bar_.get(), {kSaveResponse, kDiscardResponse}) {
   gtk_widget_set_name(GTK_WIDGET(bar_.get()), "download-bar");
   auto* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
   label_ = GTK_LABEL(gtk_label_new(nullptr));
@@ -28,8 +27,9 @@ DownloadBar::DownloadBar() {
   gtk_widget_show_all(box);
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar_.get())), box);
   gtk_info_bar_set_show_close_button(bar_.get(), TRUE);
-  discard_ = gtk_info_bar_add_button(bar_.get(), "Do_n't save", kDiscardResponse);
-  save_ = gtk_info_bar_add_button(bar_.get(), "_Save", kSaveResponse);
+  // No mnemonics: a key pressed in the page must not answer the question.
+  discard_ = gtk_info_bar_add_button(bar_.get(), "Don't save", kDiscardResponse);
+  save_ = gtk_info_bar_add_button(bar_.get(), "Save", kSaveResponse);
   gtk_widget_set_no_show_all(discard_, TRUE);
   gtk_widget_set_no_show_all(save_, TRUE);
   gtk_widget_hide(discard_);
@@ -51,25 +51,12 @@ void DownloadBar::ask(const std::string& question, std::function<void(bool)> ans
   gtk_widget_hide(GTK_WIDGET(progress_));
   gtk_widget_show(discard_);
   gtk_widget_show(save_);
-  gtk_info_bar_set_response_sensitive(bar_.get(), kSaveResponse, FALSE);
-  gtk_info_bar_set_response_sensitive(bar_.get(), kDiscardResponse, FALSE);
   gtk_widget_show(widget());
-  asked_at_ = std::chrono::steady_clock::now();
-  arming_.reset(g_timeout_source_new(static_cast<guint>(kPromptArmDelay.count())));
-  g_source_set_callback(arming_.get(), &DownloadBar::on_armed, this, nullptr);
-  g_source_attach(arming_.get(), nullptr);
-}
-
-gboolean DownloadBar::on_armed(gpointer self) {
-  auto& bar = *static_cast<DownloadBar*>(self);
-  gtk_info_bar_set_response_sensitive(bar.bar_.get(), kSaveResponse, TRUE);
-  gtk_info_bar_set_response_sensitive(bar.bar_.get(), kDiscardResponse, TRUE);
-  bar.arming_.reset();
-  return G_SOURCE_REMOVE;
+  arming_.start();
 }
 
 void DownloadBar::end_question(bool save) {
-  arming_.reset();
+  arming_.stop();
   gtk_widget_hide(discard_);
   gtk_widget_hide(save_);
   gtk_widget_hide(widget());
@@ -105,7 +92,7 @@ void DownloadBar::on_response(GtkInfoBar*, gint response, gpointer self) {
     return;
   }
   const bool button = response == kSaveResponse || response == kDiscardResponse;
-  if (button && !prompt_takes_answers(std::chrono::steady_clock::now() - bar.asked_at_)) return;
+  if (button && !bar.arming_.armed()) return;
   bar.end_question(response == kSaveResponse);
 }
 

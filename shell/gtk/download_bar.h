@@ -1,15 +1,16 @@
 // The window's view of its downloads: a bar below the page with the file's name and progress,
 // then where it was saved or why it failed; or a question whether to save one more file, whose
-// buttons take effect once it has been visible for a second (as the permission prompt's).
+// buttons take effect as the permission prompt's do: after a second with no key pressed in
+// the window, and by a key only while the bar holds the focus (prompt_arming.h).
 #pragma once
 
 #include <gtk/gtk.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
 #include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/gtk/prompt_arming.h"
 
 namespace velmo::shell::gtk {
 
@@ -30,7 +31,6 @@ class DownloadBar {
 
  private:
   static void on_response(GtkInfoBar* bar, gint response, gpointer self);
-  static gboolean on_armed(gpointer self);
   void end_question(bool save);
 
   GObjectPtr<GtkInfoBar> bar_;
@@ -39,8 +39,7 @@ class DownloadBar {
   GtkWidget* save_ = nullptr;           // owned by the bar
   GtkWidget* discard_ = nullptr;        // owned by the bar
   std::function<void(bool)> answer_;    // set while a question stands
-  std::chrono::steady_clock::time_point asked_at_;
-  GSourcePtr arming_;
+  PromptArming arming_;
 };
 
 }  // namespace velmo::shell::gtk

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "shell/executable_path.h"
 #include "shell/gtk/gobject/gerror_text.h"
 #include "shell/policy/download_gate.h"
 #include "shell/policy/download_name.h"
@@ -35,11 +36,13 @@ std::filesystem::path download_folder() {
 }
 
 // The notices wait in a short queue: a page that starts downloads in bulk gets a summary.
-constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .queue_capacity = 8};
+constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .max_waiting = 8};
 
 Downloads::Downloads(Window window, std::shared_ptr<notify::NotificationPresenter> presenter,
                      const notify::ProductIdentity& identity)
     : window_(std::move(window)),
+      identity_(identity),
+      executable_path_(running_executable_path().value_or("")),
       notices_(
           std::move(presenter),
           [identity](std::size_t count, const notify::NotificationRequest& newest) {
@@ -56,6 +59,10 @@ Downloads::~Downloads() {
   if (auto count = refusals_.flush(std::nullopt)) log::warning(*count);
 }
 
+void Downloads::notice(std::string title, std::string body) {
+  notices_.submit(download_notice(identity_, executable_path_, std::move(title), std::move(body)));
+}
+
 void Downloads::watch(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(&Downloads::on_started), this);
 }
@@ -66,8 +73,8 @@ void Downloads::watch(WebKitWebView* view) {
   g_signal_connect(view, "button-press-event", G_CALLBACK(&Downloads::on_input), this);
   g_signal_connect(view, "key-press-event", G_CALLBACK(&Downloads::on_input), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&Downloads::on_load_changed), this);
-  g_signal_connect(view, "web-process-terminated",
-                   G_CALLBACK(&Downloads::on_process_terminated), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Downloads::on_process_terminated),
+                   this);
   g_signal_connect(view, "destroy", G_CALLBACK(&Downloads::on_view_destroyed), this);
 }
 
@@ -119,11 +126,11 @@ bool Downloads::admit(WebKitDownload* download) {
     return true;
   }
   const std::string committed = window_.page_of(view);
-  const auto verdict = decide_download(
-      {.in_scope = page_scope(window_.scope, committed) == PageScope::kInScope,
-       .gesture = state.gestures.take(true),
-       .earlier = state.started,
-       .question_open = state.asking});
+  const auto verdict =
+      decide_download({.in_scope = page_scope(window_.scope, committed) == PageScope::kInScope,
+                       .gesture = state.gestures.take(true),
+                       .earlier = state.started,
+                       .question_open = state.asking});
   if (verdict == DownloadVerdict::kAllow) {
     ++state.started;
     return true;
@@ -256,7 +263,7 @@ void Downloads::on_failed(WebKitDownload* download, GError* error, gpointer data
   if (DownloadBar* bar = transfer.owner->bar_of(download)) {
     bar->done(shown + " could not be downloaded: " + reason, true);
   }
-  transfer.owner->notices_.submit(download_notice("Download failed", shown + ": " + reason));
+  transfer.owner->notice("Download failed", shown + ": " + reason);
 }
 
 void Downloads::on_finished(WebKitDownload* download, gpointer data) {
@@ -267,9 +274,9 @@ void Downloads::on_finished(WebKitDownload* download, gpointer data) {
     const std::string where = transfer.path.parent_path().filename().string();
     log::info("download saved: " + transfer.path.string());
     const std::string shown = shown_download_name(transfer.name);
-    if (DownloadBar* bar = downloads.bar_of(download)) bar->done(shown + " saved in " + where, false);
-    downloads.notices_.submit(
-        download_notice("Download complete", shown + " was saved in " + where));
+    if (DownloadBar* bar = downloads.bar_of(download))
+      bar->done(shown + " saved in " + where, false);
+    downloads.notice("Download complete", shown + " was saved in " + where);
   }
   g_signal_handlers_disconnect_by_data(download, data);
   downloads.transfers_.erase(download);  // frees `transfer`

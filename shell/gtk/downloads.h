@@ -37,6 +37,8 @@ class Downloads {
     std::function<std::string(WebKitWebView*)> page_of;
     WindowScope scope;
   };
+  // `presenter` is the run's one notification presenter; the notices wait in a pool of their
+  // own.
   Downloads(Window window, std::shared_ptr<notify::NotificationPresenter> presenter,
             const notify::ProductIdentity& identity);
   ~Downloads();
@@ -85,7 +87,12 @@ class Downloads {
     bool asking = false;
   };
 
+  // A notice for the user, under the application's identity.
+  void notice(std::string title, std::string body);
+
   Window window_;
+  notify::ProductIdentity identity_;
+  std::string executable_path_;
   notify::PresenterPool notices_;
   std::map<WebKitWebView*, Page> pages_;
   std::multiset<std::string> approved_;  // addresses the user said to save, not yet started

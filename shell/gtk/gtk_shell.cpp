@@ -154,8 +154,8 @@ std::expected<void, std::string> GtkShell::build() {
             present_window(webview, token);
         });
       });
-  auto plugin_scripts =
-      register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins, plugin_host_);
+  auto plugin_scripts = register_plugins(*bridge_, make_plugins(settings_.plugins),
+                                         context_.app_definition.plugins, plugin_host_);
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   plugin_scripts_ = std::move(*plugin_scripts);
 
@@ -187,10 +187,7 @@ std::expected<void, std::string> GtkShell::build() {
                           return page;
                         },
                         .scope = window_scope()},
-      make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
-                                  context_.default_window_icon.value_or(content::RgbaImageView{})),
-      notify::ProductIdentity{.product_name = context_.product_info.name,
-                              .application_id = context_.app_definition.identifier});
+      notification_presenter(), product_identity(context_));
   page_script_settings_ = document_script_settings(settings_.invocation_key, security);
   return {};
 }
@@ -362,6 +359,11 @@ BackendResult<std::optional<Monitor>> GtkShell::primary_monitor() const {
 }
 
 BackendResult<PixelPoint> GtkShell::cursor_position() const { return display_cursor_position(); }
+
+std::shared_ptr<notify::NotificationPresenter> GtkShell::create_notification_presenter() {
+  return make_notification_presenter(
+      product_identity(context_), context_.default_window_icon.value_or(content::RgbaImageView{}));
+}
 
 std::shared_ptr<ImageDecoder> GtkShell::image_decoder() {
   return std::make_shared<PixbufDecoder>();

@@ -64,6 +64,7 @@ class GtkShell final : public ShellSkeleton<OpenWindow> {
   void window_opened(const std::string& label, OpenWindow& window) override;
   void window_closing(const std::string& label, OpenWindow& window) override;
   void quit_event_loop() override;
+  std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override;
 
   // False when another instance takes over or the profile is in use: the run ends with 0.
   bool claim_instance();

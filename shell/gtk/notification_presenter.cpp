@@ -6,11 +6,12 @@
 #include <memory>
 #include <utility>
 
-#include "notify/body_markup.h"
+#include "notify/freedesktop_text.h"
 #include "notify/sound_table.h"
 #include "shell/gtk/gobject/gerror_text.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/notification_presenter.h"
+#include "support/log/log.h"
 
 namespace velmo::shell::gtk {
 namespace {
@@ -33,17 +34,6 @@ void add_sound_hint(NotifyNotification* notification, const std::optional<std::s
   }
 }
 
-// Releases a reference at the loop's next turn, outside the signal emission that asked for it.
-void unref_later(GObjectPtr<NotifyNotification> notification) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      [](gpointer object) -> gboolean {
-        const auto released = adopt(static_cast<NotifyNotification*>(object));
-        return G_SOURCE_REMOVE;
-      },
-      notification.release(), nullptr);
-}
-
 }  // namespace
 
 struct LibnotifyPresenter::ClickData {
@@ -51,9 +41,12 @@ struct LibnotifyPresenter::ClickData {
   notify::ClickTarget target;
 };
 
-LibnotifyPresenter::LibnotifyPresenter(std::string app_name, std::string desktop_entry)
-    : app_name_(std::move(app_name)), desktop_entry_(std::move(desktop_entry)) {
+LibnotifyPresenter::LibnotifyPresenter(const notify::ProductIdentity& identity)
+    : app_name_(identity.product_name), desktop_entry_(identity.application_id) {
   initialised_ = notify_init(app_name_.c_str()) == TRUE;
+  // Once per run; the end-to-end tests count this line.
+  log::debug(initialised_ ? "notification library set up for " + desktop_entry_
+                          : "notification library did not set up");
 }
 
 LibnotifyPresenter::~LibnotifyPresenter() {
@@ -65,7 +58,41 @@ LibnotifyPresenter::~LibnotifyPresenter() {
     }
     awaiting_.clear();
   }
-  if (initialised_) notify_uninit();
+  // Every notification is let go before the library goes: a later release would reach it.
+  release_all_now();
+  if (initialised_) {
+    notify_uninit();
+    log::debug("notification library torn down");
+  }
+}
+
+void LibnotifyPresenter::release_later(GObjectPtr<NotifyNotification> notification) {
+  const std::scoped_lock lock(released_mutex_);
+  released_.push_back(std::move(notification));
+  if (release_source_ == 0) {
+    release_source_ =
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &LibnotifyPresenter::on_release, this, nullptr);
+  }
+}
+
+gboolean LibnotifyPresenter::on_release(void* data) {
+  auto& self = *static_cast<LibnotifyPresenter*>(data);
+  std::vector<GObjectPtr<NotifyNotification>> released;
+  {
+    const std::scoped_lock lock(self.released_mutex_);
+    released.swap(self.released_);
+    self.release_source_ = 0;
+  }
+  return G_SOURCE_REMOVE;  // `released` goes here, outside the lock
+}
+
+void LibnotifyPresenter::release_all_now() {
+  std::vector<GObjectPtr<NotifyNotification>> released;
+  {
+    const std::scoped_lock lock(released_mutex_);
+    if (release_source_ != 0) g_source_remove(std::exchange(release_source_, 0));
+    released.swap(released_);
+  }
 }
 
 // Asked once the server has answered; a server that was not there yet is asked again.
@@ -103,7 +130,7 @@ void LibnotifyPresenter::await_activation(GObjectPtr<NotifyNotification> notific
     }
   }
   // Its activation is no longer reported; the notification itself stays on the desktop.
-  if (let_go) unref_later(std::move(let_go));
+  if (let_go) release_later(std::move(let_go));
 }
 
 void LibnotifyPresenter::on_activated(NotifyNotification* notification, char* action, void* data) {
@@ -130,7 +157,7 @@ void LibnotifyPresenter::stop_awaiting(NotifyNotification* notification) {
     awaiting_.erase(found);
   }
   g_signal_handlers_disconnect_by_data(notification, this);
-  unref_later(std::move(closed));
+  release_later(std::move(closed));
 }
 
 bool LibnotifyPresenter::set_image(std::span<const std::uint8_t> rgba, int width, int height) {
@@ -146,10 +173,10 @@ bool LibnotifyPresenter::set_image(std::span<const std::uint8_t> rgba, int width
 std::expected<void, std::string> LibnotifyPresenter::present(
     const notify::NotificationRequest& request) {
   if (!initialised_) return std::unexpected("the notification library did not initialise");
-  const std::string body = notify::escape_body_markup(request.body.value_or(""));
-  // The summary is plain text for freedesktop servers: the title goes as it is.
+  // Whole and valid UTF-8: a NUL would cut the C strings libnotify takes short.
+  const notify::FreedesktopText text = notify::freedesktop_text(request);
   auto notification =
-      adopt(notify_notification_new(request.title.c_str(), body.c_str(), /*icon=*/nullptr));
+      adopt(notify_notification_new(text.summary.c_str(), text.body.c_str(), /*icon=*/nullptr));
   if (!notification) return std::unexpected("cannot create a notification");
   notify_notification_set_app_name(notification.get(), app_name_.c_str());
   notify_notification_set_hint(notification.get(), "desktop-entry",
@@ -187,9 +214,8 @@ std::expected<void, std::string> LibnotifyPresenter::present(
 namespace velmo::shell {
 
 std::shared_ptr<notify::NotificationPresenter> make_notification_presenter(
-    std::string app_name, std::string application_id, const content::RgbaImageView& image) {
-  auto presenter =
-      std::make_shared<gtk::LibnotifyPresenter>(std::move(app_name), std::move(application_id));
+    const notify::ProductIdentity& identity, const content::RgbaImageView& image) {
+  auto presenter = std::make_shared<gtk::LibnotifyPresenter>(identity);
   presenter->set_image(image.pixels, static_cast<int>(image.width), static_cast<int>(image.height));
   return presenter;
 }

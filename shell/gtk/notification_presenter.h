@@ -2,6 +2,10 @@
 // the server supports actions, a notification with a click target carries the "default"
 // action; its activation is reported with the server's activation token. libnotify reports on
 // the thread that runs the default main context (the window's).
+//
+// libnotify's set-up is process-wide: one presenter per run sets it up when made and tears it
+// down when it goes, after it has let go of every notification it held, so that nothing is
+// ever shown into, or released after, a torn-down library.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +25,9 @@ namespace velmo::shell::gtk {
 
 class LibnotifyPresenter final : public notify::NotificationPresenter {
  public:
-  // `app_name` is shown by the server as the sender; `desktop_entry` (the application
-  // identifier) lets it find the application's desktop file.
-  LibnotifyPresenter(std::string app_name, std::string desktop_entry);
+  // The product name is shown by the server as the sender; the application identifier (the
+  // desktop entry's name) lets it find the application's desktop file.
+  explicit LibnotifyPresenter(const notify::ProductIdentity& identity);
   ~LibnotifyPresenter() override;
   LibnotifyPresenter(const LibnotifyPresenter&) = delete;
   LibnotifyPresenter& operator=(const LibnotifyPresenter&) = delete;
@@ -44,6 +48,11 @@ class LibnotifyPresenter final : public notify::NotificationPresenter {
   void offer_activation(NotifyNotification* notification, const notify::ClickTarget& target);
   void await_activation(GObjectPtr<NotifyNotification> notification);
   void stop_awaiting(NotifyNotification* notification);
+  // Releases the notification at the loop's next turn, outside the signal emission that let it
+  // go; and all of those now (when the presenter goes).
+  void release_later(GObjectPtr<NotifyNotification> notification);
+  void release_all_now();
+  static gboolean on_release(void* data);
   static void on_activated(NotifyNotification* notification, char* action, void* data);
   static void on_closed(NotifyNotification* notification, void* data);
 
@@ -68,6 +77,9 @@ class LibnotifyPresenter final : public notify::NotificationPresenter {
   // notification object lives. Oldest first.
   std::mutex awaiting_mutex_;
   std::deque<GObjectPtr<NotifyNotification>> awaiting_;
+  std::mutex released_mutex_;
+  std::vector<GObjectPtr<NotifyNotification>> released_;
+  unsigned release_source_ = 0;
 };
 
 }  // namespace velmo::shell::gtk

@@ -1,5 +1,6 @@
 // The bar above the page while the window shows a page outside its own scope: the page's
-// origin, whether the connection is secure, and a button back to the workspace.
+// host (its registrable domain always in full, see host_elision.h), whether the connection is
+// secure, and a button back to the workspace.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -30,7 +31,8 @@ class OriginBar {
 
   std::function<void()> go_back_;
   GObjectPtr<GtkInfoBar> bar_;
-  GtkLabel* label_ = nullptr;  // owned by the bar
+  GtkLabel* host_ = nullptr;    // owned by the bar
+  GtkLabel* status_ = nullptr;  // owned by the bar
 };
 
 }  // namespace velmo::shell::gtk

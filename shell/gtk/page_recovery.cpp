@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "shell/gtk/window_navigation.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {
@@ -18,7 +19,6 @@ ProcessFailure failure_of(WebKitWebProcessTerminationReason reason) {
   }
   return ProcessFailure::kRendererCrashed;
 }
-
 
 }  // namespace
 
@@ -84,10 +84,10 @@ void PageRecovery::act(Recovery recovery) {
       break;
     case Recovery::kShowStopped:
       waiting_.reset();
-      bar_.show_stopped();
+      bar_.show_stopped(page_scope(window_scope(), page_.committed()));
       break;
     case Recovery::kShowNotResponding:
-      bar_.show_not_responding();
+      bar_.show_not_responding(page_scope(window_scope(), page_.committed()));
       break;
     case Recovery::kHideNotResponding:
       waiting_.reset();

@@ -16,9 +16,11 @@ constexpr gint kBlockResponse = 2;
 }  // namespace
 
 PermissionBar::PermissionBar(WebKitWebView* view, GtkBox* column)
-    : view_(retain(view)), column_(column) {
-  // The origin bar's look: an info bar over the page, here with a question.
-  bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
+    : view_(retain(view)),
+      column_(column),
+      // The origin bar's look: an info bar over the page, here with a question.
+      bar_(retain(GTK_INFO_BAR(gtk_info_bar_new()))),
+      arming_(bar_.get(), {kAllowResponse, kBlockResponse}) {
   gtk_widget_set_name(GTK_WIDGET(bar_.get()), "permission-bar");
   gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_QUESTION);
   label_ = GTK_LABEL(gtk_label_new(nullptr));
@@ -26,9 +28,9 @@ PermissionBar::PermissionBar(WebKitWebView* view, GtkBox* column)
   gtk_label_set_xalign(label_, 0.0F);
   gtk_widget_show(GTK_WIDGET(label_));
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar_.get())), GTK_WIDGET(label_));
-  // Alt+B is the origin bar's way back, shown beside a prompt on another origin.
-  gtk_info_bar_add_button(bar_.get(), "B_lock", kBlockResponse);
-  gtk_info_bar_add_button(bar_.get(), "_Allow", kAllowResponse);
+  // No mnemonics: a key pressed in the window would answer the bar wherever the focus is.
+  gtk_info_bar_add_button(bar_.get(), "Block", kBlockResponse);
+  gtk_info_bar_add_button(bar_.get(), "Allow", kAllowResponse);
   gtk_info_bar_set_show_close_button(bar_.get(), TRUE);
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&PermissionBar::on_response), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&PermissionBar::on_load_changed), this);
@@ -62,19 +64,15 @@ bool PermissionBar::ask(WebKitPermissionRequest* request, const std::string& pag
 
 void PermissionBar::show_next() {
   if (pending_.empty()) {
-    arm(false);
+    arming_.stop();
     gtk_widget_hide(widget());
     return;
   }
   gtk_label_set_text(label_, pending_.front().question.c_str());
   place();
-  // Each question waits its second in view before its buttons take effect.
-  arm(false);
   gtk_widget_show(widget());
-  shown_at_ = std::chrono::steady_clock::now();
-  arming_.reset(g_timeout_source_new(static_cast<guint>(kPromptArmDelay.count())));
-  g_source_set_callback(arming_.get(), &PermissionBar::on_armed, this, nullptr);
-  g_source_attach(arming_.get(), nullptr);
+  // Each question waits its second in view before its buttons take effect.
+  arming_.start();
 }
 
 void PermissionBar::place() {
@@ -97,19 +95,6 @@ void PermissionBar::place() {
             " the page, away from the pointer");
 }
 
-void PermissionBar::arm(bool armed) {
-  if (!armed) arming_.reset();
-  gtk_info_bar_set_response_sensitive(bar_.get(), kAllowResponse, armed);
-  gtk_info_bar_set_response_sensitive(bar_.get(), kBlockResponse, armed);
-}
-
-gboolean PermissionBar::on_armed(gpointer self) {
-  auto& bar = *static_cast<PermissionBar*>(self);
-  bar.arm(true);
-  bar.arming_.reset();
-  return G_SOURCE_REMOVE;
-}
-
 gboolean PermissionBar::on_pointer(GtkWidget*, GdkEvent* event, gpointer self) {
   double x = 0;
   double y = 0;
@@ -120,18 +105,25 @@ gboolean PermissionBar::on_pointer(GtkWidget*, GdkEvent* event, gpointer self) {
 void PermissionBar::deny_all() {
   for (auto& open : pending_) webkit_permission_request_deny(open.request.get());
   pending_.clear();
-  arm(false);
+  arming_.stop();
   gtk_widget_hide(widget());
 }
 
 void PermissionBar::on_response(GtkInfoBar*, gint response, gpointer self) {
   auto& bar = *static_cast<PermissionBar*>(self);
   if (bar.pending_.empty()) return;
-  // Allow and Block only once the bar has been seen; closing it (a denial) at any time.
+  // Allow and Block only once the bar is armed; closing it (a denial) at any time.
   const bool button = response == kAllowResponse || response == kBlockResponse;
-  if (button && !prompt_takes_answers(std::chrono::steady_clock::now() - bar.shown_at_)) {
+  if (button && !bar.arming_.armed()) {
     log::info("an answer to the prompt before it could be seen is ignored");
     return;
+  }
+  // The answer came from the bar: the keyboard goes back to the page rather than stay on a
+  // button that the next question makes insensitive.
+  GtkWidget* window = gtk_widget_get_toplevel(bar.widget());
+  GtkWidget* focus = GTK_IS_WINDOW(window) ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
+  if (focus && gtk_widget_is_ancestor(focus, bar.widget())) {
+    gtk_widget_grab_focus(GTK_WIDGET(bar.view_.get()));
   }
   auto answered = std::move(bar.pending_.front());
   bar.pending_.pop_front();

@@ -1,20 +1,21 @@
 // Permission prompts: a bar above the page naming the origin and what it asks for, with Allow
 // and Block. Requests wait in turn; every request left open is denied when the page goes
 // (navigation, or its web process ended) or the bar is dismissed, so none is left hanging. The
-// bar's buttons and keys take effect only after it has been visible for a second, and it goes
-// below the page when the pointer was where it would appear above (see permission_prompt.h).
+// bar's buttons take effect only after it has stood for a second with no key pressed in the
+// window, a key acts on it only while it holds the focus, and it goes below the page when the
+// pointer was where it would appear above (see permission_prompt.h).
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/gtk/prompt_arming.h"
 
 namespace velmo::shell::gtk {
 
@@ -47,11 +48,9 @@ class PermissionBar {
   static void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                     gpointer self);
   static gboolean on_pointer(GtkWidget* view, GdkEvent* event, gpointer self);
-  static gboolean on_armed(gpointer self);
 
   void show_next();
   void place();
-  void arm(bool armed);
   void deny_all();
 
   GObjectPtr<WebKitWebView> view_;
@@ -60,9 +59,8 @@ class PermissionBar {
   GtkLabel* label_ = nullptr;  // owned by the bar
   std::deque<Pending> pending_;
   std::optional<double> pointer_y_;  // the pointer's last position in the page
-  std::chrono::steady_clock::time_point shown_at_;
-  GSourcePtr arming_;
-  bool page_grant_ = false;  // makes the buttons sensitive once the bar has been seen
+  PromptArming arming_;
+  bool page_grant_ = false;
 };
 
 }  // namespace velmo::shell::gtk

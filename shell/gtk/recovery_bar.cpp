@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/policy/process_recovery.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {
@@ -29,15 +30,15 @@ RecoveryBar::RecoveryBar(std::function<void()> wait, std::function<void()> reloa
 
 RecoveryBar::~RecoveryBar() { g_signal_handlers_disconnect_by_data(bar_.get(), this); }
 
-void RecoveryBar::show_not_responding() { show(Shown::kNotResponding); }
+void RecoveryBar::show_not_responding(PageScope page) { show(Shown::kNotResponding, page); }
 
-void RecoveryBar::show_stopped() { show(Shown::kStopped); }
+void RecoveryBar::show_stopped(PageScope page) { show(Shown::kStopped, page); }
 
-void RecoveryBar::show(Shown what) {
+void RecoveryBar::show(Shown what, PageScope page) {
   const bool hung = what == Shown::kNotResponding;
-  const char* text =
-      hung ? "The workspace is not responding." : "The workspace stopped unexpectedly.";
-  gtk_label_set_text(label_, text);
+  const std::string text(
+      recovery_notice_text(hung ? RecoveryNotice::kNotResponding : RecoveryNotice::kStopped, page));
+  gtk_label_set_text(label_, text.c_str());
   gtk_info_bar_set_message_type(bar_.get(), hung ? GTK_MESSAGE_WARNING : GTK_MESSAGE_ERROR);
   gtk_widget_set_visible(wait_button_, hung);
   gtk_widget_show(widget());

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/policy/navigation_scope.h"
 
 namespace velmo::shell::gtk {
 
@@ -20,8 +21,9 @@ class RecoveryBar {
   RecoveryBar& operator=(const RecoveryBar&) = delete;
 
   GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
-  void show_not_responding();
-  void show_stopped();
+  // `page`: whether the page it speaks of is the workspace's own (process_recovery.h).
+  void show_not_responding(PageScope page);
+  void show_stopped(PageScope page);
   void hide();
   bool stopped_shown() const { return shown_ == Shown::kStopped; }
   bool not_responding_shown() const { return shown_ == Shown::kNotResponding; }
@@ -29,7 +31,7 @@ class RecoveryBar {
  private:
   enum class Shown { kNone, kNotResponding, kStopped };
   static void on_response(GtkInfoBar* bar, gint response, gpointer self);
-  void show(Shown what);
+  void show(Shown what, PageScope page);
 
   std::function<void()> wait_;
   std::function<void()> reload_;

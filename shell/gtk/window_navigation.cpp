@@ -71,6 +71,8 @@ WindowNavigation::WindowNavigation(WebKitWebView* view, WindowScope scope, std::
   g_signal_connect(view, "create", G_CALLBACK(&WindowNavigation::on_create), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&WindowNavigation::on_load_changed), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(&WindowNavigation::on_load_failed), this);
+  g_signal_connect(view, "notify::is-web-process-responsive",
+                   G_CALLBACK(&WindowNavigation::on_responsive), this);
   g_signal_connect(view, "load-failed-with-tls-errors",
                    G_CALLBACK(&WindowNavigation::on_load_failed_with_tls_errors), this);
   // Before the page sees them: each press is one gesture the page may use once.
@@ -85,13 +87,30 @@ WindowNavigation::~WindowNavigation() {
 
 void WindowNavigation::leave() {
   // A page in a loop of dialogs would keep the way back waiting: it shows no more. One that was
-  // waiting on a dialog may be spinning in such a loop, which never lets its process take the
-  // next load: that process is ended, and the way back starts in a new one.
-  if (dialogs_.leave()) {
-    log::info("leaving a page that was waiting on a dialog: its web process is ended");
+  // waiting on a dialog may be spinning in such a loop, and one that does not respond (a script
+  // that never ends) is spinning already; neither would let its process take the next load:
+  // that process is ended, and the way back starts in a new one.
+  const bool waited_on_dialog = dialogs_.leave();
+  if (waited_on_dialog || !webkit_web_view_get_is_web_process_responsive(view_.get())) {
+    log::info(std::string("leaving a page that ") +
+              (waited_on_dialog ? "was waiting on a dialog" : "does not respond") +
+              ": its web process is ended");
     webkit_web_view_terminate_web_process(view_.get());
   }
+  // The engine may learn only from this load that the page hangs: then it is ended too.
+  way_back_pending_ = true;
   load_home();
+}
+
+void WindowNavigation::on_responsive(GObject*, GParamSpec*, gpointer self) {
+  auto& navigation = *static_cast<WindowNavigation*>(self);
+  if (!navigation.way_back_pending_ ||
+      webkit_web_view_get_is_web_process_responsive(navigation.view_.get())) {
+    return;
+  }
+  log::info("the page being left does not respond: its web process is ended");
+  webkit_web_view_terminate_web_process(navigation.view_.get());
+  navigation.load_home();
 }
 
 void WindowNavigation::log_refusal(std::string line) {
@@ -191,6 +210,7 @@ GtkWidget* WindowNavigation::on_create(WebKitWebView*, WebKitNavigationAction* a
 }
 
 void WindowNavigation::committed() {
+  way_back_pending_ = false;
   const char* uri = webkit_web_view_get_uri(view_.get());
   committed_page_ = uri ? uri : "";
   if (page_scope(scope_, committed_page_) == PageScope::kInScope) {

@@ -61,6 +61,7 @@ class WindowNavigation {
                                                  GTlsCertificate* certificate,
                                                  GTlsCertificateFlags errors, gpointer self);
   static gboolean on_input(GtkWidget* view, GdkEvent* event, gpointer self);
+  static void on_responsive(GObject* view, GParamSpec* property, gpointer self);
 
   bool decide(WebKitNavigationAction* action);  // true: the navigation may go ahead
   void open_new_window(WebKitNavigationAction* action);
@@ -82,8 +83,9 @@ class WindowNavigation {
   std::function<bool()> page_holds_grant_;
   std::string last_allowed_;  // the address of the last navigation decide() let go ahead
   std::string committed_page_;
-  std::string own_page_;    // the last committed page within the scope
-  std::string shell_load_;  // what the shell asked to load, until the engine asks about it
+  std::string own_page_;           // the last committed page within the scope
+  std::string shell_load_;         // what the shell asked to load, until the engine asks about it
+  bool way_back_pending_ = false;  // the origin bar's way back, until a page commits
 };
 
 }  // namespace velmo::shell::gtk

@@ -18,8 +18,9 @@ struct Accelerator {
   bool operator==(const Accelerator&) const = default;
 };
 
-// Modifier names are read without regard to case; the key is the last part. Absent for an
-// unknown modifier or no key.
+// Modifier names are read without regard to case; the key is the last part, one part only: it
+// holds no "+" unless it is "+" itself ("Ctrl++" is Ctrl and plus). Absent for an unknown or
+// empty modifier ("Ctrl++K", "+K"), a separator at the end ("Ctrl+") or no key.
 std::optional<Accelerator> parse_accelerator(std::string_view text);
 
 }  // namespace velmo::shell

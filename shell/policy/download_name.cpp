@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "shell/policy/shown_text.h"
+
 namespace velmo::shell {
 namespace {
 
@@ -31,75 +33,12 @@ std::size_t utf8_cut(std::string_view name, std::size_t limit) {
   return limit;
 }
 
-// The code points of `text`, with every byte of invalid UTF-8 as U+FFFD.
-std::vector<char32_t> code_points(std::string_view text) {
-  std::vector<char32_t> points;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                               : (lead >> 3) == 0x1E                ? 4
-                                                                    : 0;
-    char32_t point = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F
-                                                                                  : lead & 0x07;
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      point = (point << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and points past U+10FFFF are invalid too.
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && point >= kLeast[length] && point <= 0x10FFFF &&
-            !(point >= 0xD800 && point <= 0xDFFF);
-    points.push_back(valid ? point : U'\uFFFD');
-    i += valid ? length : 1;
-  }
-  return points;
-}
-
-bool hides_or_reorders(char32_t point) {
-  return point < 0x20 || point == 0x7F || (point >= 0x80 && point < 0xA0) || point == 0xAD ||
-         point == 0x061C || (point >= 0x200B && point <= 0x200F) ||
-         (point >= 0x202A && point <= 0x202E) || (point >= 0x2060 && point <= 0x206F) ||
-         point == 0xFEFF || point == 0xFFFD;
-}
-
-void append_utf8(std::string& out, char32_t point) {
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += static_cast<char>(0xC0 | (point >> 6));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    out += static_cast<char>(0xE0 | (point >> 12));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (point >> 18));
-    out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string shown_download_name(std::string_view name, std::size_t max_characters) {
-  std::vector<char32_t> points = code_points(name);
-  for (char32_t& point : points) {
-    if (hides_or_reorders(point)) point = U'_';
-  }
-  if (points.size() > max_characters && max_characters >= 2) {
-    // The end keeps a third of the room: enough for the extension and the name's last word.
-    const std::size_t tail = max_characters / 3;
-    const std::size_t head = max_characters - 1 - tail;
-    points.erase(points.begin() + static_cast<std::ptrdiff_t>(head),
-                 points.end() - static_cast<std::ptrdiff_t>(tail));
-    points.insert(points.begin() + static_cast<std::ptrdiff_t>(head), U'\u2026');
-  }
-  std::string shown;
-  for (char32_t point : points) append_utf8(shown, point);
-  return shown;
+  return shown_text(
+      name,
+      {.max_lines = 1, .max_characters = max_characters, .cut = ShownTextLimits::Cut::kMiddle});
 }
 
 std::string safe_download_name(std::string_view suggested) {

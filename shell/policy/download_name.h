@@ -20,9 +20,10 @@ std::string safe_download_name(std::string_view suggested);
 // COM1 and the like, with or without an extension) after a "_". A Windows-safe name stays.
 std::string windows_file_name(std::string_view safe_name);
 
-// A saved name as a notification or bar quotes it: characters that reorder or hide text (bidi
-// controls, zero-width marks) and invalid UTF-8 replaced by "_", and a name longer than
-// `max_characters` shortened in the middle with "…", keeping its end (the extension) in view.
+// A saved name as a notification or bar quotes it (shown_text.h, on one line): characters that
+// reorder or hide text (bidi controls, zero-width marks), line breaks and invalid UTF-8 as "_",
+// and a name longer than `max_characters` shortened in the middle with "…", keeping its end
+// (the extension) in view.
 inline constexpr std::size_t kShownNameCharacters = 40;
 std::string shown_download_name(std::string_view name,
                                 std::size_t max_characters = kShownNameCharacters);

@@ -1,22 +1,25 @@
 // The desktop notification that tells how a download ended: a title and a line of text, with no
-// icon, sound or click of its own.
+// icon, sound or click of its own. It is sent under the application's identity by the same
+// rule as a page's notification (make_notification_request), so that on Windows it shows as
+// the application's, not under the stand-in identity.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "notify/notification_options.h"
 #include "notify/notification_request.h"
 
 namespace velmo::shell {
 
-inline notify::NotificationRequest download_notice(std::string title, std::string body) {
-  return notify::NotificationRequest{.title = std::move(title),
-                                     .body = std::move(body),
-                                     .icon = std::nullopt,
-                                     .sound = std::nullopt,
-                                     .sender_id = std::nullopt,
-                                     .click = std::nullopt};
+inline notify::NotificationRequest download_notice(const notify::ProductIdentity& identity,
+                                                   std::string_view executable_path,
+                                                   std::string title, std::string body) {
+  notify::NotificationOptions options;
+  options.title = std::move(title);
+  options.body = std::move(body);
+  return notify::make_notification_request(options, identity, executable_path);
 }
 
 }  // namespace velmo::shell

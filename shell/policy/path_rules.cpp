@@ -1,5 +1,7 @@
 #include "shell/policy/path_rules.h"
 
+#include <algorithm>
+
 #include "support/path_text/path_text.h"
 
 namespace velmo::shell {
@@ -9,8 +11,15 @@ namespace fs = std::filesystem;
 using support::path_from_utf8;
 using support::utf8_text;
 
-// The path without trailing separators, unless it is all root.
+bool is_separator(fs::path::value_type c) { return c == '/' || c == fs::path::preferred_separator; }
+
+// The path without trailing separators, unless it is all root. A path of separators only is
+// the root: the host's rules keep "//" as it is written (POSIX leaves its meaning open).
 fs::path trimmed(fs::path path) {
+  const auto& text = path.native();
+  if (!text.empty() && std::ranges::all_of(text, is_separator)) {
+    return fs::path(fs::path::string_type(1, fs::path::preferred_separator));
+  }
   while (!path.empty() && !path.has_filename() && path != path.root_path()) {
     path = path.parent_path();
   }
@@ -56,7 +65,9 @@ std::expected<bool, std::string> path_is_absolute(std::string_view path) {
 }
 
 fs::path normal_path(const fs::path& path) {
-  const fs::path normal = trimmed(path.lexically_normal());
+  // Read again from its text first: a path put together with "/=" keeps a root written "///"
+  // as it came, where the same text read at once has the root "/".
+  const fs::path normal = trimmed(fs::path(path.native()).lexically_normal());
   return normal.empty() ? fs::path(".") : normal;
 }
 

@@ -59,6 +59,10 @@ bool prompt_takes_answers(std::chrono::steady_clock::duration visible_for) {
   return visible_for >= kPromptArmDelay;
 }
 
+bool key_restarts_arm_delay(bool armed, bool prompt_has_focus) {
+  return !(armed && prompt_has_focus);
+}
+
 PromptPlace prompt_place(std::optional<double> pointer_y, int prompt_height) {
   if (!pointer_y) return PromptPlace::kAbove;
   // Above, the prompt covers the page's top rows (the page moves down under it); below, its

@@ -27,6 +27,13 @@ std::string permission_question(std::string_view origin, std::span<const Permiss
 inline constexpr std::chrono::milliseconds kPromptArmDelay{1000};
 bool prompt_takes_answers(std::chrono::steady_clock::duration visible_for);
 
+// A prompt has no keys of its own (no mnemonic such as Alt+A): a key acts on it only while it
+// holds the keyboard focus, which a page cannot give it. Every key pressed while it stands
+// starts its delay again (a page could have the user hammer a key and raise its request at the
+// right moment), except a key the armed prompt takes itself while it holds the focus: that one
+// is the user answering it.
+bool key_restarts_arm_delay(bool armed, bool prompt_has_focus);
+
 // Where a prompt goes: above the page, or below it when the pointer's last position in the page
 // is where the prompt above would appear (a page could have the user click or double-click
 // there). `pointer_y` is in the page's coordinates, absent when unknown.

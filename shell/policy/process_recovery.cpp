@@ -41,6 +41,14 @@ void log_failure(ProcessFailure failure, Recovery recovery, std::string_view pag
   }
 }
 
+std::string_view recovery_notice_text(RecoveryNotice notice, PageScope page) {
+  const bool workspace = page == PageScope::kInScope;
+  if (notice == RecoveryNotice::kNotResponding) {
+    return workspace ? "The workspace is not responding." : "This page is not responding.";
+  }
+  return workspace ? "The workspace stopped unexpectedly." : "This page stopped unexpectedly.";
+}
+
 std::string_view failure_text(ProcessFailure failure) {
   switch (failure) {
     case ProcessFailure::kRendererCrashed:

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string_view>
 
+#include "shell/policy/navigation_scope.h"
+
 namespace velmo::shell {
 
 // What the engine reports about the processes behind a web view.
@@ -37,6 +39,12 @@ enum class Recovery {
   kShowNotResponding,  // the "not responding" bar, with Wait and Reload
   kHideNotResponding,  // the page answers again: that bar goes
 };
+
+// What the recovery bar says. It names the workspace only over the workspace's own pages (the
+// service origin and the local origin, `PageScope::kInScope`): a page of another origin that
+// hangs or keeps crashing is not the workspace, and the words must not vouch for it.
+enum class RecoveryNotice { kNotResponding, kStopped };
+std::string_view recovery_notice_text(RecoveryNotice notice, PageScope page);
 
 // Logs a failure with what the window does about it and the scheme and host of the page
 // (`page_address`). A hang is logged when it starts and when it ends, not for each of the

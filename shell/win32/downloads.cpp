@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "shell/executable_path.h"
 #include "shell/policy/download_name.h"
 #include "shell/policy/download_notice.h"
 #include "shell/policy/log_address.h"
@@ -17,7 +18,7 @@ namespace velmo::shell::win32 {
 namespace {
 
 // The notices wait in a short queue: a page that starts downloads in bulk gets a summary.
-constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .queue_capacity = 8};
+constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .max_waiting = 8};
 
 // Writes whether each notice reached the desktop: the pool itself drops the answer.
 class LoggedNotices final : public notify::NotificationPresenter {
@@ -82,7 +83,9 @@ std::string interruption_text(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
 
 Downloads::Downloads(std::shared_ptr<notify::NotificationPresenter> presenter,
                      const notify::ProductIdentity& identity)
-    : notices_(
+    : identity_(identity),
+      executable_path_(running_executable_path().value_or("")),
+      notices_(
           std::make_shared<LoggedNotices>(std::move(presenter)),
           [identity](std::size_t count, const notify::NotificationRequest& newest) {
             return notify::make_summary_request(count, identity, newest);
@@ -144,8 +147,7 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
     // The engine would overwrite a file that is there: the download does not start.
     log::warning("no free name in " + utf8_of(*folder_) + " for a download from " + from);
     args->put_Cancel(TRUE);
-    notices_.submit(download_notice(
-        "Download failed", "There is no free name for it in " + utf8_of(folder_->filename())));
+    notice("Download failed", "There is no free name for it in " + utf8_of(folder_->filename()));
     return;
   }
   if (HRESULT set = args->put_ResultFilePath(path->wstring().c_str()); FAILED(set)) {
@@ -169,6 +171,10 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
   log::info("downloading from " + from + " to " + utf8_of(*path));
 }
 
+void Downloads::notice(std::string title, std::string body) {
+  notices_.submit(download_notice(identity_, executable_path_, std::move(title), std::move(body)));
+}
+
 void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
   const auto found = transfers_.find(operation);
   if (found == transfers_.end()) return;
@@ -181,7 +187,7 @@ void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
   if (state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED) {
     const std::string where = utf8_of(path.parent_path().filename());
     log::info("download saved: " + utf8_of(path));
-    notices_.submit(download_notice("Download complete", shown + " was saved in " + where));
+    notice("Download complete", shown + " was saved in " + where);
   } else {
     COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
     operation->get_InterruptReason(&reason);
@@ -192,8 +198,7 @@ void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
                  std::to_string(static_cast<int>(reason)) + ")");
     // The user who cancelled in the engine's list needs no notice of it.
     if (reason != COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED) {
-      notices_.submit(
-          download_notice("Download failed", shown + " could not be downloaded: " + why));
+      notice("Download failed", shown + " could not be downloaded: " + why);
     }
   }
   operation->remove_StateChanged(found->second.state);

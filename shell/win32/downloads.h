@@ -23,6 +23,8 @@ namespace velmo::shell::win32 {
 
 class Downloads {
  public:
+  // `presenter` is the run's one notification presenter; the notices wait in a pool of their
+  // own and go out under `identity`, as the pages' notifications do.
   Downloads(std::shared_ptr<notify::NotificationPresenter> presenter,
             const notify::ProductIdentity& identity);
   ~Downloads();
@@ -42,7 +44,10 @@ class Downloads {
   void starting(ICoreWebView2DownloadStartingEventArgs* args);
   std::optional<std::filesystem::path> free_path(const std::wstring& suggested_path);
   void state_changed(ICoreWebView2DownloadOperation* operation);
+  void notice(std::string title, std::string body);
 
+  notify::ProductIdentity identity_;
+  std::string executable_path_;
   notify::PresenterPool notices_;
   std::optional<std::filesystem::path> folder_;  // the Downloads known folder
   std::set<std::filesystem::path> reserved_;     // chosen, not yet finished by the engine

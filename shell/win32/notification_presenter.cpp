@@ -123,9 +123,10 @@ std::expected<void, std::string> WinRtToastPresenter::present(
 
 namespace velmo::shell {
 
-// Toasts carry their sender's identity and no image; the arguments are for other platforms.
+// Each toast names its sender (the request's sender identity) and carries no image; the
+// arguments are for other platforms.
 std::shared_ptr<notify::NotificationPresenter> make_notification_presenter(
-    std::string, std::string, const content::RgbaImageView&) {
+    const notify::ProductIdentity&, const content::RgbaImageView&) {
   return std::make_shared<win32::WinRtToastPresenter>();
 }
 

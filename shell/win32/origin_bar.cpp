@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "shell/policy/host_elision.h"
 #include "shell/win32/bar_window.h"
+#include "shell/win32/registrable_domain.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 
@@ -36,8 +38,8 @@ OriginBar::OriginBar(HWND parent, const std::string& product_name, Actions actio
 }
 
 void OriginBar::show(const ShownOrigin& origin, bool secure) {
-  const std::string text =
-      origin.text + (secure ? " \u2014 secure connection" : " \u2014 not secure");
+  const std::string text = shown_host(origin.text, registrable_domain(host_name(origin.text))) +
+                           (secure ? " \u2014 secure connection" : " \u2014 not secure");
   const bool was_shown = shown_;
   shown_ = true;
   secure_ = secure;

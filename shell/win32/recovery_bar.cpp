@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "shell/policy/process_recovery.h"
 #include "shell/win32/bar_window.h"
+#include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
@@ -38,20 +40,19 @@ RecoveryBar::~RecoveryBar() {
   if (bar_) KillTimer(bar_.get(), kTimerId);
 }
 
-void RecoveryBar::show_not_responding() { show(Shown::kNotResponding); }
+void RecoveryBar::show_not_responding(PageScope page) { show(Shown::kNotResponding, page); }
 
-void RecoveryBar::show_stopped() { show(Shown::kStopped); }
+void RecoveryBar::show_stopped(PageScope page) { show(Shown::kStopped, page); }
 
-void RecoveryBar::show(Shown what) {
+void RecoveryBar::show(Shown what, PageScope page) {
   const bool hung = what == Shown::kNotResponding;
-  const char* text =
-      hung ? "The workspace is not responding." : "The workspace stopped unexpectedly.";
+  const std::string text(
+      recovery_notice_text(hung ? RecoveryNotice::kNotResponding : RecoveryNotice::kStopped, page));
   const bool was_shown = shown_ != Shown::kNone;
   shown_ = what;
   log::info(std::string("recovery bar shown: ") + text);
   if (!bar_) return;
-  SetWindowTextW(
-      label_, hung ? L"The workspace is not responding." : L"The workspace stopped unexpectedly.");
+  SetWindowTextW(label_, to_wide(text).c_str());
   ShowWindow(wait_, hung ? SW_SHOW : SW_HIDE);
   ShowWindow(bar_.get(), SW_SHOW);
   if (!was_shown && actions_.layout_changed) actions_.layout_changed();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "shell/policy/navigation_scope.h"
 #include "shell/win32/handles.h"
 
 namespace velmo::shell::win32 {
@@ -25,8 +26,9 @@ class RecoveryBar {
   RecoveryBar(const RecoveryBar&) = delete;
   RecoveryBar& operator=(const RecoveryBar&) = delete;
 
-  void show_not_responding();
-  void show_stopped();
+  // `page`: whether the page it speaks of is the workspace's own (process_recovery.h).
+  void show_not_responding(PageScope page);
+  void show_stopped(PageScope page);
   void hide();
   bool not_responding_shown() const { return shown_ == Shown::kNotResponding; }
   // The bar's height in the parent's pixels while it shows, else 0; places it across `client`.
@@ -38,7 +40,7 @@ class RecoveryBar {
  private:
   enum class Shown { kNone, kNotResponding, kStopped };
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  void show(Shown what);
+  void show(Shown what, PageScope page);
   void arrange();
 
   HWND parent_;

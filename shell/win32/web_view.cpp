@@ -386,10 +386,10 @@ void WebView::act(Recovery recovery) {
     case Recovery::kShowStopped:
       bar_->cancel_timer();
       drop_answers();
-      bar_->show_stopped();
+      bar_->show_stopped(page_scope(setup_.scope, committed_page_));
       break;
     case Recovery::kShowNotResponding:
-      bar_->show_not_responding();
+      bar_->show_not_responding(page_scope(setup_.scope, committed_page_));
       watch_hang();
       break;
     case Recovery::kHideNotResponding:

@@ -106,18 +106,14 @@ std::expected<void, std::string> Win32Shell::build() {
               if (const auto open = host.lock(); open && open->is_open()) present_window(webview);
             });
       });
-  auto plugin_scripts =
-      register_plugins(*bridge_, settings_.plugins, context_.app_definition.plugins, plugin_host_);
+  auto plugin_scripts = register_plugins(*bridge_, make_plugins(settings_.plugins),
+                                         context_.app_definition.plugins, plugin_host_);
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   // One script per document: WebView2 has no isolated worlds for the transport to run in.
   document_scripts_ = to_wide(joined_scripts(document_scripts(
       document_script_settings(settings_.invocation_key, context_.app_definition.app.security),
       kBridgeTransportScript, *plugin_scripts)));
-  downloads_ = std::make_unique<Downloads>(
-      make_notification_presenter(context_.product_info.name, context_.app_definition.identifier,
-                                  context_.default_window_icon.value_or(content::RgbaImageView{})),
-      notify::ProductIdentity{.product_name = context_.product_info.name,
-                              .application_id = context_.app_definition.identifier});
+  downloads_ = std::make_unique<Downloads>(notification_presenter(), product_identity(context_));
   loader_ = WebView2Loader::load();
   return {};
 }
@@ -220,6 +216,11 @@ void Win32Shell::window_closing(const std::string& label, OpenWindow&) {
 }
 
 void Win32Shell::quit_event_loop() { PostQuitMessage(0); }
+
+std::shared_ptr<notify::NotificationPresenter> Win32Shell::create_notification_presenter() {
+  return make_notification_presenter(
+      product_identity(context_), context_.default_window_icon.value_or(content::RgbaImageView{}));
+}
 
 bool Win32Shell::on_main_thread() const { return win32::on_main_thread(); }
 

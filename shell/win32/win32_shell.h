@@ -59,6 +59,7 @@ class Win32Shell final : public ShellSkeleton<OpenWindow> {
   void window_opened(const std::string& label, OpenWindow& window) override;
   void window_closing(const std::string& label, OpenWindow& window) override;
   void quit_event_loop() override;
+  std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override;
   // Main thread. The window of `webview` (else the first one open) to the front.
   void present_window(std::string_view webview);
   // A later start asked for this instance's window: the first one open comes to the front.

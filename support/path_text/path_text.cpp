@@ -65,6 +65,7 @@ std::expected<std::string, std::string> utf8_text(const std::filesystem::path& p
 
 std::expected<std::filesystem::path, std::string> path_from_utf8(std::string_view text) {
   if (!is_utf8(text)) return std::unexpected("the path is not UTF-8 text");
+  if (text.contains('\0')) return std::unexpected("the path holds a NUL character");
   try {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
   } catch (const std::filesystem::filesystem_error&) {

@@ -15,7 +15,8 @@ namespace velmo::support {
 // surrogate (Windows).
 std::expected<std::string, std::string> utf8_text(const std::filesystem::path& path);
 
-// Fails for text that is not UTF-8.
+// Fails for text that is not UTF-8, and for text holding a NUL: the host's calls end a path at
+// the first NUL, so "folder/..\0x" would name something else there than here.
 std::expected<std::filesystem::path, std::string> path_from_utf8(std::string_view text);
 
 }  // namespace velmo::support

@@ -86,11 +86,34 @@ INSTANTIATE_TEST_SUITE_P(
                              {fallback("", ".html"), fallback("", "/index.html")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ResolveAssetTest, SvgPathSkipsTheContentCheck) {
-  // The rule reads the extension alone for ".svg" paths, so even the page is typed as SVG.
+TEST(ResolveAssetTest, TypedByTheAssetServedNotTheRequestPath) {
+  AssetStore store;
+  store.add("/index.html", "<p>root");
+  store.add("/logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+  store.add("/html-like.svg", "<p>an SVG file that opens like HTML");
+  store.add("/data.json", "{}");
+  store.add("/card.svg.html", "<p>card page");
+  const EmbeddedAssetTable table(store.assets());
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"/logo.svg", "image/svg+xml"},
+      // ".svg" files are typed by their name alone, whatever they open with.
+      {"/html-like.svg", "image/svg+xml"},
+      {"/data.json", "application/json"},
+      // A missing path is answered with the opening page, as HTML, whatever it ends with.
+      {"/missing.svg", "text/html"},
+      {"/missing.json", "text/html"},
+      {"/missing.svg/", "text/html"},
+      {"/card.svg", "text/html"},
+  };
+  for (const auto& [path, type] : cases) {
+    const auto served = resolve_asset(table, path);
+    ASSERT_TRUE(served) << path;
+    EXPECT_EQ(served->content_type, type) << path;
+  }
+  // The compiled-in table has no image: its SVG paths end at the page.
   const auto served = resolve_asset(embedded_assets(), "/logo.svg");
   ASSERT_TRUE(served);
-  EXPECT_EQ(served->content_type, "image/svg+xml");
+  EXPECT_EQ(served->content_type, "text/html");
 }
 
 TEST(ResolveAssetTest, CandidatesAreTriedInOrder) {

@@ -46,6 +46,7 @@ import Xlib.protocol.event
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "standin"))
+from certs import LOOKALIKE_HOST  # noqa: E402
 from server import StandIn  # noqa: E402
 
 WINDOW_TITLE = "Velmo Workspace"
@@ -66,12 +67,14 @@ class HarnessError(AssertionError):
 
 _CLONE_NEWNET = 0x40000000
 _CLONE_NEWNS = 0x00020000
+_MS_BIND = 0x1000
 _MS_REC = 0x4000
 _MS_PRIVATE = 0x40000
 _X11_SOCKETS = "/tmp/.X11-unix"
 _XKB_OUTPUT = "/var/lib/xkb"
 _SIOCGIFFLAGS = 0x8913
 _SIOCSIFFLAGS = 0x8914
+_SIOCSIFADDR = 0x8916
 _IFF_UP = 0x1
 _in_private_namespaces = False
 
@@ -106,10 +109,24 @@ def enter_private_namespaces():
     if os.path.isdir(_XKB_OUTPUT):
         _libc_call("mount an empty " + _XKB_OUTPUT,
                    libc.mount(b"tmpfs", _XKB_OUTPUT.encode(), b"tmpfs", 0, b"mode=0755"), libc)
+    # Another host name on the loopback, for pages that must not look like the service's.
+    with open("/etc/hosts", encoding="utf-8") as system_hosts:
+        hosts = system_hosts.read()
+    hosts_file = tempfile.NamedTemporaryFile("w", prefix="velmo-hosts-", delete=False)
+    with hosts_file:
+        hosts_file.write(hosts + f"\n127.0.0.1 {LOOKALIKE_HOST}\n")
+    atexit.register(os.unlink, hosts_file.name)
+    _libc_call("bind a hosts file with the look-alike host over /etc/hosts",
+               libc.mount(hosts_file.name.encode(), b"/etc/hosts", None, _MS_BIND, None), libc)
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
         request = struct.pack("16sH22x", b"lo", 0)
         flags = struct.unpack("16sH22x", fcntl.ioctl(sock, _SIOCGIFFLAGS, request))[1]
         fcntl.ioctl(sock, _SIOCSIFFLAGS, struct.pack("16sH22x", b"lo", flags | _IFF_UP))
+        # A second loopback address: the C library resolves names from the hosts file only
+        # where an IPv4 address other than 127.0.0.1 exists (getaddrinfo's AI_ADDRCONFIG).
+        address = struct.pack("16sH2s4s8x", b"lo:1", socket.AF_INET, b"\0\0",
+                              socket.inet_aton("127.0.0.2"))
+        fcntl.ioctl(sock, _SIOCSIFADDR, address)
     _in_private_namespaces = True
 
 

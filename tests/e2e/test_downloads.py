@@ -6,10 +6,13 @@ import os
 import time
 import unittest
 
-from harness import SessionTestCase, wait_until
+from harness import SessionTestCase, output_dir, wait_until
 
 # A question takes answers once it has been visible for a second.
 ARMED = 1.3
+# The download bar's Save button: from the window's right edge, and the bar's height.
+SAVE_FROM_RIGHT = 110
+BAR_HEIGHT = 50
 
 
 def app_log(app):
@@ -86,7 +89,16 @@ class DownloadFloodTest(SessionTestCase, unittest.TestCase):
         wait_until(lambda: "wants to save another file" in app_log(cls.app), 20, 0.1,
                    "the question about the second file")
         time.sleep(ARMED)
+        # The bar has no keys of its own: Alt+S pressed in the page saves nothing.
         cls.session.key("alt+s")
+        time.sleep(2)
+        cls.after_alt_s = cls.saved()
+        cls.session.screenshot(os.path.join(output_dir(), "download-question.png"), window)
+        time.sleep(ARMED)
+        # Save, at the bar's right end below the page (measured on download-question.png).
+        geometry = window.get_geometry()
+        cls.session.click(window, geometry.width - SAVE_FROM_RIGHT,
+                          geometry.height - BAR_HEIGHT // 2)
         wait_until(lambda: len(cls.saved()) >= 2, 20, 0.1, "the second file")
         time.sleep(2)  # any further file would have arrived
         cls.after = cls.saved()
@@ -103,6 +115,7 @@ class DownloadFloodTest(SessionTestCase, unittest.TestCase):
     def test_no_download_without_a_click_and_one_per_click_then_a_question(self):
         self.assertEqual(self.before_click, [])
         self.assertEqual(len(self.after_one_click), 1, self.after_one_click)
+        self.assertEqual(self.after_alt_s, self.after_one_click)
         # One of each click's twenty (invoice-1xx, then invoice-2xx), whichever started first.
         self.assertTrue(self.after_one_click[0].startswith("invoice-1"), self.after_one_click)
         self.assertEqual(len(self.after), 2, self.after)

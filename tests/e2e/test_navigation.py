@@ -5,7 +5,7 @@ a service whose certificate fails is never loaded, not even after a reload."""
 import os
 import unittest
 
-from harness import SessionTestCase, output_dir, wait_until
+from harness import LOOKALIKE_HOST, SessionTestCase, output_dir, wait_until
 
 SERVICE = "https://localhost:8443"
 OTHER = "https://127.0.0.1:8443"
@@ -103,6 +103,31 @@ class NavigationTest(SessionTestCase, unittest.TestCase):
         self.assertIn("load of https://localhost:8444 failed", self.stderr)
         self.assertNotIn("one-time-secret", self.stderr)
         self.assertNotIn("/callback", self.stderr)
+
+
+class LookalikeHostTest(SessionTestCase, unittest.TestCase):
+    """A host that starts like the workspace's: the origin bar shows its registrable domain (by
+    the Public Suffix List, under "co.uk") in full and leaves out the start instead."""
+
+    SCENARIO = "lookalike"
+
+    def test_the_origin_bar_shows_the_registrable_domain_in_full(self):
+        app = self.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
+        try:
+            window = app.window()
+            away = self.standin.wait_report("away", timeout=90)
+            self.assertEqual(away["origin"], f"https://{LOOKALIKE_HOST}:8443")
+            shown = ("origin bar shown: \u2026account-security-check-for-velmo-workspace-users"
+                     ".co.uk:8443 \u2014 secure connection")
+
+            def logged():
+                with open(app.stdout_path, encoding="utf-8", errors="replace") as out:
+                    return shown in out.read()
+            wait_until(logged, 30, 0.1, repr(shown))
+            self.session.screenshot(os.path.join(output_dir(), "origin-bar-lookalike.png"),
+                                    window)
+        finally:
+            self.close_and_expect_zero(app)
 
 
 class TlsFailureTest(SessionTestCase, unittest.TestCase):

@@ -111,20 +111,31 @@ class NotificationTest(SessionTestCase, unittest.TestCase):
         self.assertEqual(self.calls_titled("Other origin constructed"), [])
 
 
+SUMMARY = re.compile(r"^(\d+) more notifications? from " + re.escape(WINDOW_TITLE) + "$")
+# libnotify is set up process-wide: the one presenter of the run logs this once.
+SET_UP_LINE = "notification library set up for " + APP_ID
+
+
+def debug_log(run):
+    """What the application logged: its debug lines go to standard output."""
+    with open(run.stdout_path, encoding="utf-8", errors="replace") as out:
+        return out.read() + run.stderr()
+
+
+def summarised_in(calls):
+    """How many notifications the overflow summaries among `calls` stand for."""
+    return sum(int(match.group(1)) for call in calls if (match := SUMMARY.match(call.summary)))
+
+
 class NotificationOverflowTest(SessionTestCase, unittest.TestCase):
     """A page raising far more notifications than the shell queues: none is lost unseen."""
 
     SCENARIO = "notify_overflow"
-    SUMMARY = re.compile(r"^(\d+) more notifications? from " + re.escape(WINDOW_TITLE) + "$")
 
     def accounted(self):
-        shown = summarised = 0
-        for call in self.session.notify_calls():
-            if call.summary.startswith("overflow-"):
-                shown += 1
-            elif match := self.SUMMARY.match(call.summary):
-                summarised += int(match.group(1))
-        return shown, summarised
+        calls = self.session.notify_calls()
+        shown = sum(1 for call in calls if call.summary.startswith("overflow-"))
+        return shown, summarised_in(calls)
 
     def test_every_notification_is_shown_or_counted_in_a_summary(self):
         self.__class__.app = self.session.launch()
@@ -137,6 +148,83 @@ class NotificationOverflowTest(SessionTestCase, unittest.TestCase):
         # Far more than the queue holds arrive at once: some of them must have been summarised.
         self.assertGreater(summarised, 0)
         self.assertLess(shown, sent)
+
+
+class NotificationFloodTest(SessionTestCase, unittest.TestCase):
+    """1,200 notifications of 500 KiB, then five small ones 3 s later, while the shell is still
+    taking the flood: the small ones reach the server (once they reach the presenter they are
+    shown next; the bound below only keeps a broken run from hanging, and the delay, most of it
+    spent behind the flood in the command bridge's queue, is printed), each of the flood is
+    shown, counted in a summary, or refused to the page by the bridge (too many calls at once),
+    and the window still closes with 0. libnotify is set up once in the run."""
+
+    SCENARIO = "notify_flood"
+    # A safety bound far above the presenter's promise (a short notification next, a long one
+    # within a second or summarised), so that a loaded machine does not fail the test; a fresh
+    # notification queued behind such a flood in the presenter took more than a minute.
+    FRESH_SAFETY_BOUND = 30
+
+    @classmethod
+    def prepare(cls):
+        cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
+        standin = cls.session.standin
+        cls.sent = standin.wait_report("flood-sent", timeout=240)["count"]
+        fresh = standin.wait_report("fresh-sent", timeout=60)["count"]
+        reported = time.monotonic()
+        cls.names = {f"fresh-{i}" for i in range(fresh)}
+        wait_until(lambda: cls.names <= {call.summary for call in cls.session.notify_calls()},
+                   cls.FRESH_SAFETY_BOUND, 0.05, "the fresh notifications on the bus")
+        cls.fresh_delay = time.monotonic() - reported
+        cls.flood = standin.wait_report("flood-settled", timeout=120)
+        print(f"\nthe fresh notifications reached the server {cls.fresh_delay:.2f}s after the "
+              f"page reported them; the bridge refused {cls.flood['refused']} of the flood",
+              flush=True)
+
+    def flood_accounted(self):
+        calls = self.session.notify_calls()
+        shown = sum(1 for call in calls if call.summary.startswith("flood-"))
+        return shown, summarised_in(calls)
+
+    def test_1_every_notification_is_shown_summarised_or_refused(self):
+        self.assertEqual(self.flood["otherErrors"], [])
+        taken = self.sent - self.flood["refused"]
+        # The summary comes once nothing else waits.
+        wait_until(lambda: sum(self.flood_accounted()) >= taken, 60, 0.25,
+                   "every notification the shell took shown or summarised")
+        time.sleep(1.0)  # nothing more may follow
+        shown, summarised = self.flood_accounted()
+        self.assertEqual(shown + summarised, taken)
+        self.assertGreater(summarised, 0)
+        fresh = [call for call in self.session.notify_calls() if call.summary in self.names]
+        self.assertEqual(len(fresh), len(self.names))
+
+    def test_2_libnotify_is_set_up_once(self):
+        log = debug_log(self.app)
+        self.assertEqual(log.count(SET_UP_LINE), 1, log[-4000:])
+
+    def test_3_closing_ends_with_zero(self):
+        self.close_and_expect_zero(self.app)
+        self.assertNotIn("libnotify-", debug_log(self.app))
+
+
+class NotificationCloseTest(SessionTestCase, unittest.TestCase):
+    """Closing the window while a burst is still being presented and queued: the queued
+    notifications are dropped, libnotify goes after the last one, and the run ends with 0."""
+
+    SCENARIO = "notify_burst"
+
+    def test_closing_while_notifications_wait_ends_with_zero(self):
+        self.__class__.app = self.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
+        self.standin.wait_report("burst-sent", timeout=120)
+        self.session.wait_notify(lambda call: call.summary.startswith("burst-"), timeout=30)
+        self.close_and_expect_zero(self.app)
+        log = debug_log(self.app)
+        self.assertNotIn("libnotify-", log)
+        self.assertEqual(log.count(SET_UP_LINE), 1, log[-4000:])
+        # Far from all of the burst was shown before the close.
+        shown = sum(1 for call in self.session.notify_calls()
+                    if call.summary.startswith("burst-"))
+        self.assertLess(shown, 10000)
 
 
 class NotificationClickTest(SessionTestCase, unittest.TestCase):

@@ -1,8 +1,10 @@
 """Microphone and camera: granted without a prompt to the service origin; another origin gets a
-prompt above the page, and the user's Block and Allow (pressed on the keyboard, as the bar's
-mnemonics Alt+L and Alt+A) each reach the page as the matching answer; closing the bar refuses."""
+prompt above the page, and the user's Block and Allow (clicked) each reach the page as the
+matching answer; closing the bar refuses. The bar has no keys of its own: Alt+A pressed in the
+page never answers it, and every key press makes its buttons wait their second again."""
 
 import os
+import re
 import time
 import unittest
 
@@ -12,6 +14,25 @@ SERVICE = "https://localhost:8443"
 OTHER = "https://127.0.0.1:8443"
 # The prompt takes answers once it has been visible for a second.
 ARMED = 1.3
+# Where the bar's buttons are, from the window's right edge (measured on permission-prompt.png).
+BUTTONS = {"block": 188, "allow": 97, "close": 24}
+
+
+def click_button(session, window, button, bar_middle):
+    """Clicks one of the prompt bar's buttons; `bar_middle` is the bar's vertical centre."""
+    width = window.get_geometry().width
+    session.click(window, width - BUTTONS[button], bar_middle)
+
+
+def prompt_middle(app, height, top, prompt):
+    """The prompt bar's vertical centre: right under `top` (the origin bar's height), or at the
+    window's bottom when it went below the page, away from the pointer (as the log says)."""
+    places = re.findall(r"the prompt stands (above|below) the page", app_log(app))
+    return height - prompt // 2 if places and places[-1] == "below" else top + prompt // 2
+
+
+def answers_since(standin, since):
+    return [r for r in standin.reports()[since:] if r.get("type") == "answer"]
 
 
 def app_log(app):
@@ -26,7 +47,7 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        cls.app = cls.session.launch()
+        cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
         standin = cls.session.standin
         cls.service = standin.wait_report("media", timeout=90)
         window = cls.app.window()
@@ -35,7 +56,7 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
         since = standin.after(cls.service)
         geometry = window.get_geometry()
         # Block and the close button first: the engine keeps a grant for the origin.
-        for step, key in (("first", "alt+l"), ("second", None), ("third", "alt+a")):
+        for step, button in (("first", "block"), ("second", "close"), ("third", "allow")):
             asking = standin.wait_report("asking", timeout=60, since=since,
                                          predicate=lambda r, step=step: r["step"] == step)
             since = standin.after(asking)
@@ -45,18 +66,28 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
                                          predicate=lambda r, full=full: r["height"] < full)
             if step == "first":
                 cls.session.screenshot(os.path.join(output_dir(), "permission-prompt.png"), window)
-            if key:
+            # Above the page (below the origin bar), or below it, away from the pointer.
+            middle = prompt_middle(cls.app, geometry.height, geometry.height - asking["height"],
+                                   asking["height"] - shrunk["height"])
+            if step == "third":
+                # The page has the keyboard: the old mnemonic Alt+A, once the bar is armed, and
+                # then any key just before a click on Allow, answer nothing.
                 time.sleep(ARMED)
-                cls.session.key(key)
-            else:
-                # The bar's close button, at its right end, below the origin bar.
-                origin_bar = geometry.height - asking["height"]
-                prompt = asking["height"] - shrunk["height"]
-                cls.session.click(window, geometry.width - 24, origin_bar + prompt // 2)
+                cls.session.key("alt+a")
+                time.sleep(2)
+                cls.after_alt_a = answers_since(standin, since)
+                cls.session.key("a")
+                click_button(cls.session, window, "allow", middle)
+                time.sleep(0.5)
+                cls.after_key_and_click = answers_since(standin, since)
+            if button != "close":
+                time.sleep(ARMED)
+            click_button(cls.session, window, button, middle)
             answer = standin.wait_report("answer", timeout=60, since=since,
                                          predicate=lambda r, step=step: r["step"] == step)
             cls.answers[step] = answer
             since = standin.after(answer)
+        cls.log = app_log(cls.app)
 
     def test_service_origin_gets_microphone_and_camera_without_a_prompt(self):
         self.assertEqual(self.service["origin"], SERVICE)
@@ -70,6 +101,13 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
         answer = self.answers["third"]
         self.assertEqual(answer["origin"], OTHER)
         self.assertEqual(answer["result"], {"ok": True, "tracks": ["video"]})
+
+    def test_alt_a_in_the_page_never_answers_the_prompt(self):
+        self.assertEqual(self.after_alt_a, [])
+
+    def test_a_key_press_makes_the_buttons_wait_again(self):
+        self.assertEqual(self.after_key_and_click, [])
+        self.assertIn("a key press while a prompt stands: its buttons wait again", self.log)
 
     def test_dismissing_the_prompt_refuses(self):
         result = self.answers["second"]["result"]
@@ -85,13 +123,14 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
 
 class ScreenShareTest(SessionTestCase, unittest.TestCase):
     """A workspace page's getDisplayMedia (after a click, as the engine requires) reaches the
-    prompt: screen sharing is never granted without asking, even to the service."""
+    prompt: screen sharing is never granted without asking, even to the service. The user
+    answers with the keyboard, from inside the bar."""
 
     SCENARIO = "screen_share"
 
     def test_screen_sharing_is_asked_and_allow_gives_a_video_track(self):
         standin = self.session.standin
-        app = self.session.launch()
+        app = self.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
         try:
             standin.wait_report("ready", timeout=90)
             window = app.window()
@@ -101,8 +140,14 @@ class ScreenShareTest(SessionTestCase, unittest.TestCase):
             since = standin.after(asking)
             standin.wait_report("resize", timeout=60, since=since,
                                 predicate=lambda r: r["height"] < asking["height"])
+            # The keyboard's way: Tab leaves the page for the bar (its close button, as the
+            # press made Allow and Block wait again); once they take answers, Shift+Tab reaches
+            # Allow and Enter presses it.
             time.sleep(ARMED)
-            self.session.key("alt+a")
+            self.session.key("Tab")
+            time.sleep(ARMED)
+            self.session.key("shift+Tab")
+            self.session.key("Return")
             shared = standin.wait_report("shared", timeout=30, since=since)
             self.assertEqual(shared["result"], {"ok": True, "tracks": ["video"]})
         finally:
@@ -129,24 +174,29 @@ class PromptClickjackTest(SessionTestCase, unittest.TestCase):
         for _ in range(2):
             cls.session.click(window, geometry.width - 60, origin_bar + 20)
         # Alt+A as soon as the prompt stands (the page's viewport shrinks): too early to count.
-        standin.wait_report("resize", timeout=30, since=standin.after(bait),
-                            predicate=lambda r: r["height"] < bait["height"])
+        shrunk = standin.wait_report("resize", timeout=30, since=standin.after(bait),
+                                     predicate=lambda r: r["height"] < bait["height"])
         cls.session.key("alt+a")
         time.sleep(2)
         cls.early = [r for r in standin.reports() if r.get("type") == "answer"]
-        cls.session.key("alt+l")
+        # Below the page: the bar's middle is half its height above the window's bottom.
+        below = geometry.height - (bait["height"] - shrunk["height"]) // 2
+        click_button(cls.session, window, "block", below)
         since = standin.after(bait)
         cls.answers["bait"] = standin.wait_report("answer", timeout=30, since=since)
-        for step, key in (("grant", "alt+a"), ("again", "alt+l")):
+        for step, button in (("grant", "allow"), ("again", "block")):
             asking = standin.wait_report("asking", timeout=30, since=since,
                                          predicate=lambda r, step=step: r["step"] == step)
             since = standin.after(asking)
             # The prompt stands beside the page: its viewport shrinks.
-            standin.wait_report(
+            shrunk = standin.wait_report(
                 "resize", timeout=30, since=since,
                 predicate=lambda r, full=asking["height"]: r["height"] < full)
             time.sleep(ARMED)
-            cls.session.key(key)
+            # Above or below the page, away from where the pointer last was in it.
+            middle = prompt_middle(cls.app, geometry.height, origin_bar,
+                                   asking["height"] - shrunk["height"])
+            click_button(cls.session, window, button, middle)
             cls.answers[step] = standin.wait_report("answer", timeout=30, since=since)
             since = standin.after(cls.answers[step])
         cls.log = app_log(cls.app)

@@ -16,6 +16,7 @@ NETWORK_PROCESS = "WebKitNetworkProcess"
 # The engine's own limits and a loaded machine's delays: generous, since they are behaviour.
 BACK_LIMIT = 30
 NOT_RESPONDING = "recovery bar shown: The workspace is not responding."
+PAGE_NOT_RESPONDING = "recovery bar shown: This page is not responding."
 STOPPED = "recovery bar shown: The workspace stopped unexpectedly."
 HIDDEN = "recovery bar hidden"
 CRASH_LINE = "the page's web process crashed (page https://localhost:8443); loading the page again"
@@ -226,6 +227,66 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
         self.session.key("F5")
         report = self.standin.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
         self.assertEqual(report["previous"], self.loaded["token"])
+
+
+class FrozenPageTest(SessionTestCase, unittest.TestCase):
+    """A page of another origin that spins in an endless script: the recovery bar does not call
+    it the workspace, and the origin bar's way back ends its process and loads the service's
+    page, whether or not the engine had noticed the hang before the click."""
+
+    SCENARIO = "frozen"
+
+    @classmethod
+    def prepare(cls):
+        standin = cls.session.standin
+        cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
+        window = cls.app.window()
+        cls.homes = [standin.wait_report("home", timeout=90)]
+        away = standin.wait_report("away", timeout=30, since=standin.after(cls.homes[-1]))
+        # The engine notices the hang when the page leaves the user's keys unanswered.
+        cls.session.focus(window)
+
+        def noticed():
+            if PAGE_NOT_RESPONDING in cls.log():
+                return True
+            cls.session.key("a")
+            return False
+        wait_until(noticed, BACK_LIMIT, 1.0, repr(PAGE_NOT_RESPONDING))
+        cls.frozen = engine_processes(cls.app, WEB_PROCESS)
+        cls.click_back(window, cls.homes[-1]["height"] - away["height"])
+        cls.homes.append(standin.wait_report("home", timeout=BACK_LIMIT, since=standin.after(away)))
+        # Again, and back at once: only the way back's own load can tell the engine.
+        away = standin.wait_report("away", timeout=30, since=standin.after(cls.homes[-1]))
+        time.sleep(1)
+        cls.click_back(window, cls.homes[-1]["height"] - away["height"])
+        cls.homes.append(standin.wait_report("home", timeout=BACK_LIMIT, since=standin.after(away)))
+
+    @classmethod
+    def log(cls):
+        with open(cls.app.stdout_path, encoding="utf-8", errors="replace") as out:
+            return out.read() + cls.app.stderr()
+
+    @classmethod
+    def click_back(cls, window, bar_height):
+        if bar_height <= 0:
+            raise AssertionError("no origin bar above the page of another origin")
+        width = window.get_geometry().width
+        cls.session.click(window, width - 60, bar_height // 2)
+
+    def test_the_bar_over_another_origins_page_does_not_name_the_workspace(self):
+        self.assertIn(PAGE_NOT_RESPONDING, self.log())
+        self.assertNotIn(NOT_RESPONDING, self.log())
+
+    def test_the_way_back_ends_the_frozen_process_and_loads_the_service(self):
+        self.assertEqual([home["visit"] for home in self.homes], [1, 2, 3])
+        for home in self.homes:
+            self.assertEqual(home["page"], "https://localhost:8443/login")
+        self.assertIn("leaving a page that does not respond: its web process is ended", self.log())
+        self.assertTrue(self.frozen)
+        for pid in self.frozen:
+            self.assertTrue(process_ended(pid), pid)
+        self.assertIn("the page being left does not respond: its web process is ended",
+                      self.log())
 
 
 if __name__ == "__main__":

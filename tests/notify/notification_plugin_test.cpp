@@ -219,5 +219,22 @@ TEST(NotificationPageScript, PluginSubstitutesTrue) {
   EXPECT_EQ(script.size(), page_script_template().size() - kWindowsPlaceholder.size() + 4);
 }
 
+// The run's presenter is shared (the download notices use it too) and may outlive the plug-in:
+// an activation that comes after the plug-in went reaches nothing.
+TEST(NotificationPluginLifetime, APluginThatWentGetsNoActivationFromTheSharedPresenter) {
+  auto presenter = std::make_shared<FakePresenter>();
+  auto host = std::make_shared<RecordingHost>();
+  {
+    NotificationPlugin plugin({"Velmo Workspace", "com.dorvane.velmo"}, presenter,
+                              [] { return std::expected<std::string, std::string>("/opt/v"); });
+    plugin.attach(host);
+    presenter->activate(ClickTarget{.webview = "main", .channel = std::nullopt, .handler = 0}, "");
+    EXPECT_EQ(host->steps, std::vector<std::string>{"present main token="});
+  }
+  presenter->activate(ClickTarget{.webview = "main", .channel = std::nullopt, .handler = 0}, "");
+  EXPECT_EQ(host->steps.size(), 1u);
+  EXPECT_EQ(presenter.use_count(), 1);
+}
+
 }  // namespace
 }  // namespace velmo::notify

@@ -61,6 +61,38 @@ TEST(ToastXml, EscapesExactlyFiveCharacters) {
   EXPECT_EQ(escape_xml("\r\n\t;#=/ é &amp;"), "\r\n\t;#=/ é &amp;amp;");
 }
 
+TEST(ToastXml, CharactersXmlForbidsAreReplacedSoTheToastStaysWellFormed) {
+  using namespace std::string_literals;
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string in_toast;
+  };
+  const Row rows[] = {
+      {"a bell in the middle",
+       "ding\x07"
+       "dong",
+       "ding" + fffd + "dong"},
+      {"U+0001 and U+001F", "\x01x\x1F", fffd + "x" + fffd},
+      {"NUL", "a\0b"s, "a" + fffd + "b"},
+      {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", fffd + fffd},
+      {"tab, line feed, carriage return stay", "a\tb\nc\rd", "a\tb\nc\rd"},
+      {"escaping still applies", "<\x02&>", "&lt;" + fffd + "&amp;&gt;"},
+      {"bytes that are not UTF-8", "\xFF", fffd},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(toast_text(row.text), row.in_toast);
+    NotificationRequest request;
+    request.title = row.text;
+    request.body = row.text;
+    const std::string xml = toast_xml(request, 10);
+    EXPECT_NE(xml.find("<text id=\"1\">" + row.in_toast + "</text>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<text id=\"3\">" + row.in_toast + "</text>"), std::string::npos) << xml;
+  }
+}
+
 struct AudioRow {
   std::optional<std::string_view> sound;
   std::optional<std::string> element;

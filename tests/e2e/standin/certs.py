@@ -1,6 +1,7 @@
 """Test certificates for the HTTPS stand-in, made with the openssl command-line tool.
 
-A throw-away CA signs one leaf certificate for localhost and 127.0.0.1. The CA bundle written
+A throw-away CA signs one leaf certificate for localhost, 127.0.0.1 and a look-alike host name
+(which the end-to-end harness maps to 127.0.0.1 in its private mount namespace). The CA bundle written
 beside them is the system bundle plus the test CA: bound over the system bundle inside a private
 mount namespace, it lets the real application trust the stand-in without any test-only code.
 """
@@ -10,6 +11,9 @@ import subprocess
 from dataclasses import dataclass
 
 SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
+# A host that starts like the workspace's and whose registrable domain (by the Public Suffix
+# List: under "co.uk") is longer than the origin bar's budget for a whole host.
+LOOKALIKE_HOST = "app.velmo.work.account-security-check-for-velmo-workspace-users.co.uk"
 
 
 @dataclass(frozen=True)
@@ -39,7 +43,7 @@ def make_certificates(folder):
         ext.write("basicConstraints=CA:FALSE\n"
                   "keyUsage=critical,digitalSignature\n"
                   "extendedKeyUsage=serverAuth\n"
-                  "subjectAltName=DNS:localhost,IP:127.0.0.1\n")
+                  f"subjectAltName=DNS:localhost,IP:127.0.0.1,DNS:{LOOKALIKE_HOST}\n")
     _openssl("x509", "-req", "-in", "leaf.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
              "-CAcreateserial", "-out", "leaf.pem", "-days", "7", "-extfile", "leaf.ext",
              cwd=folder)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -39,6 +40,13 @@ class TestWindow final : public WindowBackend, public WebViewHandle {
 
   std::string label;
   bool has_handler = false;
+};
+
+class CountingPresenter final : public notify::NotificationPresenter {
+ public:
+  std::expected<void, std::string> present(const notify::NotificationRequest&) override {
+    return {};
+  }
 };
 
 // The main thread is `loop_`: tasks posted from elsewhere run there in order.
@@ -87,6 +95,8 @@ class TestShell final : public ShellSkeleton<TestWindow> {
 
   std::vector<std::string> events;  // main thread
   bool quit = false;                // main thread
+  std::atomic<int> presenters_made = 0;
+  using ShellSkeleton::make_plugins;
 
  private:
   bool on_main_thread() const override { return std::this_thread::get_id() == loop_.get_id(); }
@@ -111,6 +121,10 @@ class TestShell final : public ShellSkeleton<TestWindow> {
     events.push_back("closing " + label);
   }
   void quit_event_loop() override { quit = true; }
+  std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override {
+    ++presenters_made;
+    return std::make_shared<CountingPresenter>();
+  }
 
   void run(std::stop_token stop) {
     while (true) {
@@ -274,6 +288,42 @@ TEST(ShellSkeleton, TheLastWindowGoneEndsTheLoop) {
   EXPECT_TRUE(quit);
   EXPECT_EQ(shell.events,
             (std::vector<std::string>{"opened a", "opened b", "closing a", "closing b"}));
+}
+
+}  // namespace
+}  // namespace velmo::shell
+
+namespace velmo::shell {
+namespace {
+
+class PresenterPlugin final : public Plugin {
+ public:
+  explicit PresenterPlugin(const PluginServices& services) : services(services) {}
+  std::string name() const override { return "test"; }
+  bool handle(CommandRequest, Responder) override { return false; }
+  PluginServices services;
+};
+
+TEST(ShellSkeleton, OneNotificationPresenterPerRunSharedByEveryPlugin) {
+  TestShell shell;
+  std::vector<std::shared_ptr<PresenterPlugin>> made;
+  const PluginFactory factory = [&made](const PluginServices& services) {
+    made.push_back(std::make_shared<PresenterPlugin>(services));
+    return made.back();
+  };
+  std::vector<std::jthread> askers;
+  std::vector<std::shared_ptr<notify::NotificationPresenter>> asked(4);
+  for (auto& slot : asked) askers.emplace_back([&] { slot = shell.notification_presenter(); });
+  askers.clear();
+  const auto plugins = shell.make_plugins({factory, factory});
+  ASSERT_EQ(plugins.size(), 2u);
+  EXPECT_EQ(shell.presenters_made, 1);
+  for (const auto& presenter : asked) EXPECT_EQ(presenter, shell.notification_presenter());
+  for (const auto& plugin : made) {
+    EXPECT_EQ(plugin->services.notifications, shell.notification_presenter());
+    EXPECT_EQ(plugin->services.identity.product_name, shell.context().product_info.name);
+    EXPECT_EQ(plugin->services.identity.application_id, shell.context().app_definition.identifier);
+  }
 }
 
 }  // namespace

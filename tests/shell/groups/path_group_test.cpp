@@ -36,6 +36,9 @@ TEST(PathRules, TakePathsApartByTheHostsRules) {
       {"a/..", "..", "a", "", "."},
       {"../up", "up", "..", "", "../up"},
       {"/..", "..", "/", "", "/"},
+      {"//", "", "/", "", "/"},
+      {"///", "", "/", "", "/"},
+      {"//a//", "a", "/", "", "/a"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(path_basename(c.path), c.basename) << c.path;
@@ -60,6 +63,10 @@ TEST(PathRules, JoinKeepsGoingAndResolveStartsOver) {
   EXPECT_EQ(path_resolve({"x", "/b", "c/.."}, "/work"), "/b");
   EXPECT_EQ(path_resolve({"x", "y"}, "/work"), "/work/x/y");
   EXPECT_EQ(path_resolve({}, "/work"), "/work");
+  // A part of separators only starts over at the root, written once.
+  EXPECT_EQ(path_resolve({"x", "///", "a"}, "/work"), "/a");
+  EXPECT_EQ(path_resolve({"//"}, "/work"), "/");
+  EXPECT_EQ(path_join({"//", "a"}), "/a");
 }
 
 TEST(PathGroup, ResolvesTheUsualFolders) {
@@ -109,6 +116,15 @@ TEST(PathGroup, ResolvesTheUsualFolders) {
               "folder")
         << outside;
   }
+  // The host's calls would end the path at the NUL: "/h/..\0" would be read as "/h/..".
+  using namespace std::string_literals;
+  for (const std::string& with_nul : {"..\0"s, "a\0/../../etc"s, "x\0"s}) {
+    EXPECT_EQ(call(group, "resolve_directory", {{"directory", "home"}, {"path", with_nul}}).error(),
+              "Command plugin:path|resolve_directory: the path holds a NUL character")
+        << with_nul.size();
+  }
+  EXPECT_EQ(call(group, "normalize", {{"path", "/a\0b"s}}).error(),
+            "Command plugin:path|normalize: the path holds a NUL character");
   EXPECT_EQ(call(group, "join", {{"paths", {"/a", "b"}}}), Json("/a/b"));
   EXPECT_EQ(call(group, "basename", {{"path", "/a/b.txt"}, {"ext", ".txt"}}), Json("b"));
   EXPECT_EQ(call(group, "is_absolute", {{"path", "rel"}}), Json(false));

@@ -92,6 +92,9 @@ class TestBackend final : public Backend {
   std::shared_ptr<ImageDecoder> image_decoder() override { return nullptr; }
   UserFolders user_folders(const std::string&) override { return {}; }
   std::shared_ptr<MenuPresenter> menu_presenter(MenuActivation) override { return nullptr; }
+  std::shared_ptr<notify::NotificationPresenter> notification_presenter() override {
+    return nullptr;
+  }
 
   std::map<std::string, TestWindow> windows{{"main", {}}};
 };

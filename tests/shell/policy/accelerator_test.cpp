@@ -15,6 +15,14 @@ TEST(Accelerator, ReadsModifiersInAnyCaseAndTheKeyLast) {
       {"+", Accelerator{.key = "+"}},
       {"Hyper+K", std::nullopt},
       {"Ctrl+", std::nullopt},
+      {"Shift+Ctrl++", Accelerator{.control = true, .shift = true, .key = "+"}},
+      {"Ctrl+Plus", Accelerator{.control = true, .key = "Plus"}},
+      // The key is one part: an empty modifier before it is no key "+K".
+      {"Ctrl++K", std::nullopt},
+      {"+K", std::nullopt},
+      {"++", std::nullopt},
+      {"Ctrl+++", std::nullopt},
+      {"Ctrl+Shift++K", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& [written, expected] : cases) {

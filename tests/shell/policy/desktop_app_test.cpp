@@ -302,6 +302,24 @@ TEST(PermissionPrompt, TakesAnswersOnlyAfterASecondInView) {
   }
 }
 
+TEST(PermissionPrompt, AKeyActsOnlyOnTheArmedPromptWithTheFocusAndElseWaitsAgain) {
+  struct Case {
+    const char* what;
+    bool armed;
+    bool focus;
+    bool restarts;
+  };
+  const Case cases[] = {
+      {"a key in the page before the prompt is armed", false, false, true},
+      {"a key in the page once it is armed (Alt+A hammered in a game)", true, false, true},
+      {"Tab inside the prompt before it is armed", false, true, true},
+      {"Enter on the armed prompt's focused button", true, true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(key_restarts_arm_delay(c.armed, c.focus), c.restarts) << c.what;
+  }
+}
+
 TEST(PermissionPrompt, OnlyTheWindowsOwnPagesKeepAGrant) {
   const WindowScope scope{.service_origin = "https://work.example",
                           .local_origin = "velmo://localhost"};

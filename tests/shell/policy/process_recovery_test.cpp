@@ -196,5 +196,30 @@ TEST(ProcessRecoveryLog, OneLineAFailureWithTheHostOnly) {
   }
 }
 
+// The bar names the workspace over its own pages only; another origin's page is "this page".
+TEST(ProcessRecoveryNotice, NamesTheWorkspaceOnlyOverItsOwnPages) {
+  const WindowScope scope{.service_origin = "https://app.example",
+                          .local_origin = "velmo://localhost"};
+  struct Case {
+    std::string_view page;
+    RecoveryNotice notice;
+    std::string_view text;
+  };
+  using enum RecoveryNotice;
+  const Case cases[] = {
+      {"https://app.example/inbox", kNotResponding, "The workspace is not responding."},
+      {"https://app.example/inbox", kStopped, "The workspace stopped unexpectedly."},
+      {"velmo://localhost/start.html", kNotResponding, "The workspace is not responding."},
+      {"https://sso.example/login", kNotResponding, "This page is not responding."},
+      {"https://sso.example/login", kStopped, "This page stopped unexpectedly."},
+      {"https://app.example.evil.example/", kNotResponding, "This page is not responding."},
+      {"http://app.example/", kStopped, "This page stopped unexpectedly."},
+      {"", kStopped, "This page stopped unexpectedly."},  // nothing committed yet
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(recovery_notice_text(c.notice, page_scope(scope, c.page)), c.text) << c.page;
+  }
+}
+
 }  // namespace
 }  // namespace velmo::shell

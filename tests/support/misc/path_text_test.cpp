@@ -36,6 +36,13 @@ TEST(PathText, RefusesTextThatIsNotUtf8) {
   }
 }
 
+TEST(PathText, RefusesTextHoldingANul) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"\0"s, "/home/user/..\0"s, "a\0b"s, "name.txt\0.png"s}) {
+    EXPECT_EQ(path_from_utf8(text).error(), "the path holds a NUL character") << text.size();
+  }
+}
+
 TEST(PathText, APathThatIsNoUnicodeTextIsAnError) {
 #ifdef _WIN32
   const std::filesystem::path no_text = std::wstring{L'a', wchar_t(0xDC00)};  // lone surrogate
