@@ -19,8 +19,8 @@ inline constexpr std::string_view kBrowserFolderVariable = "WEBVIEW2_BROWSER_EXE
 std::optional<std::filesystem::path> fixed_runtime_browser_folder(
     const WebviewInstallMode& mode, const std::optional<std::filesystem::path>& executable_dir);
 
-inline constexpr std::string_view kRuntimeDownloadAddress =
-    "https://developer.microsoft.com/microsoft-edge/webview2/";
+// The same address as the installer's notice (both from the build's one setting).
+inline constexpr std::string_view kRuntimeDownloadAddress = VELMO_RUNTIME_DOWNLOAD_ADDRESS;
 
 // The dialog shown when no web-view runtime is installed.
 struct MissingRuntimeDialog {

@@ -6,6 +6,10 @@
 ;   APP_DIR     folder of velmo-workspace.exe and WebView2Loader.dll
 ;   HELPER      velmo-shortcut.exe, run at install time to write the shortcut
 ;   ICON        the product's icon file (.ico)
+;   HEADER_BITMAP  the pages' header image, 150x57 BMP, drawn from the icon at build time
+;   WIZARD_BITMAP  the welcome and finish pages' image, 164x314 BMP, likewise
+;   RUNTIME_DOWNLOAD  where the user gets the WebView2 runtime (the application's dialog names
+;               the same address)
 ;   NOTIFY_ICON the image Windows shows with the application's toasts (.png)
 ;   OUTFILE     the installer to write
 Unicode true
@@ -25,9 +29,11 @@ SetCompressor /SOLID lzma
 !define WINDOW_CLASS "VelmoWorkspaceWindow"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 !define APP_ID_KEY "Software\Classes\AppUserModelId\${APP_ID}"
+; The toast activator the notification centre starts or calls (shell/win32/toast_activator.h).
+!define ACTIVATOR_CLSID "{DBE5C233-E3FE-4D18-B7A9-1977A28E78D0}"
+!define ACTIVATOR_KEY "Software\Classes\CLSID\${ACTIVATOR_CLSID}"
 ; The WebView2 runtime's client key, per machine (32-bit view) and per user.
 !define WEBVIEW2_CLIENT "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
-!define WEBVIEW2_DOWNLOAD "https://go.microsoft.com/fwlink/p/?LinkId=2124703"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -49,19 +55,38 @@ VIAddVersionKey /LANG=1033 "OriginalFilename" "velmo-workspace-setup-${VERSION}.
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include nsDialogs.nsh
+
+; Set by CheckWebView2Runtime: 1 while the runtime is missing, and the finish page's text.
+Var RuntimeMissing
+Var FinishText
+; The uninstaller's data page: its check box, and whether the user ticked it.
+Var RemoveDataBox
+Var RemoveData
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${HEADER_BITMAP}"
+!define MUI_HEADERIMAGE_UNBITMAP "${HEADER_BITMAP}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
-!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_INSTFILES
+; "Start" is offered only when the program can start; without the runtime the page says where
+; to get it instead.
+!define MUI_FINISHPAGE_TEXT "$FinishText"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
+!define MUI_FINISHPAGE_LINK "Get the Microsoft Edge WebView2 Runtime"
+!define MUI_FINISHPAGE_LINK_LOCATION "${RUNTIME_DOWNLOAD}"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_COMPONENTSPAGE_TEXT_TOP "Your data (sign-in, settings, cached pages) is kept unless you tick the box."
+UninstPage custom un.DataPageCreate un.DataPageLeave
 !insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
@@ -120,6 +145,8 @@ FunctionEnd
 ; empty nor 0.0.0.0. Without it the program shows its own message on start; the installation
 ; goes ahead all the same.
 Function CheckWebView2Runtime
+  StrCpy $RuntimeMissing 0
+  StrCpy $FinishText "${PRODUCT} is installed on this computer.$\r$\n$\r$\nClick Finish to close Setup."
   ReadRegStr $0 HKLM "SOFTWARE\WOW6432Node\${WEBVIEW2_CLIENT}" "pv"
   ${If} $0 == ""
   ${OrIf} $0 == "0.0.0.0"
@@ -128,12 +155,25 @@ Function CheckWebView2Runtime
   ${If} $0 == ""
   ${OrIf} $0 == "0.0.0.0"
     DetailPrint "The Microsoft Edge WebView2 Runtime is not installed"
+    StrCpy $RuntimeMissing 1
+    StrCpy $FinishText "${PRODUCT} is installed. It starts once the Microsoft Edge WebView2 \
+Runtime is installed too:$\r$\n$\r$\n${RUNTIME_DOWNLOAD}"
     MessageBox MB_OK|MB_ICONINFORMATION \
       "${PRODUCT} needs the Microsoft Edge WebView2 Runtime, which is not installed on this \
-computer.$\r$\n$\r$\nGet the Evergreen runtime from Microsoft:$\r$\n${WEBVIEW2_DOWNLOAD}$\r$\n$\r$\n\
+computer.$\r$\n$\r$\nGet the Evergreen runtime from Microsoft:$\r$\n${RUNTIME_DOWNLOAD}$\r$\n$\r$\n\
 ${PRODUCT} is installed now and starts once the runtime is there." /SD IDOK
   ${Else}
     DetailPrint "WebView2 Runtime $0"
+  ${EndIf}
+FunctionEnd
+
+; The finish page: with the runtime, "Start" (ticked); without it, the address to get it from.
+Function FinishPageShow
+  ${If} $RuntimeMissing == 1
+    ${NSD_Uncheck} $mui.FinishPage.Run
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${Else}
+    ShowWindow $mui.FinishPage.Link ${SW_HIDE}
   ${EndIf}
 FunctionEnd
 
@@ -161,6 +201,10 @@ Section "-${PRODUCT}"
   ; The newer registration of the identifier: the name and image Windows shows with a toast.
   WriteRegStr HKCU "${APP_ID_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${APP_ID_KEY}" "IconUri" "$INSTDIR\${NOTIFY_IMAGE}"
+  ; A click in the notification centre reaches the program through its activator: COM starts
+  ; the executable (with -Embedding) when no copy runs.
+  WriteRegStr HKCU "${APP_ID_KEY}" "CustomActivator" "${ACTIVATOR_CLSID}"
+  WriteRegStr HKCU "${ACTIVATOR_KEY}\LocalServer32" "" '"$INSTDIR\${EXE}"'
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -186,17 +230,38 @@ Section "-un.${PRODUCT}"
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
   DeleteRegKey HKCU "${APP_ID_KEY}"
+  DeleteRegKey HKCU "${ACTIVATOR_KEY}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
-; Unticked by default, and never chosen in a silent uninstall.
-Section /o "un.Remove my data" RemoveData
-  SetShellVarContext current
-  RMDir /r "$LOCALAPPDATA\${APP_ID}"
-  RMDir /r "$APPDATA\${APP_ID}"
-SectionEnd
+; The uninstaller's own page for the data question: kept unless the box is ticked, and always
+; kept by a silent uninstall (which shows no page).
+Function un.DataPageCreate
+  !insertmacro MUI_HEADER_TEXT "Your data" "Choose whether your ${PRODUCT} data is removed too."
+  nsDialogs::Create 1018
+  Pop $0
+  ${If} $0 == error
+    Abort
+  ${EndIf}
+  ${NSD_CreateLabel} 0 0 100% 40u "Your sign-in, settings and cached pages stay on this computer, \
+so that ${PRODUCT} starts where you left off when you install it again."
+  Pop $0
+  ${NSD_CreateCheckbox} 0 48u 100% 12u "&Remove my data too"
+  Pop $RemoveDataBox
+  ${If} $RemoveData == ${BST_CHECKED}
+    ${NSD_Check} $RemoveDataBox
+  ${EndIf}
+  nsDialogs::Show
+FunctionEnd
 
-!insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${RemoveData} \
-    "Also delete your ${PRODUCT} data: sign-in, settings and cached pages."
-!insertmacro MUI_UNFUNCTION_DESCRIPTION_END
+Function un.DataPageLeave
+  ${NSD_GetState} $RemoveDataBox $RemoveData
+FunctionEnd
+
+Section "-un.Remove my data"
+  ${If} $RemoveData == ${BST_CHECKED}
+    SetShellVarContext current
+    RMDir /r "$LOCALAPPDATA\${APP_ID}"
+    RMDir /r "$APPDATA\${APP_ID}"
+  ${EndIf}
+SectionEnd

@@ -8,6 +8,26 @@ namespace {
 constexpr guint kFindOptions =
     WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 constexpr guint kMaxMatches = 1000;
+// Wide enough for "1000 matches": the bar centres its content, so a label that changed width
+// would move the entry with each count.
+constexpr int kMatchesWidthChars = 12;
+
+// The bar's own close button is flat; the window's other bars (info bars) frame theirs. The
+// search bar keeps it inside (its revealer's box), so it is found there by its style class.
+GtkButton* close_button_of(GtkWidget* widget) {
+  if (GTK_IS_BUTTON(widget) &&
+      gtk_style_context_has_class(gtk_widget_get_style_context(widget), "close")) {
+    return GTK_BUTTON(widget);
+  }
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkButton* found = nullptr;
+  for (GList* child = children; child && !found; child = child->next) {
+    found = close_button_of(GTK_WIDGET(child->data));
+  }
+  g_list_free(children);
+  return found;
+}
 
 }  // namespace
 
@@ -19,6 +39,8 @@ FindBar::FindBar(WebKitWebView* view)
   gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Find in page");
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 32);
   matches_ = GTK_LABEL(gtk_label_new(nullptr));
+  gtk_label_set_width_chars(matches_, kMatchesWidthChars);
+  gtk_label_set_xalign(matches_, 0.0F);
   auto* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(entry_), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(matches_), FALSE, FALSE, 0);
@@ -26,6 +48,12 @@ FindBar::FindBar(WebKitWebView* view)
   gtk_container_add(GTK_CONTAINER(bar_.get()), box);
   gtk_search_bar_connect_entry(bar_.get(), GTK_ENTRY(entry_));
   gtk_search_bar_set_show_close_button(bar_.get(), TRUE);
+  if (GtkButton* close = close_button_of(GTK_WIDGET(bar_.get()))) {
+    gtk_button_set_relief(close, GTK_RELIEF_NORMAL);
+    gtk_button_set_image(
+        close, gtk_image_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_BUTTON));
+    gtk_widget_set_valign(GTK_WIDGET(close), GTK_ALIGN_CENTER);
+  }
   // Hidden until first opened: drawing the entry's icons loads the SVG library (about 5 MiB of
   // the window's memory), which a window that is never searched does without.
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
@@ -49,6 +77,10 @@ FindBar::~FindBar() {
 void FindBar::open() {
   gtk_widget_show(GTK_WIDGET(bar_.get()));
   gtk_search_bar_set_search_mode(bar_.get(), TRUE);
+  // The entry takes the focus now, before the bar's next frame would realize it: the key
+  // release of the shortcut then reaches a realized widget (an unrealized one makes the
+  // toolkit log a critical warning for the event).
+  gtk_widget_realize(GTK_WIDGET(entry_));
   gtk_widget_grab_focus(GTK_WIDGET(entry_));
   gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
 }

@@ -121,13 +121,24 @@ void Downloads::watch(ICoreWebView2* view) {
   }
 }
 
+// NTFS compares names without case (by its upper-case table): two paths that differ only in
+// case name one file.
+std::wstring Downloads::file_system_key(const std::filesystem::path& path) {
+  const std::wstring& text = path.native();
+  std::wstring upper(text.size(), L'\0');
+  const int made = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(),
+                                 static_cast<int>(text.size()), upper.data(),
+                                 static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  return made == static_cast<int>(text.size()) ? upper : text;
+}
+
 std::optional<std::filesystem::path> Downloads::free_path(const std::wstring& suggested_path) {
   // The engine's suggestion is a whole path in its own folder; only the name is kept.
   const std::string suggested = to_utf8(std::filesystem::path(suggested_path).filename().wstring());
   const std::string name = windows_file_name(safe_download_name(suggested));
   return free_download_path(*folder_, name, [this](const std::filesystem::path& candidate) {
     std::error_code ignored;
-    return reserved_.contains(candidate) ||
+    return reserved_.contains(file_system_key(candidate)) ||
            std::filesystem::symlink_status(candidate, ignored).type() !=
                std::filesystem::file_type::not_found;
   });
@@ -166,7 +177,7 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
                                    });
   Transfer transfer{.operation = operation, .path = *path};
   operation->add_StateChanged(changed.get(), &transfer.state);
-  reserved_.insert(*path);
+  reserved_.insert(file_system_key(*path));
   transfers_.emplace(operation.get(), std::move(transfer));
   log::info("downloading from " + from + " to " + utf8_of(*path));
 }
@@ -202,7 +213,7 @@ void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
     }
   }
   operation->remove_StateChanged(found->second.state);
-  reserved_.erase(path);
+  reserved_.erase(file_system_key(path));
   transfers_.erase(found);
 }
 

@@ -50,7 +50,10 @@ class Downloads {
   std::string executable_path_;
   notify::PresenterPool notices_;
   std::optional<std::filesystem::path> folder_;  // the Downloads known folder
-  std::set<std::filesystem::path> reserved_;     // chosen, not yet finished by the engine
+  static std::wstring file_system_key(const std::filesystem::path& path);
+
+  // Chosen, not yet finished by the engine: by file_system_key.
+  std::set<std::wstring> reserved_;
   std::map<ICoreWebView2DownloadOperation*, Transfer> transfers_;
   // Cleared when this goes, so late engine callbacks find nothing to act on.
   std::shared_ptr<Downloads*> self_;

@@ -26,6 +26,7 @@ inline void destroy_window(HWND window) {
 inline void destroy_menu(HMENU menu) { DestroyMenu(menu); }  // with its submenus
 inline void destroy_accelerator_table(HACCEL table) { DestroyAcceleratorTable(table); }
 inline void delete_bitmap(HBITMAP bitmap) { DeleteObject(bitmap); }
+inline void delete_font(HFONT font) { DeleteObject(font); }
 inline void free_co_task_memory(void* memory) { CoTaskMemFree(memory); }
 inline void delete_hstring(HSTRING text) { WindowsDeleteString(text); }
 
@@ -38,6 +39,7 @@ using UniqueWindow = handle::Unique<HWND, &destroy_window>;
 using UniqueMenu = handle::Unique<HMENU, &destroy_menu>;
 using UniqueAcceleratorTable = handle::Unique<HACCEL, &destroy_accelerator_table>;
 using UniqueBitmap = handle::Unique<HBITMAP, &delete_bitmap>;
+using UniqueFont = handle::Unique<HFONT, &delete_font>;
 // Memory a COM call allocated for the caller (a string it returned, say).
 template <typename T>
 using CoTaskMemPtr = handle::Unique<T*, &free_co_task_memory>;

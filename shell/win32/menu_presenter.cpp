@@ -436,17 +436,21 @@ bool Win32MenuPresenter::translate_accelerator(MSG& message) {
   return TranslateAcceleratorW(window, shown->second->table.get(), &message) != 0;
 }
 
-bool Win32MenuPresenter::accelerator_key(const std::string& label, UINT virtual_key) {
+std::function<void()> Win32MenuPresenter::accelerator_key(const std::string& label,
+                                                          UINT virtual_key) {
   const auto shown =
       std::ranges::find_if(bars_, [&](const auto& entry) { return entry.second->label == label; });
-  if (shown == bars_.end()) return false;
+  if (shown == bars_.end()) return {};
   const BYTE held = modifiers_held();
   for (const ACCEL& accelerator : shown->second->accelerators) {
     if (accelerator.key == virtual_key && (accelerator.fVirt & ~FVIRTKEY) == held) {
-      return run_command(shown->first, accelerator.cmd);
+      // By window and command: the bar may be rebuilt or gone by the time it runs.
+      return [this, window = shown->first, command = accelerator.cmd] {
+        run_command(window, command);
+      };
     }
   }
-  return false;
+  return {};
 }
 
 bool Win32MenuPresenter::run_command(HWND window, UINT command) {

@@ -75,8 +75,9 @@ class Win32MenuPresenter final : public MenuPresenter,
   // of the menu bar of the message's window becomes that item's activation. True when taken.
   bool translate_accelerator(MSG& message);
   // Main thread: a key the web view reported (its AcceleratorKeyPressed), with the modifiers
-  // held now. True when it was an accelerator of the window's menu bar, which then acted.
-  bool accelerator_key(const std::string& label, UINT virtual_key);
+  // held now. When it is an accelerator of the window's menu bar, the item's activation, to be
+  // run later (the engine waits for its handler, which must not act); else nothing.
+  std::function<void()> accelerator_key(const std::string& label, UINT virtual_key);
 
  private:
   struct ShownBar;

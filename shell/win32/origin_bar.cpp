@@ -65,6 +65,7 @@ LONG OriginBar::place(const RECT& client) {
   if (!shown_ || !bar_) return 0;
   const int height = scaled(parent_, kHeight);
   MoveWindow(bar_.get(), client.left, client.top, client.right - client.left, height, TRUE);
+  refresh_bar_font(bar_.get());
   arrange();
   return height;
 }

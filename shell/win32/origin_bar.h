@@ -29,6 +29,8 @@ class OriginBar {
   void hide();
   // The bar's height in the parent's pixels while it shows, else 0; places it across `client`.
   LONG place(const RECT& client);
+  // The bar's window (null when it could not be made), shown or not.
+  HWND window() const { return bar_.get(); }
 
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

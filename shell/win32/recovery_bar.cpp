@@ -72,6 +72,7 @@ LONG RecoveryBar::place(const RECT& client) {
   if (shown_ == Shown::kNone || !bar_) return 0;
   const int height = scaled(parent_, kHeight);
   MoveWindow(bar_.get(), client.left, client.top, client.right - client.left, height, TRUE);
+  refresh_bar_font(bar_.get());
   arrange();
   return height;
 }

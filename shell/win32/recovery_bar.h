@@ -33,6 +33,8 @@ class RecoveryBar {
   bool not_responding_shown() const { return shown_ == Shown::kNotResponding; }
   // The bar's height in the parent's pixels while it shows, else 0; places it across `client`.
   LONG place(const RECT& client);
+  // The bar's window (null when it could not be made), shown or not.
+  HWND window() const { return bar_.get(); }
   // Runs `task` once, `delay` from now, on this thread; a later call replaces an earlier one.
   void after(std::chrono::milliseconds delay, std::function<void()> task);
   void cancel_timer();

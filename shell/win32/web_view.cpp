@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/bridge/answer_text.h"
+#include "shell/policy/local_initiator.h"
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
+#include "shell/win32/engine_origin.h"
 #include "shell/win32/environment_options.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/hresult_text.h"
@@ -100,6 +102,7 @@ WebView::WebView(WebViewSetup setup)
 
 WebView::~WebView() {
   *self_ = nullptr;
+  if (auto count = refused_local_.flush(std::nullopt)) log::warning(*count);
   if (controller_) controller_->Close();
 }
 
@@ -132,6 +135,7 @@ HRESULT WebView::on_environment(HRESULT result, ICoreWebView2Environment* enviro
     return S_OK;
   }
   environment_ = ComPtr<ICoreWebView2Environment>::retain(environment);
+  watch_browser_exit(environment);
   std::weak_ptr<WebView*> weak = self_;
   auto done = ComCallback<
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
@@ -159,15 +163,52 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
     fail({.message = "the web view's controller holds no web view"});
     return S_OK;
   }
+  if (!serve_local_pages(view_.get())) {
+    // The runtime the SDK requires has it: without it the local origin's requests could leave.
+    fail({.message = "the web view cannot serve the local origin's requests"});
+    return S_OK;
+  }
   configure(view_.get());
   watch_accelerator_keys(controller);
   place_page();
   controller->put_IsVisible(TRUE);
   // Without this the page takes no keys until it is clicked.
   if (setup_.focus) controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  // The page loads once its scripts are in place (scripts_registered).
+  register_scripts(view_.get());
+  return S_OK;
+}
+
+// A document script is in place only once the engine's completion handler ran: a navigation
+// started before that may create its document without the bridge.
+void WebView::register_scripts(ICoreWebView2* view) {
+  std::weak_ptr<WebView*> weak = self_;
+  auto done = ComCallback<
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
+      LPCWSTR>::make(IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                     [weak, view](HRESULT result, LPCWSTR) {
+                       auto self = weak.lock();
+                       // An engine made again since: its own registration counts.
+                       if (self && *self && (*self)->view_.get() == view) {
+                         (*self)->scripts_registered(result);
+                       }
+                       return S_OK;
+                     });
+  if (const HRESULT added =
+          view->AddScriptToExecuteOnDocumentCreated(setup_.document_scripts.c_str(), done.get());
+      FAILED(added)) {
+    scripts_registered(added);
+  }
+}
+
+void WebView::scripts_registered(HRESULT result) {
+  if (FAILED(result)) {
+    fail({.message = "the page's document scripts could not be registered (HRESULT " +
+                     hresult_text(result) + ")"});
+    return;
+  }
   // The first address at start; the window's own page when the engine was made anew.
   load_own_page();
-  return S_OK;
 }
 
 void WebView::load_own_page() {
@@ -214,9 +255,7 @@ void WebView::window_moved() {
 
 void WebView::configure(ICoreWebView2* view) {
   apply_settings(view);
-  view->AddScriptToExecuteOnDocumentCreated(setup_.document_scripts.c_str(), nullptr);
   navigation_->attach(view);
-  serve_local_pages(view);
   watch_documents(view);
   watch_permissions(view);
   watch_process_failures(view);
@@ -232,12 +271,13 @@ void WebView::apply_settings(ICoreWebView2* view) {
   settings->put_IsZoomControlEnabled(setup_.zoom_hotkeys_enabled ? TRUE : FALSE);
 }
 
-// The shell's own pages, from the asset table.
-void WebView::serve_local_pages(ICoreWebView2* view) {
+// The shell's own pages, from the asset table. The deprecated AddWebResourceRequestedFilter
+// raises the event only for the main frame's and its same-origin frames' requests: those of
+// frames nested in another origin's, and of workers, would go to the network, where
+// velmo.localhost is this machine and whatever listens there would answer as the local page.
+bool WebView::serve_local_pages(ICoreWebView2* view) {
   std::weak_ptr<WebView*> weak = self_;
   EventRegistrationToken token{};
-  const std::wstring filter = to_wide(setup_.local_origin + "/*");
-  view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   auto serve = ComCallback<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
                            ICoreWebView2WebResourceRequestedEventArgs*>::
       make(IID_ICoreWebView2WebResourceRequestedEventHandler,
@@ -245,7 +285,12 @@ void WebView::serve_local_pages(ICoreWebView2* view) {
              if (auto self = weak.lock(); self && *self && args) (*self)->serve_local(args);
              return S_OK;
            });
-  view->add_WebResourceRequested(serve.get(), &token);
+  if (FAILED(view->add_WebResourceRequested(serve.get(), &token))) return false;
+  const std::wstring filter = to_wide(setup_.local_origin + "/*");
+  auto view22 = query<ICoreWebView2_22>(view, IID_ICoreWebView2_22);
+  return view22 && SUCCEEDED(view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                       filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL));
 }
 
 // New top documents, and the command calls of the top document and of its frames.
@@ -313,6 +358,14 @@ void WebView::watch_permissions(ICoreWebView2* view) {
              const std::string origin = origin_of(take(address));
              if ((*self)->permission_handler_(permission_kind(kind), origin) ==
                  PermissionDecision::kAllow) {
+               // The engine keeps a host's decision in the profile unless told otherwise, and
+               // later requests would then never reach the access table: each is asked anew.
+               auto kept = query<ICoreWebView2PermissionRequestedEventArgs3>(
+                   args, IID_ICoreWebView2PermissionRequestedEventArgs3);
+               if (!kept || FAILED(kept->put_SavesInProfile(FALSE))) {
+                 log::warning("a permission could not be kept out of the profile; not granted");
+                 return S_OK;
+               }
                return args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
              }
              return S_OK;  // the engine's own prompt
@@ -376,7 +429,13 @@ void WebView::act(Recovery recovery) {
     case Recovery::kRecreateEngine: {
       bar_->cancel_timer();
       bar_->hide();
-      // Once the engine's handler has returned: the old engine is closed from outside it.
+      // The old browser process may still hold the profile folder: the new engine is made
+      // once the environment's BrowserProcessExited says it let go (watch_browser_exit), or,
+      // where the runtime has no such event, once the engine's handler has returned.
+      if (browser_exit_watched_ && !browser_exited_) {
+        awaiting_browser_exit_ = true;
+        break;
+      }
       std::weak_ptr<WebView*> weak = self_;
       post_to_main_thread([weak] {
         if (auto self = weak.lock(); self && *self) (*self)->recreate();
@@ -429,9 +488,38 @@ void WebView::drop_answers() {
   for (auto& [id, frame] : frames_) ++frame.document;
 }
 
+void WebView::watch_browser_exit(ICoreWebView2Environment* environment) {
+  browser_exit_watched_ = false;
+  browser_exited_ = false;
+  auto environment5 = query<ICoreWebView2Environment5>(environment, IID_ICoreWebView2Environment5);
+  if (!environment5) return;
+  std::weak_ptr<WebView*> weak = self_;
+  auto exited =
+      ComCallback<ICoreWebView2BrowserProcessExitedEventHandler, ICoreWebView2Environment*,
+                  ICoreWebView2BrowserProcessExitedEventArgs*>::
+          make(IID_ICoreWebView2BrowserProcessExitedEventHandler,
+               [weak](ICoreWebView2Environment* sender,
+                      ICoreWebView2BrowserProcessExitedEventArgs*) {
+                 auto self = weak.lock();
+                 if (!self || !*self || sender != (*self)->environment_.get()) return S_OK;
+                 (*self)->browser_exited_ = true;
+                 if (!(*self)->awaiting_browser_exit_) return S_OK;
+                 (*self)->awaiting_browser_exit_ = false;
+                 // Out of the engine's handler: the old engine is let go from outside it.
+                 std::weak_ptr<WebView*> later = weak;
+                 post_to_main_thread([later] {
+                   if (auto again = later.lock(); again && *again) (*again)->recreate();
+                 });
+                 return S_OK;
+               });
+  EventRegistrationToken token{};
+  browser_exit_watched_ = SUCCEEDED(environment5->add_BrowserProcessExited(exited.get(), &token));
+}
+
 void WebView::recreate() {
   // Everything of the old engine goes; the old document's calls are not answered.
   frames_.clear();
+  top_origin_ = {};
   new_top_document();
   if (controller_) controller_->Close();
   controller_.reset();
@@ -448,7 +536,7 @@ void WebView::watch_frame(ICoreWebView2Frame* frame) {
   auto frame2 = query<ICoreWebView2Frame2>(frame, IID_ICoreWebView2Frame2);
   if (!frame2) return;
   const std::uint64_t id = next_frame_++;
-  WatchedFrame watched{.frame = frame2};
+  WatchedFrame watched{.frame = frame2, .origin = {}};
   // The handlers name the frame by its number: the frame holds them, and they must not hold
   // it in turn.
   std::weak_ptr<WebView*> weak = self_;
@@ -525,15 +613,87 @@ void WebView::receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, Reply
     answer(target, to_wide(answer_text(refusal)));
     return;
   }
-  const Json id = std::move(call->id);
-  BridgeCall bridge_call{
+  auto bridge_call = std::make_shared<BridgeCall>(BridgeCall{
       .key = std::move(call->key),
       .identifier = std::move(call->identifier),
       .args_text = std::move(call->args),
       .window_label = setup_.label,
       .webview_label = setup_.label,
-      .origin = origin_of(source),
-  };
+      .origin = {},
+  });
+  std::weak_ptr<WebView*> weak = self_;
+  with_engine_origin(target, source,
+                     [weak, target, id = std::move(call->id), bridge_call](std::string origin) {
+                       auto self = weak.lock();
+                       if (!self || !*self) return;
+                       bridge_call->origin = std::move(origin);
+                       (*self)->dispatch(target, id, std::move(*bridge_call));
+                     });
+}
+
+WebView::OriginCheck* WebView::origin_check(ReplyTarget target) {
+  if (target.frame == 0) return &top_origin_;
+  const auto found = frames_.find(target.frame);
+  return found == frames_.end() ? nullptr : &found->second.origin;
+}
+
+void WebView::with_engine_origin(ReplyTarget target, const std::wstring& source,
+                                 std::function<void(std::string)> then) {
+  OriginCheck* check = origin_check(target);
+  if (check == nullptr || !view_ || origin_of(source) == "null") {
+    then("null");
+    return;
+  }
+  // The document's origin was confirmed already, and no check of it is under way (answers
+  // keep the calls' order).
+  if (check->known && check->pending == 0 && check->document == target.document &&
+      check->source == source) {
+    then(check->origin);
+    return;
+  }
+  std::optional<std::string> frame_name;
+  if (target.frame != 0) {
+    LPWSTR raw_name = nullptr;
+    if (FAILED(frames_.at(target.frame).frame->get_Name(&raw_name))) {
+      then("null");
+      return;
+    }
+    frame_name = to_utf8(take(raw_name));
+  }
+  std::weak_ptr<WebView*> weak = self_;
+  auto done =
+      ComCallback<ICoreWebView2CallDevToolsProtocolMethodCompletedHandler, HRESULT, LPCWSTR>::make(
+          IID_ICoreWebView2CallDevToolsProtocolMethodCompletedHandler,
+          [weak, target, source, frame_name, then](HRESULT result, LPCWSTR tree) {
+            std::string origin = "null";
+            if (SUCCEEDED(result) && tree != nullptr) {
+              origin = engine_origin(Json::parse(to_utf8(tree), nullptr, false), frame_name,
+                                     to_utf8(source));
+            }
+            if (auto self = weak.lock(); self && *self) {
+              if (OriginCheck* check = (*self)->origin_check(target)) {
+                if (check->pending > 0) --check->pending;
+                check->document = target.document;
+                check->source = source;
+                check->origin = origin;
+                check->known = true;
+              }
+            }
+            if (origin == "null" && origin_of(source) != "null") {
+              log::debug("the engine does not confirm the calling document's origin (" +
+                         address_for_log(to_utf8(source)) + "): it counts as opaque");
+            }
+            then(std::move(origin));
+            return S_OK;
+          });
+  ++check->pending;
+  if (FAILED(view_->CallDevToolsProtocolMethod(L"Page.getFrameTree", L"{}", done.get()))) {
+    --check->pending;
+    then("null");
+  }
+}
+
+void WebView::dispatch(ReplyTarget target, const Json& id, BridgeCall call) {
   // The answer may come from any thread; it is posted from the main thread, to the document
   // that asked if it is still there.
   std::weak_ptr<WebView*> weak = self_;
@@ -548,7 +708,7 @@ void WebView::receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, Reply
       if (auto self = weak.lock(); self && *self) (*self)->answer(target, text);
     });
   };
-  setup_.bridge->dispatch(std::move(bridge_call), std::move(respond));
+  setup_.bridge->dispatch(std::move(call), std::move(respond));
 }
 
 void WebView::answer(ReplyTarget target, const std::wstring& text) {
@@ -565,38 +725,83 @@ void WebView::answer(ReplyTarget target, const std::wstring& text) {
   log::debug("an answer for a document that is gone was dropped");
 }
 
+namespace {
+
+std::optional<std::string> request_header(ICoreWebView2HttpRequestHeaders* headers,
+                                          const wchar_t* name) {
+  BOOL present = FALSE;
+  if (!headers || FAILED(headers->Contains(name, &present)) || !present) return std::nullopt;
+  LPWSTR value = nullptr;
+  if (FAILED(headers->GetHeader(name, &value))) return std::nullopt;
+  return to_utf8(take(value));
+}
+
+// The local origin's error answers carry the same headers as its pages (no other origin may
+// use them).
+std::string error_headers() {
+  std::string lines = "Content-Type: text/plain; charset=utf-8";
+  for (const auto& header : content::local_answer_headers()) {
+    lines += "\r\n" + header.name + ": " + header.value;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Every request raised here gets an answer: one left without a response would go to the
+// network, to whatever listens on this machine.
 void WebView::serve_local(ICoreWebView2WebResourceRequestedEventArgs* args) {
+  const std::string refused_text = "refused";
   ComPtr<ICoreWebView2WebResourceRequest> request;
   LPWSTR address = nullptr;
   if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(&address))) {
+    respond(args, 403, L"Forbidden", error_headers(), refused_text);
     return;
   }
-  auto parsed = url::parse(to_utf8(take(address)));
+  const std::string requested = to_utf8(take(address));
+  auto parsed = url::parse(requested);
   // The filter's wildcard is loose; only the exact local origin is the shell's to serve.
-  if (!parsed || parsed->origin() != setup_.local_origin) return;
+  if (!parsed || parsed->origin() != setup_.local_origin) {
+    log_refused_local("a request the local origin's filter caught was refused (" +
+                      address_for_log(requested) + ")");
+    respond(args, 403, L"Forbidden", error_headers(), refused_text);
+    return;
+  }
+  ComPtr<ICoreWebView2HttpRequestHeaders> headers;
+  request->get_Headers(headers.put());
+  const LocalRequestInitiator initiator{
+      .fetch_site = request_header(headers.get(), L"Sec-Fetch-Site"),
+      .origin = request_header(headers.get(), L"Origin"),
+      .referer = request_header(headers.get(), L"Referer"),
+  };
+  if (const auto why = refuse_local_request(initiator, setup_.local_origin)) {
+    log_refused_local("a request for the local origin was refused: " + *why);
+    respond(args, 403, L"Forbidden", error_headers(), refused_text);
+    return;
+  }
   const std::string path = parsed->pathname();
   auto served = content::resolve_asset(*setup_.assets, path, setup_.security);
-
-  int status = 200;
-  std::wstring reason = L"OK";
-  std::string headers;
-  std::string body;
-  if (served) {
-    headers = "Content-Type: " + served->content_type;
-    if (served->content_security_policy) {
-      headers += "\r\nContent-Security-Policy: " + *served->content_security_policy;
-    }
-    for (const auto& header : served->headers)
-      headers += "\r\n" + header.name + ": " + header.value;
-    body.assign(served->bytes.begin(), served->bytes.end());
-  } else {
-    status = 404;
-    reason = L"Not Found";
-    headers = "Content-Type: text/plain; charset=utf-8";
-    for (const auto& header : content::local_answer_headers())
-      headers += "\r\n" + header.name + ": " + header.value;
-    body = served.error();
+  if (!served) {
+    respond(args, 404, L"Not Found", error_headers(), served.error());
+    return;
   }
+  std::string lines = "Content-Type: " + served->content_type;
+  if (served->content_security_policy) {
+    lines += "\r\nContent-Security-Policy: " + *served->content_security_policy;
+  }
+  for (const auto& header : served->headers) lines += "\r\n" + header.name + ": " + header.value;
+  respond(args, 200, L"OK", std::move(lines),
+          std::string(served->bytes.begin(), served->bytes.end()));
+}
+
+void WebView::log_refused_local(std::string line) {
+  for (const auto& out : refused_local_.note(std::move(line), LogThrottle::Clock::now())) {
+    log::warning(out);
+  }
+}
+
+void WebView::respond(ICoreWebView2WebResourceRequestedEventArgs* args, int status,
+                      const std::wstring& reason, std::string headers, const std::string& body) {
   auto stream = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
                                                          static_cast<UINT>(body.size())));
   ComPtr<ICoreWebView2WebResourceResponse> response;

@@ -21,6 +21,7 @@
 #include "content/resolve_asset.h"
 #include "definition/webview_attributes.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/bridge/log_throttle.h"
 #include "shell/policy/navigation_scope.h"
 #include "shell/policy/permission.h"
 #include "shell/policy/process_recovery.h"
@@ -60,9 +61,10 @@ struct WebViewSetup {
   std::function<void(StartFailure)> failed;
   // A new top document starts (or the engine was recreated): the page's state goes.
   std::function<void()> document_changed;
-  // A key the engine offers the host before the page (AcceleratorKeyPressed, key down): true
-  // when the window's menu took it, and the page does not get it.
-  std::function<bool(UINT virtual_key)> accelerator_key;
+  // A key the engine offers the host before the page (AcceleratorKeyPressed, key down): the
+  // action of the window's menu item that takes it (the page then does not get the key), run
+  // after the engine's handler returned; empty when no item takes it.
+  std::function<std::function<void()>(UINT virtual_key)> accelerator_key;
 };
 
 class WebView {
@@ -100,8 +102,17 @@ class WebView {
     std::uint64_t frame = 0;
     std::uint64_t document = 0;
   };
+  // The engine's word on a document's origin (engine_origin.h), kept for its next calls.
+  struct OriginCheck {
+    std::uint64_t document = 0;
+    std::wstring source;
+    std::string origin;
+    bool known = false;
+    int pending = 0;  // checks asked for and not answered yet
+  };
   struct WatchedFrame {
     ComPtr<ICoreWebView2Frame2> frame;
+    OriginCheck origin;
     std::uint64_t document = 0;  // counts the frame's documents
     EventRegistrationToken message{};
     EventRegistrationToken content{};
@@ -115,11 +126,19 @@ class WebView {
   // Everything the shell sets and watches on a new engine, each piece below.
   void configure(ICoreWebView2* view);
   void apply_settings(ICoreWebView2* view);
-  void serve_local_pages(ICoreWebView2* view);
+  // False when the engine cannot be told to raise every request of the local origin.
+  bool serve_local_pages(ICoreWebView2* view);
   void watch_documents(ICoreWebView2* view);
   void watch_permissions(ICoreWebView2* view);
   void watch_process_failures(ICoreWebView2* view);
   void watch_accelerator_keys(ICoreWebView2Controller* controller);
+  // What a key the engine offers does, to be run after its handler: a shown bar's button for
+  // Alt and its letter, else the window menu's item; nothing for other keys.
+  std::function<void()> key_action(UINT key, COREWEBVIEW2_KEY_EVENT_KIND kind);
+  // Registers the document scripts; the page loads once the engine confirmed them, and a
+  // failed registration ends the start like a failed creation.
+  void register_scripts(ICoreWebView2* view);
+  void scripts_registered(HRESULT result);
   // `error_page`: the engine shows its own error page for the address.
   void content_loading(ICoreWebView2* view, bool error_page);
   // Follows the shared recovery rules (process_recovery.h) for one report of the engine.
@@ -133,9 +152,21 @@ class WebView {
   void load_own_page();
   void drop_answers();
   void recreate();
+  // Follows the environment's BrowserProcessExited: a new engine waits for it.
+  void watch_browser_exit(ICoreWebView2Environment* environment);
   void place_page();
   void serve_local(ICoreWebView2WebResourceRequestedEventArgs* args);
+  // A page can make refused requests at will: their lines are throttled.
+  void log_refused_local(std::string line);
+  void respond(ICoreWebView2WebResourceRequestedEventArgs* args, int status,
+               const std::wstring& reason, std::string headers, const std::string& body);
   void receive_call(ICoreWebView2WebMessageReceivedEventArgs* args, ReplyTarget target);
+  // Calls `then` with the calling document's origin as the engine reports it ("null" when it
+  // cannot say), at once when known, else once the engine answered.
+  void with_engine_origin(ReplyTarget target, const std::wstring& source,
+                          std::function<void(std::string)> then);
+  OriginCheck* origin_check(ReplyTarget target);
+  void dispatch(ReplyTarget target, const nlohmann::json& id, BridgeCall call);
   // Answers to the old top document go nowhere, and the shell forgets its page state.
   void new_top_document();
   void answer(ReplyTarget target, const std::wstring& text);
@@ -157,6 +188,11 @@ class WebView {
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
   std::uint64_t top_document_ = 0;  // counts the top documents, across recreations too
+  LogThrottle refused_local_{"refused local requests"};
+  bool browser_exit_watched_ = false;   // the environment reports BrowserProcessExited
+  bool browser_exited_ = false;         // ... and reported it
+  bool awaiting_browser_exit_ = false;  // a new engine waits for it
+  OriginCheck top_origin_;
   std::map<std::uint64_t, WatchedFrame> frames_;
   std::uint64_t next_frame_ = 1;
   // Cleared when the web view goes, so late engine callbacks find nothing to act on.

@@ -2,8 +2,10 @@
 // the developer tools, edit commands, and the keys the window's menu takes before the page.
 #include <algorithm>
 
+#include "shell/win32/bar_window.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/hresult_text.h"
+#include "shell/win32/main_thread.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
@@ -59,6 +61,22 @@ std::expected<void, std::string> WebView::run_edit_command(std::string_view comm
   return {};
 }
 
+std::function<void()> WebView::key_action(UINT key, COREWEBVIEW2_KEY_EVENT_KIND kind) {
+  // Alt and a button's underlined letter presses a shown bar's button: the bars are reached
+  // from the keyboard while the page has the focus.
+  if (kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
+    for (const HWND bar : {bar_->window(), origin_bar_->window()}) {
+      if (const HWND button = bar_button_for_mnemonic(bar, key)) {
+        return [bar, button] {
+          PostMessageW(bar, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(button));
+        };
+      }
+    }
+  }
+  return setup_.accelerator_key ? setup_.accelerator_key(key) : std::function<void()>();
+}
+
 void WebView::watch_accelerator_keys(ICoreWebView2Controller* controller) {
   std::weak_ptr<WebView*> weak = self_;
   auto pressed =
@@ -67,7 +85,7 @@ void WebView::watch_accelerator_keys(ICoreWebView2Controller* controller) {
           make(IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
                [weak](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
                  auto self = weak.lock();
-                 if (!self || !*self || !args || !(*self)->setup_.accelerator_key) return S_OK;
+                 if (!self || !*self || !args) return S_OK;
                  COREWEBVIEW2_KEY_EVENT_KIND kind{};
                  UINT key = 0;
                  if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key))) {
@@ -77,7 +95,17 @@ void WebView::watch_accelerator_keys(ICoreWebView2Controller* controller) {
                      kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
                    return S_OK;
                  }
-                 if ((*self)->setup_.accelerator_key(key)) args->put_Handled(TRUE);
+                 // The engine waits for this handler (input-synchronous: a call into another
+                 // process fails here), so the key is only claimed now and its item runs from
+                 // the window's loop; a key held down repeats, and only its first press acts.
+                 auto action = (*self)->key_action(key, kind);
+                 if (!action) return S_OK;
+                 args->put_Handled(TRUE);
+                 COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
+                 if (SUCCEEDED(args->get_PhysicalKeyStatus(&status)) && status.WasKeyDown) {
+                   return S_OK;
+                 }
+                 post_to_main_thread(std::move(action));
                  return S_OK;
                });
   EventRegistrationToken token{};

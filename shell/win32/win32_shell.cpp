@@ -1,5 +1,7 @@
 #include "shell/win32/win32_shell.h"
 
+#include <shobjidl.h>
+
 #include <cstdlib>
 
 #include "definition/app_folders.h"
@@ -23,6 +25,7 @@
 #include "shell/win32/missing_runtime_dialog.h"
 #include "shell/win32/runtime_version.h"
 #include "shell/win32/scripts/bridge_transport_js.h"
+#include "shell/win32/toast_activator.h"
 #include "shell/win32/user_folders.h"
 #include "shell/win32/wide_text.h"
 #include "support/log/log.h"
@@ -61,6 +64,9 @@ std::expected<void, std::string> apply_fixed_runtime_rule(
 
 }  // namespace
 
+// How often the bridge's held-back log counts are looked at.
+constexpr UINT kLogFlushMilliseconds = 60 * 1000;
+
 Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
     : settings_(std::move(settings)), context_(std::move(context)) {
   local_origin_ =
@@ -87,6 +93,7 @@ std::expected<void, std::string> Win32Shell::build() {
   // Before the first window: a window keeps the awareness it was created with.
   use_per_monitor_dpi();
   if (!bind_main_thread()) return std::unexpected("cannot create the main thread's message window");
+  start_toast_activator();
   if (auto applied = apply_fixed_runtime_rule(context_.app_definition.bundle.webview_install_mode);
       !applied) {
     return applied;
@@ -126,6 +133,14 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
       fail_start({.message = started.error()});
     }
   });
+  // Counts of log lines the bridge held back are written once their period ended, as on Linux,
+  // not only when the next such line comes or the run ends.
+  static CommandBridge* flushed = nullptr;
+  flushed = bridge_.get();
+  const UINT_PTR flush_timer =
+      SetTimer(nullptr, 0, kLogFlushMilliseconds, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (flushed) flushed->flush_log();
+      });
   MSG message;
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
@@ -134,6 +149,8 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  if (flush_timer != 0) KillTimer(nullptr, flush_timer);
+  flushed = nullptr;
   if (start_failure_) return std::unexpected(*start_failure_);
   return got < 0 ? 1 : static_cast<int>(message.wParam);
 }
@@ -198,7 +215,9 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> Win32Shell::create_windo
       .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
       .document_changed = [this, label] { core_groups_->page_left(label); },
       .accelerator_key =
-          [this, label](UINT key) { return menus_ && menus_->accelerator_key(label, key); },
+          [this, label](UINT key) {
+            return menus_ ? menus_->accelerator_key(label, key) : std::function<void()>();
+          },
   });
   if (HRESULT started = open->view->start(*loader_); FAILED(started)) {
     return std::unexpected("cannot create the web view (HRESULT " + hresult_text(started) + ")");
@@ -263,6 +282,29 @@ void Win32Shell::fail_start(StartFailure failure) {
   if (failure.runtime_missing) show_missing_runtime_dialog();
   start_failure_ = std::move(failure.message);
   PostQuitMessage(0);
+}
+
+void Win32Shell::start_toast_activator() {
+  // The identity toasts are shown under, and the activator the notification centre calls for
+  // them: registered at every start, so a copied-and-run executable has them as an installed one.
+  const std::wstring identity = to_wide(context_.app_definition.identifier);
+  SetCurrentProcessExplicitAppUserModelID(identity.c_str());
+  if (const auto executable = executable_path()) {
+    if (auto registered =
+            register_toast_identity(identity, to_wide(context_.product_info.name), *executable);
+        !registered) {
+      log::warning("the notifications' identity could not be registered: " + registered.error());
+    }
+  }
+  // A click in the notification centre: the window comes to the front, as for the toast's own
+  // Activated event.
+  auto started = ToastActivator::start(
+      [this](std::wstring, std::wstring) { run_on_main_thread([this] { present_window(""); }); });
+  if (!started) {
+    log::warning(started.error());
+    return;
+  }
+  toast_activator_.emplace(std::move(*started));
 }
 
 void Win32Shell::present_window(std::string_view webview) {

@@ -20,6 +20,7 @@
 #include "shell/win32/instance_claim.h"
 #include "shell/win32/menu_presenter.h"
 #include "shell/win32/native_window.h"
+#include "shell/win32/toast_activator.h"
 #include "shell/win32/web_view.h"
 #include "shell/win32/webview2_loader.h"
 #include "shell/win32/window_backend.h"
@@ -62,6 +63,7 @@ class Win32Shell final : public ShellSkeleton<OpenWindow> {
   std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override;
   // Main thread. The window of `webview` (else the first one open) to the front.
   void present_window(std::string_view webview);
+  void start_toast_activator();
   // A later start asked for this instance's window: the first one open comes to the front.
   void show_main_window();
   // Ends the run with `failure`: the loop stops, and run_event_loop() returns it.
@@ -85,6 +87,8 @@ class Win32Shell final : public ShellSkeleton<OpenWindow> {
   std::optional<std::string> start_failure_;
   InstanceClaim instance_;
   bool ends_without_window_ = false;  // another instance runs and was asked to show itself
+  // Registered while the loop runs; revoked before the apartment goes.
+  std::optional<ToastActivator> toast_activator_;
 };
 
 }  // namespace velmo::shell::win32

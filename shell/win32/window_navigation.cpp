@@ -81,6 +81,7 @@ bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStarti
   if (decision.verdict == NavigationVerdict::kAllow) return true;
   const std::string what = document == Document::kTop ? "navigation" : "frame navigation";
   log::debug("refused " + what + " to " + destination);
+  std::string refusal = what + " to " + address_for_log(destination) + " refused: ";
   if (decision.verdict == NavigationVerdict::kHandToDesktop) {
     // The page stays; a mail address the user clicked goes to the desktop's mail program.
     BOOL by_user = FALSE;
@@ -88,13 +89,20 @@ bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStarti
       open_with_desktop(destination, "the desktop's mail program");
       return false;
     }
-    log::warning(what + " to " + address_for_log(destination) +
-                 " refused: only a click or key press of the user opens it");
-    return false;
+    refusal += "only a click or key press of the user opens it";
+  } else {
+    refusal += decision.reason;
   }
-  log::warning(what + " to " + address_for_log(destination) +
-               " refused: " + std::string(decision.reason));
+  for (const auto& line : refused_navigations_.note(refusal, LogThrottle::Clock::now())) {
+    log::warning(line);
+  }
   return false;
+}
+
+WindowNavigation::~WindowNavigation() {
+  for (LogThrottle* throttle : {&refused_windows_, &refused_navigations_}) {
+    if (auto count = throttle->flush(std::nullopt)) log::warning(*count);
+  }
 }
 
 void WindowNavigation::open_with_desktop(std::string_view destination, std::string_view handler) {

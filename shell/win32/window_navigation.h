@@ -20,6 +20,10 @@ namespace velmo::shell::win32 {
 class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
  public:
   explicit WindowNavigation(WindowScope scope) : scope_(std::move(scope)) {}
+  // Writes the counts of refusals held back.
+  ~WindowNavigation();
+  WindowNavigation(const WindowNavigation&) = delete;
+  WindowNavigation& operator=(const WindowNavigation&) = delete;
 
   // Registers the handlers on `view`; they hold this object weakly.
   void attach(ICoreWebView2* view);
@@ -41,6 +45,8 @@ class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
   std::string shell_load_;  // what the shell asked to load, until the engine reports it
   // A page can ask for new windows in a loop without the user; its refusals are counted.
   LogThrottle refused_windows_{"refused new-window requests"};
+  // ... and so can it ask for navigations the rules refuse.
+  LogThrottle refused_navigations_{"refused navigations"};
 };
 
 }  // namespace velmo::shell::win32

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace velmo::app {
 namespace {
 
@@ -16,6 +18,9 @@ struct Case {
   const char* origin;
   PermissionDecision expected;
 };
+
+// gtest prints a case by its name, not as the bytes of the struct.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class AutoGrant : public testing::TestWithParam<Case> {};
 

@@ -18,6 +18,12 @@ TEST(FatalError, ReportsThreadLocationAndMessageAndExitsWith101) {
       "window");
 }
 
+TEST(FatalError, NamesTheSourceFileRelativeToTheSourceTree) {
+  // A report carries where in the sources it came from, not the build machine's folders.
+  EXPECT_EXIT(fatal("where"), testing::ExitedWithCode(101),
+              "' at tests/app/process_end_test.cpp:[0-9]+: where");
+}
+
 TEST(BuilderThread, RunsTheWorkOnAThreadOfItsOwnWithTheAskedStack) {
   std::size_t stack_size = 0;
   bool other_thread = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string_view>
 
@@ -19,6 +20,9 @@ struct TypeCase {
   std::string_view body;
   std::string_view expected;
 };
+
+// gtest prints a case by its name, not as the bytes of the struct.
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
 
 class ContentTypeTest : public testing::TestWithParam<TypeCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace velmo::content {
 namespace {
 
@@ -10,6 +12,9 @@ struct DecodeCase {
   std::string_view input;
   std::string_view expected;
 };
+
+// gtest prints a case by its name, not as the bytes of the struct.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class PercentDecodeTest : public testing::TestWithParam<DecodeCase> {};
 

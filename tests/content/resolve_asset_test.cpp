@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct PageCase {
   std::string_view request_path;
   std::vector<std::string> fallbacks;  // expected debug lines, in order
 };
+
+// gtest prints a case by its name, not as the bytes of the struct.
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
 
 class ResolvePageTest : public testing::TestWithParam<PageCase> {};
 

@@ -1,12 +1,27 @@
 """Keyboard shortcuts of the window, pressed on a real keyboard (XTEST): a key the page handles
 and prevents stays with the page; Ctrl+R reloads; the zoom keys reach the page and leave the
 zoom at 100 %, because the main window has no zoom hotkeys; Ctrl+F opens the find bar above the
-page and Escape closes it."""
+page (with no critical warning of the toolkit), its entry stays in place whatever the count
+beside it says, and Escape closes it."""
 
+import os
 import time
 import unittest
 
-from harness import SessionTestCase
+from harness import SessionTestCase, output_dir
+
+
+def entry_left_edge(shot, bar_height):
+    """The first column, in the middle row of the bar, that differs from the bar's ground: the
+    find entry's left border."""
+    width, _, pixels = shot
+    row = (bar_height // 2) * width * 3
+    ground = pixels[row + 6:row + 9]
+    for x in range(2, width):
+        pixel = pixels[row + x * 3:row + x * 3 + 3]
+        if max(abs(a - b) for a, b in zip(pixel, ground)) > 24:
+            return x
+    return None
 
 
 class ShortcutTest(SessionTestCase, unittest.TestCase):
@@ -41,6 +56,20 @@ class ShortcutTest(SessionTestCase, unittest.TestCase):
             cls.after_zoom_keys.append(press_and_wait("ctrl+r", "loaded", standin.mark()))
         cls.find_open = press_and_wait("ctrl+f", "resize", standin.mark(),
                                        lambda r: r["height"] < cls.first["height"])
+        # The entry with no count beside it, with "N matches" and with "No matches". The bar
+        # slides in: its height is the page's last resize once it is drawn.
+        cls.entry_edges = []
+        for index, keys in enumerate(((), ("s",), ("BackSpace", "q", "z"))):
+            for key in keys:
+                cls.session.key(key)
+            time.sleep(1.0)  # the bar's reveal and the count are drawn by now
+            resized = [r for r in standin.reports() if r.get("type") == "resize"]
+            cls.bar_height = bar_height = cls.first["height"] - resized[-1]["height"]
+            shot = cls.session.screenshot(os.path.join(output_dir(), f"find-bar-{index}.png"),
+                                          window)
+            cls.entry_edges.append(entry_left_edge(shot, bar_height))
+        for key in ("BackSpace", "BackSpace"):
+            cls.session.key(key)
         cls.find_closed = press_and_wait("Escape", "resize", standin.mark(),
                                          lambda r: r["height"] == cls.first["height"])
 
@@ -66,6 +95,12 @@ class ShortcutTest(SessionTestCase, unittest.TestCase):
     def test_find_bar_opens_above_the_page_and_escape_closes_it(self):
         self.assertLess(self.find_open["height"], self.first["height"])
         self.assertEqual(self.find_closed["height"], self.first["height"])
+        self.assertNotIn("Gtk-CRITICAL", self.app.stderr())
+
+    def test_find_entry_stays_in_place_whatever_the_count_says(self):
+        self.assertIsNotNone(self.entry_edges[0],
+                             f"no entry in the middle of the bar ({self.bar_height} pixels high)")
+        self.assertEqual(self.entry_edges, [self.entry_edges[0]] * 3)
 
 
 if __name__ == "__main__":

@@ -14,8 +14,19 @@ from debian_package import (APP_ID, PACKAGE, THEME_SIZES, control_fields, deb_pa
 DESKTOP = f"usr/share/applications/{APP_ID}.desktop"
 METAINFO = f"usr/share/metainfo/{APP_ID}.metainfo.xml"
 EXECUTABLE = f"usr/bin/{PACKAGE}"
-# The bridge's module for the engine's web processes, where the executable looks for it.
-BRIDGE_MODULE = f"usr/lib/{PACKAGE}/velmo-bridge.so"
+# The bridge's module for the engine's web processes, where the executable looks for it: the
+# architecture's library folder, outside the linker's own folders (no ldconfig run needed).
+def bridge_module():
+    multiarch = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True,
+                               text=True, check=True).stdout.strip()
+    return f"usr/lib/{multiarch}/{PACKAGE}/velmo-bridge.so"
+
+
+# The freedesktop menu specification's main categories: an entry names one, or menus may list
+# it under each.
+MAIN_CATEGORIES = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics",
+                   "Network", "Office", "Science", "Settings", "System", "Utility"}
+ENGINE = "libwebkit2gtk-4.1-0"
 
 
 def linked_libraries(executable):
@@ -57,8 +68,9 @@ def package_names(package):
 class PackageContentsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        require_tools("dpkg-deb", "readelf", "ldconfig", "desktop-file-validate", "appstreamcli",
-                      "lintian")
+        require_tools("dpkg-deb", "dpkg-architecture", "readelf", "ldconfig",
+                      "desktop-file-validate", "appstreamcli", "lintian")
+        cls.bridge_module = bridge_module()
         cls.deb = deb_path()
         cls.root = tempfile.mkdtemp(prefix="velmo-deb-")
         subprocess.run(["dpkg-deb", "--extract", cls.deb, cls.root], check=True)
@@ -82,7 +94,7 @@ class PackageContentsTest(unittest.TestCase):
     def test_depends_cover_every_linked_library(self):
         depends = depends_packages(self.control.get("Depends", ""))
         sonames = sorted(set(linked_libraries(self.path(EXECUTABLE)) +
-                             linked_libraries(self.path(BRIDGE_MODULE))))
+                             linked_libraries(self.path(self.bridge_module))))
         owners = owning_packages(set(sonames))
         for soname in sonames:
             with self.subTest(soname=soname):
@@ -90,20 +102,24 @@ class PackageContentsTest(unittest.TestCase):
                 self.assertTrue(package_names(owners[soname]) & depends,
                                 f"{owners[soname]} (or a name it provides) not in {depends}")
 
-    def test_depends_on_an_engine_that_gets_security_fixes(self):
-        # Debian 12's WebKitGTK (2.50) gets no more security fixes; 2.52 and later do. Every
-        # entry must hold, so one that asks for 2.52 or later is enough (dpkg-shlibdeps adds
-        # its own, older bound from the engine's symbols).
+    def test_depends_names_the_engine_once_at_a_release_that_gets_security_fixes(self):
+        # Debian 12's WebKitGTK (2.50) gets no more security fixes; 2.52 and later do.
+        # dpkg-shlibdeps' own, older bound from the engine's symbols is raised, not repeated.
         depends = self.control.get("Depends", "")
-        versions = [entry.strip().split("(>=", 1)[1].rstrip(") ")
-                    for entry in depends.split(",")
-                    if entry.strip().startswith("libwebkit2gtk-4.1-0 (>=")]
-        self.assertTrue(any(run(["dpkg", "--compare-versions", version, "ge", "2.52"]).returncode
-                            == 0 for version in versions), depends)
+        entries = [entry.strip() for entry in depends.split(",")
+                   if entry.strip().split(" ", 1)[0] == ENGINE]
+        self.assertEqual(len(entries), 1, depends)
+        self.assertRegex(entries[0], r"^\S+ \(>= [^)]+\)$")
+        version = entries[0].split("(>=", 1)[1].rstrip(") ")
+        self.assertEqual(run(["dpkg", "--compare-versions", version, "ge", "2.52"]).returncode, 0,
+                         depends)
+        names = [entry.strip().split(" ", 1)[0] for entry in depends.split(",")]
+        self.assertEqual(len(names), len(set(names)), f"a package named twice: {depends}")
 
     def test_files_lie_where_the_desktop_looks(self):
         self.assertTrue(os.access(self.path(EXECUTABLE), os.X_OK))
-        for relative in (BRIDGE_MODULE, DESKTOP, METAINFO, f"usr/share/man/man1/{PACKAGE}.1.gz",
+        for relative in (self.bridge_module, DESKTOP, METAINFO,
+                         f"usr/share/man/man1/{PACKAGE}.1.gz",
                          f"usr/share/doc/{PACKAGE}/copyright",
                          f"usr/share/doc/{PACKAGE}/changelog.gz"):
             with self.subTest(file=relative):
@@ -123,12 +139,18 @@ class PackageContentsTest(unittest.TestCase):
                 result = run(argv)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
-    def test_lintian_reports_no_error(self):
-        result = run(["lintian", "--fail-on", "error", "--display-level", ">=warning",
-                      "--no-tag-display-limit", self.deb])
+    def test_desktop_entry_gets_no_hint(self):
+        # desktop-file-validate passes an entry with hints (more than one main category, say)
+        # and prints them: none is wanted.
+        result = run(["desktop-file-validate", self.path(DESKTOP)])
+        self.assertEqual(result.stdout + result.stderr, "")
+
+    def test_lintian_reports_no_error_or_warning(self):
+        result = run(["lintian", "--fail-on", "warning", "--display-level", ">=warning",
+                      "--tag-display-limit", "0", self.deb])
         sys.stderr.write(f"lintian:\n{result.stdout}")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertNotRegex(result.stdout, r"(?m)^E: ")
+        self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
 
     def test_desktop_entry_starts_and_shows_the_packaged_program(self):
         entry = desktop_entry(self.path(DESKTOP))
@@ -137,7 +159,8 @@ class PackageContentsTest(unittest.TestCase):
         self.assertTrue(os.access(self.path(os.path.join("usr/bin", program)), os.X_OK))
         self.assertEqual(entry["Icon"], APP_ID)
         self.assertEqual(entry["StartupWMClass"], APP_ID)
-        self.assertTrue({"Network", "Office"} <= set(entry["Categories"].split(";")))
+        categories = [name for name in entry["Categories"].split(";") if name]
+        self.assertEqual([name for name in categories if name in MAIN_CATEGORIES], ["Network"])
 
     def test_metainfo_describes_this_package(self):
         component = ElementTree.parse(self.path(METAINFO)).getroot()

@@ -26,7 +26,7 @@ PLATFORM_TEST = re.compile(
 # Top to bottom. A folder's layer is that of its deepest folder listed here.
 LAYERS = [
     ("application", ["app"]),
-    ("backends", ["shell/gtk", "shell/win32"]),
+    ("backends", ["shell/gtk", "shell/chromium", "shell/win32"]),
     ("built-in groups", ["shell/groups"]),
     ("command bridge and backend contract", ["shell/bridge", "shell"]),
     ("desktop policy", ["shell/policy"]),

@@ -230,9 +230,13 @@ TEST_F(MenuPresenterTest, AcceleratorsOfPostedKeysActivateTheirItems) {
     if (c.activated) {
       EXPECT_EQ(seen[0].item["id"], *c.activated) << c.what;
     }
-    // As the web view reports a key it was given.
+    // As the web view reports a key it was given: taken at once, acted on when run.
     hold(c.control, c.shift);
-    EXPECT_EQ(presenter_->accelerator_key("main", c.key), c.taken) << c.what;
+    const auto action = presenter_->accelerator_key("main", c.key);
+    EXPECT_EQ(static_cast<bool>(action), c.taken) << c.what;
+    EXPECT_TRUE(activations().empty()) << c.what << ": acted before it was run";
+    hold(false, false);
+    if (action) action();
     seen = activations();
     ASSERT_EQ(seen.size(), c.activated ? 1u : 0u) << c.what << " from the web view";
     if (c.activated) {

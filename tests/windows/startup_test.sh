@@ -4,7 +4,8 @@
 #   dialog:     on the test run's Wine session display (tests/windows/wine-session); the "Error"
 #               task dialog must appear, Return closes it, and the process must end with 101.
 #   no-display: without a display no dialog can be shown; start-up fails fatally all the same,
-#               with a report on standard error and status 101.
+#               with a report on standard error and status 101; the report names its source
+#               file relative to the source tree (app/...), not by the build machine's path.
 set -u
 wine_run="$1" build="$2" exe="$3" mode="$4"
 work="$(mktemp -d)"
@@ -17,6 +18,8 @@ if [ "$mode" = no-display ]; then
   cat "$work/stderr"
   [ "$status" -eq 101 ] || { echo "expected exit status 101"; exit 1; }
   grep -q "fatal error" "$work/stderr" || { echo "expected a fatal-error report"; exit 1; }
+  grep -q "fatal error in thread '[^']*' at app/[a-z_]*\.cpp:[0-9]*: " "$work/stderr" ||
+    { echo "expected the report to name its source file relative to the source tree"; exit 1; }
   echo "1 passed, 0 failed"
   exit 0
 fi

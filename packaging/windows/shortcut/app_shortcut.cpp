@@ -4,6 +4,7 @@
 #include <shobjidl.h>
 
 #include "shell/win32/com_ptr.h"
+#include "shell/win32/toast_activator.h"
 
 namespace velmo::packaging {
 namespace {
@@ -15,6 +16,11 @@ using shell::win32::query;
 // needs no GUID definitions of its own.
 constexpr PROPERTYKEY kAppUserModelId{
     {0x9F4C2855, 0x9F79, 0x4B39, {0xA8, 0xD0, 0xE1, 0xD4, 0x2D, 0xE1, 0xD5, 0xF3}}, 5};
+
+// System.AppUserModel.ToastActivatorCLSID (PKEY_AppUserModel_ToastActivatorCLSID): the COM class
+// the notification centre starts or calls when one of the application's toasts is clicked there.
+constexpr PROPERTYKEY kToastActivatorClsid{
+    {0x9F4C2855, 0x9F79, 0x4B39, {0xA8, 0xD0, 0xE1, 0xD4, 0x2D, 0xE1, 0xD5, 0xF3}}, 26};
 
 // The folder of a path, for the shortcut's working directory.
 std::wstring parent_folder(const std::wstring& path) {
@@ -49,6 +55,17 @@ std::expected<void, ShortcutError> write_app_shortcut(const AppShortcut& shortcu
   result = store->SetValue(kAppUserModelId, app_id);
   PropVariantClear(&app_id);
   if (FAILED(result)) return fail("IPropertyStore::SetValue(AppUserModel.ID)", result);
+  // VT_CLSID by hand: InitPropVariantFromCLSID would add propsys.dll to the imports.
+  PROPVARIANT activator;
+  PropVariantInit(&activator);
+  activator.vt = VT_CLSID;
+  activator.puuid = static_cast<CLSID*>(CoTaskMemAlloc(sizeof(CLSID)));
+  if (activator.puuid == nullptr) return fail("CoTaskMemAlloc", E_OUTOFMEMORY);
+  *activator.puuid = shell::win32::kToastActivatorClsid;
+  result = store->SetValue(kToastActivatorClsid, activator);
+  PropVariantClear(&activator);
+  if (FAILED(result))
+    return fail("IPropertyStore::SetValue(AppUserModel.ToastActivatorCLSID)", result);
   if (FAILED(result = store->Commit())) return fail("IPropertyStore::Commit", result);
 
   auto file = query<IPersistFile>(link, IID_IPersistFile);

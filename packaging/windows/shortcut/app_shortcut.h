@@ -1,5 +1,6 @@
 // Writes a Start-menu shortcut that carries the application's identifier, so that Windows
-// attributes the application's toasts to the shortcut (its name and icon) and shows them.
+// attributes the application's toasts to the shortcut (its name and icon) and shows them, and
+// the toast activator's CLSID, which keeps them in the notification centre and clickable there.
 #pragma once
 
 #include <windows.h>

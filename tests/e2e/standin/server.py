@@ -13,6 +13,7 @@ Standalone: python3 server.py --port 8443 --scenario demo
 """
 
 import argparse
+import errno
 import http.server
 import json
 import os
@@ -46,6 +47,14 @@ class Request:
 
 class ReportTimeout(AssertionError):
     pass
+
+
+class PortInUse(OSError):
+    """Another program (often an earlier stand-in) listens on the loopback port."""
+
+    def __init__(self, port):
+        super().__init__(errno.EADDRINUSE, f"port {port} on the loopback is already in use")
+        self.port = port
 
 
 class _Handler(http.server.BaseHTTPRequestHandler):
@@ -183,8 +192,8 @@ class _TlsServer(http.server.ThreadingHTTPServer):
 
     def server_bind(self):
         if self.address_family == socket.AF_INET6:
-            # One socket for ::1 and 127.0.0.1: "localhost" may resolve to either.
-            self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+            # ::1 only: the IPv4 loopback has a socket of its own.
+            self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
         super().server_bind()
 
     def finish_request(self, request, client_address):
@@ -224,37 +233,72 @@ class StandIn:
         self._lock = threading.Condition()
         self._requests = []
         self._reports = []
-        self._server = None
-        self._context = None
+        self._servers = []
+        self._report_servers = []  # listen_for_reports
+        self._threads = []
         self._untrusted_context = None
-        self._report_server = None
+        self._context = None
 
     # --- life ---
 
     def start(self):
-        self.certificates = make_certificates(self.cert_dir)
-        self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        self._context.load_cert_chain(self.certificates.leaf_cert, self.certificates.leaf_key)
-        self.start_listening()
+        """Makes the certificates and listens; a port another program holds raises PortInUse,
+        and nothing of this stand-in (socket, certificate folder) is left behind then."""
+        try:
+            self.certificates = make_certificates(self.cert_dir)
+            self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            self._context.load_cert_chain(self.certificates.leaf_cert,
+                                          self.certificates.leaf_key)
+            self.start_listening()
+        except BaseException:
+            self.stop()
+            raise
         return self
 
     def start_listening(self, trusted=True):
         """Serves again on the same port with the same certificates (after stop_listening).
-        trusted=False serves a certificate of another CA, one no bundle here holds."""
-        context = self._context if trusted else self._untrusted()
-        self._server = self._serve(self.port, context)
-        self.port = self._server.server_address[1]
+        trusted=False serves a certificate of another CA instead, one no bundle here holds.
 
-    def _serve(self, port, context):
+        Loopback only, on 127.0.0.1 and on ::1 ("localhost" may resolve to either), both on
+        one port; where the system has no IPv6 loopback, on 127.0.0.1 alone."""
+        self._servers, self._threads = self._listen(
+            self.port, self._context if trusted else self._untrusted())
+        self.port = self._servers[0].server_address[1]
+
+    def listen_for_reports(self, port):
+        """Takes reports (and answers as the service does) on a second port too, with the trusted
+        certificate, until stop(): where a page can still report while the service's own port is
+        down or serves an untrusted certificate."""
+        if not self._report_servers:
+            self._report_servers, _ = self._listen(port, self._context)
+
+    def _listen(self, port, context):
+        servers = []
         try:
-            server = _TlsServer(("::", port), self, context, socket.AF_INET6)
+            servers.append(self._bind(("127.0.0.1", port), socket.AF_INET, context))
+            try:
+                servers.append(self._bind(("::1", servers[0].server_address[1]),
+                                          socket.AF_INET6, context))
+            except OSError as error:
+                if error.errno not in (errno.EADDRNOTAVAIL, errno.EAFNOSUPPORT):
+                    raise
+        except BaseException:
+            for server in servers:
+                server.server_close()
+            raise
+        threads = [threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
+                                    daemon=True, name="standin") for server in servers]
+        for thread in threads:
+            thread.start()
+        return servers, threads
+
+    def _bind(self, address, family, context):
+        try:
+            return _TlsServer(address, self, context, family)
         except OSError as error:
-            if error.errno == 98:  # address in use: no point trying IPv4 only
-                raise
-            server = _TlsServer(("127.0.0.1", port), self, context, socket.AF_INET)
-        threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
-                         daemon=True, name=f"standin-{port}").start()
-        return server
+            if error.errno == errno.EADDRINUSE:
+                raise PortInUse(address[1]) from None
+            raise
 
     def _untrusted(self):
         if self._untrusted_context is None:
@@ -264,28 +308,23 @@ class StandIn:
                                                     certificates.leaf_key)
         return self._untrusted_context
 
-    def listen_for_reports(self, port):
-        """Takes reports (and answers as the service does) on a second port too, with the trusted
-        certificate, until stop(): where a page can still report while the service's own port is
-        down or serves an untrusted certificate."""
-        if self._report_server is None:
-            self._report_server = self._serve(port, self._context)
+    @staticmethod
+    def _close(servers):
+        for server in servers:
+            server.drop_connections()
+            server.shutdown()
+            server.server_close()
 
     def stop_listening(self):
         """The service goes down: connections to its port are refused until start_listening."""
-        if self._server is not None:
-            self._server.drop_connections()
-            self._server.shutdown()
-            self._server.server_close()
-            self._server = None
+        self._close(self._servers)
+        self._servers = []
 
     def stop(self):
         self.stop_listening()
-        if self._report_server is not None:
-            self._report_server.drop_connections()
-            self._report_server.shutdown()
-            self._report_server.server_close()
-            self._report_server = None
+        self._close(self._report_servers)
+        self._report_servers = []
+        self._threads = []
         if self._own_cert_dir and self.cert_dir and os.path.isdir(self.cert_dir):
             shutil.rmtree(self.cert_dir, ignore_errors=True)
             self.cert_dir = None
@@ -401,7 +440,13 @@ def main():
     if standin.page(args.scenario) is None:
         parser.error(f"no page for scenario {args.scenario!r} in {PAGES_DIR}")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    standin.start()
+    try:
+        standin.start()
+    except PortInUse as error:
+        sys.stderr.write(f"stand-in: port {error.port} is already in use on this machine (by an "
+                         "earlier demo?); end the program that listens there "
+                         f"(`ss -ltnp 'sport = {error.port}'` names it) and start again\n")
+        sys.exit(3)
     print(f"CA_BUNDLE={standin.certificates.bundle}", flush=True)
     print(f"CA_CERT={standin.certificates.ca_cert}", flush=True)
     print(f"LISTENING=https://localhost:{standin.port}/login", flush=True)

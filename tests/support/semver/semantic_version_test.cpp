@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <limits>
+#include <ostream>
 
 namespace velmo::support {
 namespace {
@@ -14,6 +16,9 @@ struct ValidCase {
   std::uint64_t major, minor, patch;
   Ids pre_release, build;
 };
+
+// gtest prints a case by its name, not as the bytes of the struct.
+void PrintTo(const ValidCase& c, std::ostream* out) { *out << c.text; }
 
 class ValidVersion : public testing::TestWithParam<ValidCase> {};
 
@@ -50,13 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   std::numeric_limits<std::uint64_t>::max(),
                   {},
-                  {}}));
+                  {}}),
+    // The version itself names the case, with "_" for what a test name may not hold.
+    [](const testing::TestParamInfo<ValidCase>& info) {
+      std::string name = info.param.text;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 struct InvalidCase {
   const char* name;
   const char* text;
   const char* reason;  // part of the error text
 };
+
+// gtest prints a case by its name, not as the bytes of the struct.
+void PrintTo(const InvalidCase& c, std::ostream* out) { *out << c.name; }
 
 class InvalidVersion : public testing::TestWithParam<InvalidCase> {};
 

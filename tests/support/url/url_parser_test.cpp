@@ -7,6 +7,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/url/url.h"
@@ -77,6 +78,9 @@ struct OriginCase {
   const char* origin;
   std::optional<std::uint16_t> port;
 };
+
+// gtest prints a case by its name, not as the bytes of the struct.
+void PrintTo(const OriginCase& c, std::ostream* out) { *out << c.name; }
 
 class UrlOrigin : public testing::TestWithParam<OriginCase> {};
 

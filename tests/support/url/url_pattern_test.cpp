@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace velmo::url {
@@ -49,6 +50,9 @@ struct MatchCase {
   const char* url;
   bool admitted;
 };
+
+// gtest prints a case by its name, not as the bytes of the struct.
+void PrintTo(const MatchCase& c, std::ostream* out) { *out << c.name; }
 
 class ServicePattern : public testing::TestWithParam<MatchCase> {};
 
@@ -107,6 +111,9 @@ struct RefusedCase {
   const char* name;
   const char* pattern;
 };
+
+// gtest prints a case by its name, not as the bytes of the struct.
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedPattern : public testing::TestWithParam<RefusedCase> {};
 

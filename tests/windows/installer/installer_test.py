@@ -12,6 +12,8 @@ removed afterwards) and checks what it leaves behind. Cases:
              a silent upgrade started meanwhile waits until the dialog is closed (101)
   close      a stand-in of the program's main window in place of the installed executable;
              a silent upgrade closes it and puts the executable back
+  remove-data  on a private X display, the interactive uninstaller: its first page asks about
+             the user's data; with its box ticked (Alt+R) the profile goes with the program
 Exit status 0 when every check passes, 1 otherwise, 77 when the case cannot be checked here.
 """
 import os
@@ -29,6 +31,9 @@ PUBLISHER = "Dorvane"
 PROGRAM_FILES = {"velmo-workspace.exe", "WebView2Loader.dll", "velmo-workspace.png", "uninstall.exe"}
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + APP_ID
 APP_ID_KEY = "Software\\Classes\\AppUserModelId\\" + APP_ID
+# The toast activator's class (shell/win32/toast_activator.h), registered per user.
+ACTIVATOR_CLSID = "{DBE5C233-E3FE-4D18-B7A9-1977A28E78D0}"
+ACTIVATOR_KEY = "Software\\Classes\\CLSID\\" + ACTIVATOR_CLSID
 SKIPPED = 77
 
 
@@ -128,9 +133,11 @@ def read_registry(path):
             if line.startswith("["):
                 name = line[1:line.rindex("]")].replace("\\\\", "\\")
                 values = keys.setdefault(name, {})
-            elif line.startswith('"') and values is not None and '"=' in line:
-                name, value = line.split('"=', 1)
-                name = name[1:]
+            elif values is not None and (line.startswith("@=") or
+                                         (line.startswith('"') and '"=' in line)):
+                # "@" is the key's default value, read as the name "".
+                name, value = line.split("=", 1) if line.startswith("@=") else line.split('"=', 1)
+                name = "" if name == "@" else name[1:]
                 if value.startswith('"'):
                     values[name] = value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
                 elif value.startswith("dword:"):
@@ -171,6 +178,11 @@ def check_installed(wine, layout):
     check(app_id.get("DisplayName") == PRODUCT, "the application identifier's display name")
     check(app_id.get("IconUri") == layout.install_dir + "\\velmo-workspace.png",
           "the application identifier's image is the installed PNG")
+    check(app_id.get("CustomActivator") == ACTIVATOR_CLSID,
+          "the application identifier names the toast activator (got %r)" % app_id.get("CustomActivator"))
+    server = registry.get(ACTIVATOR_KEY + "\\LocalServer32", {})
+    check(server.get("") == '"%s"' % layout.exe,
+          "the toast activator's server is the installed executable (got %r)" % server.get(""))
     entry = registry.get(UNINSTALL_KEY, {})
     quoted_uninstaller = '"%s\\uninstall.exe"' % layout.install_dir
     expected = {
@@ -191,6 +203,8 @@ def check_removed(wine, layout):
     check(not os.path.exists(wine.path(layout.shortcut)), "the shortcut is gone")
     registry = wine.user_registry()
     check(APP_ID_KEY not in registry, "the application identifier's registration is gone")
+    check(not any(key.startswith(ACTIVATOR_KEY) for key in registry),
+          "the toast activator's registration is gone")
     check(UNINSTALL_KEY not in registry, "the uninstall entry is gone")
 
 
@@ -238,10 +252,15 @@ def case_app_id(wine, installer):
     if not link.has_property_store:
         print("SKIPPED: the shortcut has no property store. This Wine's shell links accept "
               "property values and drop them (IPropertyStore on a shell link is a stub), so "
-              "System.AppUserModel.ID can only be read back on Windows.")
+              "System.AppUserModel.ID and System.AppUserModel.ToastActivatorCLSID can only be "
+              "read back on Windows.")
         return SKIPPED
     value = link.properties.get(shell_link.APP_USER_MODEL_ID)
     check(value == APP_ID, "the shortcut's System.AppUserModel.ID is %s (got %r)" % (APP_ID, value))
+    activator = link.properties.get(shell_link.TOAST_ACTIVATOR_CLSID)
+    check(activator is not None and "{%s}" % str(activator).upper() == ACTIVATOR_CLSID,
+          "the shortcut's System.AppUserModel.ToastActivatorCLSID is %s (got %r)"
+          % (ACTIVATOR_CLSID, activator))
     return 0
 
 
@@ -324,8 +343,39 @@ def case_close(wine, installer):
     check_installed(wine, layout)
 
 
+def case_remove_data(wine, installer):
+    wine.boot()
+    layout = Layout(wine)
+    install(wine, installer, "install")
+    profile = wine.path(layout.profile)
+    os.makedirs(profile, exist_ok=True)
+    with open(os.path.join(profile, "kept.txt"), "w") as file:
+        file.write("profile data")
+    display = PrivateDisplay()
+    try:
+        # The uninstaller copies itself to the temporary folder and goes on from there.
+        wine.start("wine", wine.path(layout.install_dir + "\\uninstall.exe"), display=display.name)
+        window = display.find_window(PRODUCT + " Uninstall", lambda: True)
+        check(window is not None, "the uninstaller's window is open")
+        display.xdotool("windowactivate", "--sync", window)
+        time.sleep(1)
+        # The data page: tick "Remove my data too", Next; then the confirmation's Uninstall.
+        for keys in (("alt+r",), ("Return",), ("Return",)):
+            display.xdotool("key", "--window", window, *keys)
+            time.sleep(2)
+        deadline = time.monotonic() + 120
+        while os.path.exists(wine.path(layout.exe)) and time.monotonic() < deadline:
+            time.sleep(0.5)
+        display.xdotool("key", "--window", window, "Return")  # Close, once done
+        wine.wait()
+    finally:
+        display.close()
+    check_removed(wine, layout)
+    check(not os.path.exists(profile), "the ticked box removed the profile")
+
+
 CASES = {"install": case_install, "upgrade": case_upgrade, "app-id": case_app_id,
-         "running": case_running, "close": case_close}
+         "running": case_running, "close": case_close, "remove-data": case_remove_data}
 
 
 def main():

@@ -12,6 +12,8 @@ NAMED_PROPERTIES = uuid.UUID("d5cdd505-2e9c-101b-9397-08002b2cf9ae")
 VT_LPWSTR = 0x1F
 # System.AppUserModel.ID
 APP_USER_MODEL_ID = (uuid.UUID("9f4c2855-9f79-4b39-a8d0-e1d42de1d5f3"), 5)
+TOAST_ACTIVATOR_CLSID = (uuid.UUID("9f4c2855-9f79-4b39-a8d0-e1d42de1d5f3"), 26)
+VT_CLSID = 0x48
 
 
 class ShellLink:
@@ -96,6 +98,9 @@ def _property_storage(block):
                 length = struct.unpack_from("<I", block, value_at + 13)[0]
                 text = block[value_at + 17:value_at + 17 + 2 * length].decode("utf-16-le")
                 values[(format_id, property_id)] = text.rstrip("\0")
+            elif kind == VT_CLSID:
+                values[(format_id, property_id)] = uuid.UUID(
+                    bytes_le=bytes(block[value_at + 13:value_at + 29]))
             value_at += value_size
         at = end
     return values

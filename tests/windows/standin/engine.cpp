@@ -103,6 +103,14 @@ HRESULT Engine::enter(const char* method) {
                        {"result", hresult_text(RPC_E_WRONG_THREAD)}});
     return RPC_E_WRONG_THREAD;
   }
+  // While the browser waits for an input-synchronous handler, a call into its processes
+  // fails; the event's own arguments answer.
+  if (!input_synchronous_.empty() && !std::string_view(method).starts_with(input_synchronous_)) {
+    record("refused", {{"method", method},
+                       {"reason", "inside an input-synchronous handler"},
+                       {"result", hresult_text(RPC_E_CANTCALLOUT_ININPUTSYNCCALL)}});
+    return RPC_E_CANTCALLOUT_ININPUTSYNCCALL;
+  }
   return S_OK;
 }
 
@@ -122,8 +130,8 @@ void Engine::drain() {
   if (delivering_) {
     // A message loop run inside a handler (a modal dialog, say). The engine runs handlers
     // serially and never re-entrantly: the task waits, and the shell is told it tried.
-    record("refused", {{"method", "event delivery"},
-                       {"reason", "message loop run inside an engine handler"}});
+    record("refused",
+           {{"method", "event delivery"}, {"reason", "message loop run inside an engine handler"}});
     ++deferred_;
     return;
   }

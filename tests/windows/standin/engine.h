@@ -36,6 +36,10 @@ class Engine {
   // Transcript events so far that have every field of `where`.
   int count(std::string_view event, const Json& where) const;
 
+  // While set, the host runs an input-synchronous handler: only methods whose name starts
+  // with `allowed` (the event's arguments) answer, the others fail as calls out of it do.
+  void set_input_synchronous(std::string allowed) { input_synchronous_ = std::move(allowed); }
+
   const Json& scenario() const { return scenario_; }
   HWND dispatch_window() const { return window_; }
   DWORD thread() const { return thread_; }
@@ -54,7 +58,8 @@ class Engine {
   std::uint64_t started_ = 0;
   std::vector<std::function<void()>> queue_;
   bool delivering_ = false;  // a handler of the shell runs now
-  int deferred_ = 0;         // deliveries that waited for it to return
+  std::string input_synchronous_;
+  int deferred_ = 0;  // deliveries that waited for it to return
 };
 
 // Counts an AddRef or Release made off the engine's thread: its objects belong to that
@@ -69,8 +74,8 @@ std::wstring to_wide(std::string_view text);
 }  // namespace velmo::standin
 
 // The first statement of every modelled method.
-#define STANDIN_ENTER(name)                                                           \
-  do {                                                                                \
+#define STANDIN_ENTER(name)                                                                   \
+  do {                                                                                        \
     if (const HRESULT entered = ::velmo::standin::Engine::get().enter(name); FAILED(entered)) \
-      return entered;                                                                 \
+      return entered;                                                                         \
   } while (false)

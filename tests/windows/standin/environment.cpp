@@ -1,5 +1,6 @@
 // The environment and the loader's exported functions.
 #include <cstdlib>
+#include <vector>
 
 #include "tests/windows/standin/scenario_runner.h"
 #include "tests/windows/standin/web_view.h"
@@ -32,8 +33,31 @@ std::string option(ICoreWebView2EnvironmentOptions* options,
   return text;
 }
 
-class Environment final : public ComObject<Unimplemented<ICoreWebView2Environment>> {
+class Environment;
+// The environments alive, to tell of the browser process's end.
+std::vector<Environment*> g_environments;
+// The browser process holds the profile until it and its children are gone.
+bool g_profile_in_use = false;
+
+class Environment final : public ComObject<Unimplemented<ICoreWebView2Environment5>> {
  public:
+  Environment() { g_environments.push_back(this); }
+  ~Environment() override { std::erase(g_environments, this); }
+  HRESULT STDMETHODCALLTYPE
+  add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                           EventRegistrationToken* token) override {
+    STANDIN_ENTER("ICoreWebView2Environment5::add_BrowserProcessExited");
+    return exited_.add(handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) override {
+    STANDIN_ENTER("ICoreWebView2Environment5::remove_BrowserProcessExited");
+    return exited_.remove(token);
+  }
+  void raise_exited() {
+    exited_.raise(static_cast<ICoreWebView2Environment*>(this),
+                  static_cast<ICoreWebView2BrowserProcessExitedEventArgs*>(nullptr));
+  }
+  EventList<ICoreWebView2BrowserProcessExitedEventHandler> exited_;
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) override {
     STANDIN_ENTER("ICoreWebView2Environment::CreateCoreWebView2Controller");
@@ -54,9 +78,9 @@ class Environment final : public ComObject<Unimplemented<ICoreWebView2Environmen
     });
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(
-      IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
-      ICoreWebView2WebResourceResponse** out) override {
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** out) override {
     STANDIN_ENTER("ICoreWebView2Environment::CreateWebResourceResponse");
     if (out == nullptr) return E_POINTER;
     auto response = make_object<WebResourceResponse>(
@@ -72,13 +96,39 @@ class Environment final : public ComObject<Unimplemented<ICoreWebView2Environmen
 
  private:
   void* find(REFIID iid) override {
-    return IsEqualIID(iid, IID_ICoreWebView2Environment)
-               ? static_cast<ICoreWebView2Environment*>(this)
-               : nullptr;
+    for (const IID* known : {&IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2,
+                             &IID_ICoreWebView2Environment3, &IID_ICoreWebView2Environment4,
+                             &IID_ICoreWebView2Environment5}) {
+      if (IsEqualIID(iid, *known)) return static_cast<ICoreWebView2Environment5*>(this);
+    }
+    return nullptr;
   }
 };
 
+// Turns of the loop between the browser process's failure and the end of its children.
+constexpr int kExitTurns = 20;
+
+void tell_exited(int turns_left) {
+  if (turns_left > 0) {
+    Engine::get().post([turns_left] { tell_exited(turns_left - 1); });
+    return;
+  }
+  g_profile_in_use = false;
+  Engine::get().record("browser_process_exited");
+  std::vector<ComPtr<Environment>> alive;
+  for (Environment* environment : g_environments) {
+    alive.push_back(ComPtr<Environment>::retain(environment));
+  }
+  for (const auto& environment : alive) environment->raise_exited();
+}
+
 }  // namespace
+
+void browser_process_failed() {
+  g_profile_in_use = true;
+  tell_exited(kExitTurns);
+}
+
 }  // namespace velmo::standin
 
 using namespace velmo::standin;
@@ -96,16 +146,16 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
       "environment",
       {{"browser_folder", browser_folder ? Json(to_utf8(browser_folder)) : Json(nullptr)},
        {"user_data_folder", user_data_folder ? Json(to_utf8(user_data_folder)) : Json(nullptr)},
-       {"arguments", option(options, &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
+       {"arguments",
+        option(options, &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
        {"language", option(options, &ICoreWebView2EnvironmentOptions::get_Language)},
        {"target_version",
-        option(options, &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)}});
-  const HRESULT result = runtime_version().empty()
-                             ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
-                             : [] {
-                                 const HRESULT scripted = scenario_result("environment_result");
-                                 return scripted;
-                               }();
+        option(options, &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)},
+       {"profile_in_use", g_profile_in_use}});
+  const HRESULT result = runtime_version().empty() ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) : [] {
+    const HRESULT scripted = scenario_result("environment_result");
+    return scripted;
+  }();
   auto handler = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(done);
   engine.post([handler, result] {
     if (FAILED(result)) {
@@ -118,13 +168,13 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
   return S_OK;
 }
 
-extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2Environment(
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+extern "C" HRESULT STDAPICALLTYPE
+CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
   return CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr, done);
 }
 
-extern "C" HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(
-    PCWSTR browser_folder, LPWSTR* version) {
+extern "C" HRESULT STDAPICALLTYPE
+GetAvailableCoreWebView2BrowserVersionString(PCWSTR browser_folder, LPWSTR* version) {
   if (version == nullptr) return E_POINTER;
   *version = nullptr;
   const std::wstring available = runtime_version();
@@ -135,8 +185,7 @@ extern "C" HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(
   return copy_out(available, version);
 }
 
-extern "C" HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR first, PCWSTR second,
-                                                         int* result) {
+extern "C" HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR first, PCWSTR second, int* result) {
   if (first == nullptr || second == nullptr || result == nullptr) return E_INVALIDARG;
   auto parts = [](const wchar_t* text) {
     std::vector<unsigned long> numbers;

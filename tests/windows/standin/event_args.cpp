@@ -120,7 +120,23 @@ HRESULT WebMessageArgs::TryGetWebMessageAsString(LPWSTR* value) {
   return copy_out(to_wide(message.get<std::string>()), value);
 }
 
-STANDIN_FIND(PermissionArgs, ICoreWebView2PermissionRequestedEventArgs)
+void* PermissionArgs::find(REFIID iid) {
+  if (IsEqualIID(iid, IID_ICoreWebView2PermissionRequestedEventArgs) ||
+      IsEqualIID(iid, IID_ICoreWebView2PermissionRequestedEventArgs2) ||
+      IsEqualIID(iid, IID_ICoreWebView2PermissionRequestedEventArgs3)) {
+    return static_cast<ICoreWebView2PermissionRequestedEventArgs3*>(this);
+  }
+  return nullptr;
+}
+HRESULT PermissionArgs::get_SavesInProfile(BOOL* value) {
+  STANDIN_ENTER("ICoreWebView2PermissionRequestedEventArgs3::get_SavesInProfile");
+  return give(saves_in_profile_, value);
+}
+HRESULT PermissionArgs::put_SavesInProfile(BOOL value) {
+  STANDIN_ENTER("ICoreWebView2PermissionRequestedEventArgs3::put_SavesInProfile");
+  saves_in_profile_ = value;
+  return S_OK;
+}
 HRESULT PermissionArgs::get_Uri(LPWSTR* value) {
   STANDIN_ENTER("ICoreWebView2PermissionRequestedEventArgs::get_Uri");
   return copy_out(uri_, value);
@@ -190,6 +206,19 @@ HRESULT AcceleratorKeyArgs::get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value)
 HRESULT AcceleratorKeyArgs::get_VirtualKey(UINT* value) {
   STANDIN_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_VirtualKey");
   return give(key_, value);
+}
+HRESULT AcceleratorKeyArgs::get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) {
+  STANDIN_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_PhysicalKeyStatus");
+  if (value == nullptr) return E_POINTER;
+  const bool up = kind_ == COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP ||
+                  kind_ == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP;
+  *value = COREWEBVIEW2_PHYSICAL_KEY_STATUS{.RepeatCount = 1,
+                                            .ScanCode = MapVirtualKeyW(key_, MAPVK_VK_TO_VSC),
+                                            .IsExtendedKey = FALSE,
+                                            .IsMenuKeyDown = GetKeyState(VK_MENU) < 0,
+                                            .WasKeyDown = up || repeat_,
+                                            .IsKeyReleased = up};
+  return S_OK;
 }
 HRESULT AcceleratorKeyArgs::get_Handled(BOOL* value) {
   STANDIN_ENTER("ICoreWebView2AcceleratorKeyPressedEventArgs::get_Handled");

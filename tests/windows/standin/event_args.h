@@ -110,7 +110,7 @@ class WebMessageArgs final
 };
 
 class PermissionArgs final
-    : public ComObject<Unimplemented<ICoreWebView2PermissionRequestedEventArgs>>,
+    : public ComObject<Unimplemented<ICoreWebView2PermissionRequestedEventArgs3>>,
       public Deferrable {
  public:
   PermissionArgs(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user)
@@ -124,7 +124,11 @@ class PermissionArgs final
     STANDIN_ENTER("ICoreWebView2PermissionRequestedEventArgs::GetDeferral");
     return hand_out(out);
   }
+  // Whether the decision is kept in the profile: TRUE unless the host says otherwise.
+  HRESULT STDMETHODCALLTYPE get_SavesInProfile(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_SavesInProfile(BOOL value) override;
   COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
+  bool saves_in_profile() const { return saves_in_profile_ != FALSE; }
 
  private:
   void* find(REFIID iid) override;
@@ -132,6 +136,7 @@ class PermissionArgs final
   COREWEBVIEW2_PERMISSION_KIND kind_;
   bool user_;
   COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+  BOOL saves_in_profile_ = TRUE;
 };
 
 class NewWindowArgs final
@@ -184,7 +189,10 @@ class FrameCreatedArgs final : public ComObject<Unimplemented<ICoreWebView2Frame
 class AcceleratorKeyArgs final
     : public ComObject<Unimplemented<ICoreWebView2AcceleratorKeyPressedEventArgs>> {
  public:
-  AcceleratorKeyArgs(UINT key, COREWEBVIEW2_KEY_EVENT_KIND kind) : key_(key), kind_(kind) {}
+  // `repeat`: the key was down already (held, the keyboard repeats it).
+  AcceleratorKeyArgs(UINT key, COREWEBVIEW2_KEY_EVENT_KIND kind, bool repeat)
+      : key_(key), kind_(kind), repeat_(repeat) {}
+  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) override;
   HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override;
   HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) override;
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
@@ -195,6 +203,7 @@ class AcceleratorKeyArgs final
   void* find(REFIID iid) override;
   UINT key_;
   COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  bool repeat_;
   BOOL handled_ = FALSE;
 };
 

@@ -50,6 +50,13 @@ COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON download_outcome(const std::string& name)
   return COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED;
 }
 
+COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source_kind(const std::string& name) {
+  if (name == "shared_worker") return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SHARED_WORKER;
+  if (name == "service_worker")
+    return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SERVICE_WORKER;
+  return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
+}
+
 BOOL CALLBACK close_window(HWND window, LPARAM) {
   if (IsWindowVisible(window)) PostMessageW(window, WM_CLOSE, 0, 0);
   return TRUE;
@@ -150,7 +157,11 @@ bool ScenarioRunner::play(const Json& step) {
     const std::string frame = step.value("frame", "");
     const std::string source = step.value("source", to_utf8(view.source()));
     engine.record("message_sent", {{"frame", frame}, {"source", source}, {"text", text}});
-    view.play_message(to_wide(frame), to_wide(source), to_wide(Json(text).dump()));
+    std::optional<std::wstring> engine_origin;
+    if (step.contains("engine_origin")) {
+      engine_origin = to_wide(step["engine_origin"].get<std::string>());
+    }
+    view.play_message(to_wide(frame), to_wide(source), to_wide(Json(text).dump()), engine_origin);
     // The page goes on to a new document before the shell's loop turns again: whatever the
     // shell answers later is late.
     if (frame.empty() && step.value("then_new_document", false)) view.replace_document();
@@ -163,9 +174,13 @@ bool ScenarioRunner::play(const Json& step) {
   } else if (step.contains("new_window")) {
     view.play_new_window(to_wide(step["new_window"].get<std::string>()), user);
   } else if (step.contains("request")) {
+    RequestOrigin origin{.kind = source_kind(step.value("source_kind", "document")),
+                         .cross_origin_nested = step.value("cross_origin_nested", false),
+                         .headers = step.value("headers", Json::object())};
     view.play_request(to_wide(step["request"].get<std::string>()),
-                      static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
-                          step.value("context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))));
+                      static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(step.value(
+                          "context", static_cast<int>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT))),
+                      {}, std::move(origin));
   } else if (step.contains("download")) {
     view.play_download(to_wide(step["download"].get<std::string>()),
                        to_wide(step.value("name", std::string("download.bin"))),
@@ -180,8 +195,9 @@ bool ScenarioRunner::play(const Json& step) {
     }
     SetKeyboardState(keys);
     const Json& key = step["key"];
-    view.play_key(key.is_string() ? static_cast<UINT>(key.get<std::string>().at(0))
-                                  : key.get<UINT>());
+    view.play_key(
+        key.is_string() ? static_cast<UINT>(key.get<std::string>().at(0)) : key.get<UINT>(),
+        step.value("repeats", 0));
     BYTE none[256] = {};
     SetKeyboardState(none);
   } else if (step.contains("process_failed")) {

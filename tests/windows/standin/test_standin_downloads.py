@@ -23,6 +23,13 @@ CASES = [
     ("a cancelled download", f"cancelled-{RUN}.zip", "user_canceled", f"cancelled-{RUN}.zip"),
 ]
 
+# Started together, the first still running when the second starts (its file not written yet):
+# (what it shows, the name the response suggests, the saved name).
+TOGETHER = [
+    ("the first of two names alike but for case", f"Case-{RUN}.txt", f"Case-{RUN}.txt"),
+    ("NTFS takes them for one name", f"case-{RUN}.TXT", f"case-{RUN} (1).TXT"),
+]
+
 
 def unix_path(build, windows):
     # The test session's Wine prefix: C: is its drive_c.
@@ -37,6 +44,9 @@ def scenario():
         # One after the other: the next name depends on the file the one before made.
         steps.append({"download": f"{SERVICE}/files/{index}", "name": name, "outcome": outcome})
         steps.append({"wait": "download_state", "count": index})
+    for index, (_, name, _) in enumerate(TOGETHER, start=len(CASES) + 1):
+        steps.append({"download": f"{SERVICE}/files/{index}", "name": name})
+    steps.append({"wait": "download_state", "count": len(CASES) + len(TOGETHER)})
     # The notices are shown off the window's thread; the window closes once they had time.
     steps.append({"pause_ms": 3000})
     steps.append({"close": True})
@@ -59,7 +69,7 @@ class Downloads(unittest.TestCase):
 
     def test_each_download_is_named_in_the_downloads_folder_never_over_a_file(self):
         started = self.played.of("download_starting")
-        self.assertEqual(len(started), len(CASES), self.played.stderr[-3000:])
+        self.assertEqual(len(started), len(CASES) + len(TOGETHER), self.played.stderr[-3000:])
         for (meaning, _, _, saved), event in zip(CASES, started):
             with self.subTest(meaning):
                 folder, name = event["path"].rsplit("\\", 1)
@@ -70,10 +80,17 @@ class Downloads(unittest.TestCase):
                 self.assertFalse(event["cancel"], event)
                 self.assertFalse(event["handled"], "the engine's own download UI stays")
 
+    def test_a_name_still_downloading_is_taken_whatever_its_case(self):
+        started = self.played.of("download_starting")[len(CASES):]
+        for (meaning, _, saved), event in zip(TOGETHER, started):
+            with self.subTest(meaning):
+                self.assertEqual(event["path"].rsplit("\\", 1)[1], saved)
+
     def test_each_end_but_a_cancel_is_announced(self):
         notices = re.findall(r"download notice '([^']*)'", self.played.stderr)
         expected = ["Download complete" if outcome == "completed" else "Download failed"
                     for _, _, outcome, _ in CASES if outcome != "user_canceled"]
+        expected += ["Download complete"] * len(TOGETHER)
         self.assertEqual(notices, expected, self.played.stderr[-3000:])
         self.assertIn(f"download broken-{RUN}.zip failed: the network connection failed",
                       self.played.stderr)

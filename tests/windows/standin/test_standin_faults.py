@@ -87,6 +87,7 @@ def run_closing_dialogs(scenario):
 STARTUP_FAILURES = [
     ("environment creation fails", {"environment_result": "0x80004005"}, False),
     ("controller creation fails", {"controller_result": "0x80004005"}, False),
+    ("the document scripts cannot be registered", {"script_result": "0x80004005"}, False),
     ("the engine finds no runtime it can use", {"environment_result": "0x80070002"}, True),
     ("the runtime is older than the SDK's", {"runtime_version": "120.0.2210.91"}, True),
 ]
@@ -222,6 +223,8 @@ class Behaviour(unittest.TestCase):
         self.assertEqual(len(environments), 2)
         self.assertGreater(environments[1]["seq"], failures[1])
         self.assertEqual(environments[0]["user_data_folder"], environments[1]["user_data_folder"])
+        # Made once the old browser process said it released the profile (BrowserProcessExited).
+        self.assertFalse(environments[1]["profile_in_use"], environments[1])
         # The new web view is set up as the first: scripts and the local filter, then the page.
         later = [e for e in self.played.events if e["seq"] > environments[1]["seq"]]
         kinds = [e["event"] for e in later]

@@ -115,5 +115,36 @@ class OriginBar(unittest.TestCase):
         self.assertIn("origin bar hidden", self.played.stderr)
 
 
+def keyboard_scenario():
+    # The page has the keys; Alt and the button's underlined letter press it.
+    return {"timeout_ms": 60000,
+            "steps": [{"wait": "navigation_completed", "where": {"success": True}},
+                      {"navigate": ELSEWHERE, "user": True},
+                      {"wait": "navigation_completed", "count": 2},
+                      {"key": "B", "modifiers": ["alt"]},
+                      {"wait": "navigate", "count": 2},
+                      {"wait": "navigation_completed", "count": 3},
+                      # The bar is gone: the same key is the page's again.
+                      {"key": "B", "modifiers": ["alt"]},
+                      {"close": True}]}
+
+
+class OriginBarKeys(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.played = harness.run(keyboard_scenario())
+
+    def test_the_scenario_ran_to_its_end(self):
+        self.assertIsNone(self.played.first("scenario_timeout"), self.played.stderr[-3000:])
+        self.assertEqual(self.played.of("refused"), [])
+
+    def test_alt_and_the_letter_press_the_bars_button_while_it_shows(self):
+        downs = [k for k in self.played.of("accelerator_key") if k["kind"] == "down"]
+        self.assertEqual([k["handled"] for k in downs], [True, False], downs)
+        navigations = [e["uri"] for e in self.played.of("navigate")]
+        self.assertEqual(len(navigations), 2, navigations)
+        self.assertEqual(navigations[0], navigations[1], "back to the first page")
+
+
 if __name__ == "__main__":
     unittest.main()

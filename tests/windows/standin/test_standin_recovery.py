@@ -31,7 +31,7 @@ KINDS = [
 
 def kinds_scenario():
     steps = [{"wait": "navigation_completed", "where": {"success": True}}]
-    navigations, environments = 1, 1
+    navigations, environments, answers = 1, 1, 0
     for kind, _, does in KINDS:
         steps.append({"process_failed": kind})
         if does == "navigate":
@@ -40,9 +40,17 @@ def kinds_scenario():
             environments += 1
             navigations += 1
             steps.append({"wait": "environment", "count": environments})
-        # A message of the page after each: the shell has acted on the failure before it.
+        # A message of the page after each: the shell has acted on the failure before it, and
+        # the message comes from the page loaded since (the engine confirms a caller's origin
+        # after the message, by when the document before has gone).
         steps.append({"wait": "navigate", "count": navigations})
+        steps.append({"wait": "navigation_completed", "count": navigations,
+                      "where": {"success": True}})
         steps.append({"message": {"id": 1, "cmd": "plugin:app|name", "args": {}}})
+        # Answered before the next failure: the engine confirms the caller's origin first, and
+        # a failure that takes the engine would take the answer with it.
+        answers += 1
+        steps.append({"wait": "post_message", "count": answers})
     # The page hangs (the engine repeats its report), then a message of the page shows that
     # it answers again.
     steps.append({"process_failed": "render_process_unresponsive"})
@@ -184,6 +192,8 @@ class EachKind(unittest.TestCase):
         environments = self.played.of("environment")
         self.assertEqual(len(environments), 2)
         self.assertEqual(environments[0]["user_data_folder"], environments[1]["user_data_folder"])
+        # Made once the old browser process said it released the profile.
+        self.assertFalse(environments[1]["profile_in_use"], environments[1])
         later = [e["event"] for e in self.played.events if e["seq"] > environments[1]["seq"]]
         self.assertLess(later.index("script"), later.index("navigate"))
         self.assertLess(later.index("filter"), later.index("navigate"))

@@ -55,6 +55,8 @@ PERMISSION_CASES = [
     ("camera", SERVICE + "/meeting", 1),
     ("camera", "https://elsewhere.example/", 0),
     ("geolocation", SERVICE + "/meeting", 0),
+    # Asked again: the shell's first answer was not kept in the profile, so it decides again.
+    ("microphone", SERVICE + "/meeting", 1),
 ]
 
 
@@ -109,6 +111,16 @@ class StandInSession(unittest.TestCase):
         self.assertTrue(self.played.first("script")["has_key"])
         self.assertEqual([f["uri"] for f in self.played.of("filter")], [LOCAL + "/*"])
 
+    def test_the_first_page_loads_only_once_every_script_is_in_place(self):
+        # A script is in place once its registration completed; the first document gets the
+        # scripts that were in place when its navigation was asked for.
+        registered = self.played.of("script_registered")
+        self.assertEqual(len(registered), len(self.played.of("script")), registered)
+        first = self.played.first("navigate")
+        self.assertTrue(all(r["seq"] < first["seq"] for r in registered), registered)
+        self.assertEqual(first["scripts"], len(registered))
+        self.assertEqual(self.played.first("document_created")["scripts"], len(registered))
+
     def test_bridge_answers_by_source(self):
         answers = {m["json"]["id"]: m for m in self.played.of("post_message")}
         for index, (name, _, frame, _, (kind, value)) in enumerate(BRIDGE_CASES):
@@ -134,6 +146,14 @@ class StandInSession(unittest.TestCase):
         states = [(p["kind"], p["uri"], p["state"]) for p in self.played.of("permission")]
         kinds = {"microphone": 1, "camera": 2, "geolocation": 3}  # COREWEBVIEW2_PERMISSION_KIND
         self.assertEqual(states, [(kinds[k], uri, state) for k, uri, state in PERMISSION_CASES])
+
+    def test_every_request_reaches_the_shell_and_no_grant_is_kept_in_the_profile(self):
+        decided = self.played.of("permission")
+        self.assertEqual(len(decided), len(PERMISSION_CASES))
+        for permission in decided:
+            self.assertFalse(permission["from_profile"], permission)
+            if permission["state"] != 0:
+                self.assertFalse(permission["saves_in_profile"], permission)
 
     def test_local_responses(self):
         responses = {r["uri"]: r["response"] for r in self.played.of("request", filtered=True)}

@@ -19,8 +19,8 @@ std::string base64(const std::string& bytes) {
   if (const std::size_t left = bytes.size() - i; left > 0) {
     unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
     if (left == 2) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += {kDigits[n >> 18], kDigits[(n >> 12) & 63], left == 2 ? kDigits[(n >> 6) & 63] : '=',
-            '='};
+    out +=
+        {kDigits[n >> 18], kDigits[(n >> 12) & 63], left == 2 ? kDigits[(n >> 6) & 63] : '=', '='};
   }
   return out;
 }
@@ -43,6 +43,13 @@ Json header_list(std::string_view text) {
   return headers;
 }
 
+template <typename T>
+HRESULT give(T value, T* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
+
 }  // namespace
 
 #define STANDIN_FIND(Class, Interface)                                                 \
@@ -60,6 +67,42 @@ bool matches_filter(std::wstring_view pattern, std::wstring_view address) {
   }
   return !address.empty() && pattern.front() == address.front() &&
          matches_filter(pattern.substr(1), address.substr(1));
+}
+
+namespace {
+
+std::wstring lower(std::wstring text) {
+  for (auto& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
+}  // namespace
+
+HttpRequestHeaders::HttpRequestHeaders(const Json& headers) {
+  for (const auto& [name, value] : headers.items()) {
+    headers_[lower(to_wide(name))] = to_wide(value.get<std::string>());
+  }
+}
+STANDIN_FIND(HttpRequestHeaders, ICoreWebView2HttpRequestHeaders)
+HRESULT HttpRequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value) {
+  STANDIN_ENTER("ICoreWebView2HttpRequestHeaders::GetHeader");
+  if (name == nullptr) return E_INVALIDARG;
+  const auto found = headers_.find(lower(name));
+  if (found == headers_.end()) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+  return copy_out(found->second, value);
+}
+HRESULT HttpRequestHeaders::Contains(LPCWSTR name, BOOL* value) {
+  STANDIN_ENTER("ICoreWebView2HttpRequestHeaders::Contains");
+  if (name == nullptr) return E_INVALIDARG;
+  return give<BOOL>(headers_.contains(lower(name)), value);
+}
+
+HRESULT WebResourceRequest::get_Headers(ICoreWebView2HttpRequestHeaders** value) {
+  STANDIN_ENTER("ICoreWebView2WebResourceRequest::get_Headers");
+  if (value == nullptr) return E_POINTER;
+  *value = headers_.get();
+  (*value)->AddRef();
+  return S_OK;
 }
 
 STANDIN_FIND(WebResourceRequest, ICoreWebView2WebResourceRequest)
@@ -128,7 +171,20 @@ Json WebResourceResponse::describe() const {
           {"has_content", static_cast<bool>(content_)}};
 }
 
-STANDIN_FIND(WebResourceRequestedArgs, ICoreWebView2WebResourceRequestedEventArgs)
+void* WebResourceRequestedArgs::find(REFIID iid) {
+  if (IsEqualIID(iid, IID_ICoreWebView2WebResourceRequestedEventArgs) ||
+      IsEqualIID(iid, IID_ICoreWebView2WebResourceRequestedEventArgs2)) {
+    return static_cast<ICoreWebView2WebResourceRequestedEventArgs2*>(this);
+  }
+  return nullptr;
+}
+HRESULT WebResourceRequestedArgs::get_RequestedSourceKind(
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS* value) {
+  STANDIN_ENTER("ICoreWebView2WebResourceRequestedEventArgs2::get_RequestedSourceKind");
+  if (value == nullptr) return E_POINTER;
+  *value = source_;
+  return S_OK;
+}
 HRESULT WebResourceRequestedArgs::get_Request(ICoreWebView2WebResourceRequest** value) {
   STANDIN_ENTER("ICoreWebView2WebResourceRequestedEventArgs::get_Request");
   if (value == nullptr) return E_POINTER;

@@ -2,23 +2,39 @@
 // that carries both.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "tests/windows/standin/event_args.h"
 
 namespace velmo::standin {
 
-class WebResourceRequest final
-    : public ComObject<Unimplemented<ICoreWebView2WebResourceRequest>> {
+// The request's headers, as the page's request carries them: names compare without case.
+class HttpRequestHeaders final : public ComObject<Unimplemented<ICoreWebView2HttpRequestHeaders>> {
  public:
-  WebResourceRequest(std::wstring uri, std::wstring method)
-      : uri_(std::move(uri)), method_(std::move(method)) {}
+  explicit HttpRequestHeaders(const Json& headers);
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override;
+
+ private:
+  void* find(REFIID iid) override;
+  std::map<std::wstring, std::wstring> headers_;  // by lower-case name
+};
+
+class WebResourceRequest final : public ComObject<Unimplemented<ICoreWebView2WebResourceRequest>> {
+ public:
+  WebResourceRequest(std::wstring uri, std::wstring method, const Json& headers = Json::object())
+      : uri_(std::move(uri)),
+        method_(std::move(method)),
+        headers_(make_object<HttpRequestHeaders>(headers)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** value) override;
 
  private:
   void* find(REFIID iid) override;
   std::wstring uri_, method_;
+  ComPtr<HttpRequestHeaders> headers_;
 };
 
 class WebResourceResponse final
@@ -26,7 +42,9 @@ class WebResourceResponse final
  public:
   WebResourceResponse(ComPtr<IStream> content, int status, std::wstring reason,
                       std::wstring headers)
-      : content_(std::move(content)), status_(status), reason_(std::move(reason)),
+      : content_(std::move(content)),
+        status_(status),
+        reason_(std::move(reason)),
         headers_(std::move(headers)) {}
   HRESULT STDMETHODCALLTYPE get_Content(IStream** value) override;
   HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override;
@@ -46,12 +64,16 @@ class WebResourceResponse final
 };
 
 class WebResourceRequestedArgs final
-    : public ComObject<Unimplemented<ICoreWebView2WebResourceRequestedEventArgs>>,
+    : public ComObject<Unimplemented<ICoreWebView2WebResourceRequestedEventArgs2>>,
       public Deferrable {
  public:
   WebResourceRequestedArgs(ComPtr<WebResourceRequest> request,
-                           COREWEBVIEW2_WEB_RESOURCE_CONTEXT context)
-      : request_(std::move(request)), context_(context) {}
+                           COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                           COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source)
+      : request_(std::move(request)), context_(context), source_(source) {}
+  HRESULT STDMETHODCALLTYPE
+  get_RequestedSourceKind(COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS* value) override;
+  bool responded() const { return static_cast<bool>(response_); }
   HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** value) override;
   HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** value) override;
   HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* value) override;
@@ -67,6 +89,7 @@ class WebResourceRequestedArgs final
   void* find(REFIID iid) override;
   ComPtr<WebResourceRequest> request_;
   COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_;
+  COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source_;
   ComPtr<ICoreWebView2WebResourceResponse> response_;
 };
 

@@ -18,6 +18,14 @@ HRESULT post_json(const wchar_t* json, const Json& frame) {
   return S_OK;
 }
 
+// The origin the engine keeps a decision for: scheme, host and port of the address.
+std::wstring origin_part(const std::wstring& uri) {
+  const auto scheme_end = uri.find(L"://");
+  if (scheme_end == std::wstring::npos) return uri;
+  const auto path = uri.find(L'/', scheme_end + 3);
+  return path == std::wstring::npos ? uri : uri.substr(0, path);
+}
+
 }  // namespace
 
 // ---- Frame ----
@@ -94,7 +102,15 @@ void* View::find(REFIID iid) {
   if (IsEqualIID(iid, IID_ICoreWebView2)) return static_cast<ICoreWebView2*>(this);
   if (IsEqualIID(iid, IID_ICoreWebView2_2)) return static_cast<ICoreWebView2_2*>(this);
   if (IsEqualIID(iid, IID_ICoreWebView2_3)) return static_cast<ICoreWebView2_3*>(this);
-  if (IsEqualIID(iid, IID_ICoreWebView2_4)) return static_cast<ICoreWebView2_4*>(this);
+  static const IID* const kLater[] = {
+      &IID_ICoreWebView2_4,  &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,  &IID_ICoreWebView2_7,
+      &IID_ICoreWebView2_8,  &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10, &IID_ICoreWebView2_11,
+      &IID_ICoreWebView2_12, &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15,
+      &IID_ICoreWebView2_16, &IID_ICoreWebView2_17, &IID_ICoreWebView2_18, &IID_ICoreWebView2_19,
+      &IID_ICoreWebView2_20, &IID_ICoreWebView2_21, &IID_ICoreWebView2_22};
+  for (const IID* later : kLater) {
+    if (IsEqualIID(iid, *later)) return static_cast<ICoreWebView2_22*>(this);
+  }
   return nullptr;
 }
 
@@ -116,9 +132,11 @@ HRESULT View::Navigate(LPCWSTR uri) {
   if (closed_) return kClosed;
   if (uri == nullptr || *uri == L'\0') return E_INVALIDARG;
   Engine::get().record("navigate", {{"uri", to_utf8(uri)}, {"scripts", scripts_.size()}});
-  Engine::get().post([self = ComPtr<View>::retain(this), target = std::wstring(uri)] {
-    self->play_navigation(target, false, {});
-  });
+  // The document gets the scripts that were in place when its navigation was asked for.
+  Engine::get().post(
+      [self = ComPtr<View>::retain(this), target = std::wstring(uri), scripts = scripts_.size()] {
+        self->play_navigation(target, false, {}, scripts);
+      });
   return S_OK;
 }
 
@@ -135,19 +153,32 @@ HRESULT View::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) {
   STANDIN_ENTER("ICoreWebView2::AddScriptToExecuteOnDocumentCreated");
   if (script == nullptr) return E_INVALIDARG;
-  scripts_.emplace_back(script);
   const std::string text = to_utf8(script);
-  Engine::get().record("script", {{"index", scripts_.size() - 1},
-                                  {"length", text.size()},
-                                  {"head", text.substr(0, 120)},
-                                  {"has_key", !page_key().empty()}});
-  if (done) {
-    const std::wstring id = std::to_wstring(scripts_.size());
-    Engine::get().post(
-        [handler =
-             ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(done),
-         id] { handler->Invoke(S_OK, id.c_str()); });
-  }
+  const std::size_t index = scripts_.size() + pending_scripts_;
+  Engine::get().record("script",
+                       {{"index", index},
+                        {"length", text.size()},
+                        {"head", text.substr(0, 120)},
+                        {"has_key", text.find("const invokeKey = ") != std::string::npos}});
+  // The registration completes later: the script is in place for documents created after
+  // that, and its handler is told then. The scenario's script_result makes it fail.
+  ++pending_scripts_;
+  const HRESULT result = static_cast<HRESULT>(
+      std::stoul(Engine::get().scenario().value("script_result", std::string("0x0")), nullptr, 16));
+  auto handler =
+      ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(done);
+  Engine::get().post([self = ComPtr<View>::retain(this), handler, result,
+                      kept = std::wstring(script)] {
+    --self->pending_scripts_;
+    if (SUCCEEDED(result)) self->scripts_.push_back(kept);
+    Engine::get().record("script_registered",
+                         {{"result", static_cast<std::int64_t>(static_cast<std::uint32_t>(result))},
+                          {"scripts", self->scripts_.size()}});
+    if (handler) {
+      const std::wstring id = std::to_wstring(self->scripts_.size());
+      handler->Invoke(result, SUCCEEDED(result) ? id.c_str() : nullptr);
+    }
+  });
   return S_OK;
 }
 
@@ -155,8 +186,22 @@ HRESULT View::AddWebResourceRequestedFilter(LPCWSTR uri,
                                             COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   STANDIN_ENTER("ICoreWebView2::AddWebResourceRequestedFilter");
   if (uri == nullptr) return E_INVALIDARG;
-  filters_.emplace_back(uri, context);
-  Engine::get().record("filter", {{"uri", to_utf8(uri)}, {"context", static_cast<int>(context)}});
+  filters_.push_back({uri, context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT, true});
+  Engine::get().record(
+      "filter",
+      {{"uri", to_utf8(uri)}, {"context", static_cast<int>(context)}, {"source_kinds", nullptr}});
+  return S_OK;
+}
+
+HRESULT View::AddWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  STANDIN_ENTER("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds");
+  if (uri == nullptr) return E_INVALIDARG;
+  filters_.push_back({uri, context, kinds, false});
+  Engine::get().record("filter", {{"uri", to_utf8(uri)},
+                                  {"context", static_cast<int>(context)},
+                                  {"source_kinds", static_cast<std::uint32_t>(kinds)}});
   return S_OK;
 }
 
@@ -164,7 +209,7 @@ HRESULT View::RemoveWebResourceRequestedFilter(LPCWSTR uri,
                                                COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   STANDIN_ENTER("ICoreWebView2::RemoveWebResourceRequestedFilter");
   for (auto it = filters_.begin(); it != filters_.end(); ++it) {
-    if (uri && it->first == uri && it->second == context) {
+    if (uri && it->uri == uri && it->context == context) {
       filters_.erase(it);
       return S_OK;
     }
@@ -208,8 +253,10 @@ Frame* View::frame(const std::wstring& name) {
 // NavigationStarting for the address and each redirect (one navigation id), the document's
 // request when a filter matches, then SourceChanged, ContentLoading and NavigationCompleted,
 // each from its own turn of the message loop.
-void View::play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects) {
+void View::play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects,
+                           std::optional<std::size_t> scripts) {
   if (closed_) return;
+  const std::size_t in_place = scripts.value_or(scripts_.size());
   const UINT64 id = next_navigation_++;
   std::vector<std::wstring> hops{uri};
   hops.insert(hops.end(), redirects.begin(), redirects.end());
@@ -234,15 +281,16 @@ void View::play_navigation(std::wstring uri, bool user, std::vector<std::wstring
   }
   const std::wstring final_uri = hops.back();
   play_request(final_uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT,
-               [self, final_uri, id] { self->commit(final_uri, id); });
+               [self, final_uri, id, in_place] { self->commit(final_uri, id, in_place); });
 }
 
-void View::commit(std::wstring uri, UINT64 id) {
+void View::commit(std::wstring uri, UINT64 id, std::size_t scripts) {
   if (closed_) return;
   const bool changed = uri != source_;
   source_ = uri;
+  top_shown_.reset();
   frames_.clear();  // a new document: the old one's frames are gone
-  Engine::get().record("document_created", {{"uri", to_utf8(uri)}, {"scripts", scripts_.size()}});
+  Engine::get().record("document_created", {{"uri", to_utf8(uri)}, {"scripts", scripts}});
   if (changed) {
     auto args = make_object<SourceChangedArgs>();
     source_changed_.raise(static_cast<ICoreWebView2*>(this), args.get());
@@ -302,18 +350,54 @@ void View::play_frame_destroyed(const std::wstring& name) {
   Engine::get().record("frame_destroyed", {{"frame", to_utf8(name)}});
 }
 
-void View::play_message(const std::wstring& frame_name, std::wstring source, std::wstring json) {
+void View::play_message(const std::wstring& frame_name, std::wstring source, std::wstring json,
+                        std::optional<std::wstring> engine_origin) {
   if (closed_) return;
+  // The message's source is the sending document's address; the engine knows its security
+  // origin, which differs from the address's for an opaque (sandboxed) document.
+  const Shown shown{source, engine_origin.value_or(origin_part(source))};
   auto args = make_object<WebMessageArgs>(std::move(source), std::move(json));
   if (frame_name.empty()) {
+    top_shown_ = shown;
     message_received_.raise(static_cast<ICoreWebView2*>(this), args.get());
   } else if (Frame* target = frame(frame_name)) {
+    target->shown_ = shown;
     target->message_received_.raise(static_cast<ICoreWebView2Frame*>(target), args.get());
   }
 }
 
+Json View::frame_tree() const {
+  // The DevTools protocol's Page.getFrameTree: each frame's document address without its
+  // fragment, and its security origin ("null" for an opaque one).
+  const auto describe = [](const Shown& shown, const std::string& id, const std::wstring* name) {
+    std::string url = to_utf8(shown.address);
+    url = url.substr(0, url.find('#'));
+    Json frame = {{"id", id},
+                  {"url", url},
+                  {"securityOrigin", to_utf8(shown.origin)},
+                  {"loaderId", id + "-loader"},
+                  {"mimeType", "text/html"}};
+    if (name != nullptr) {
+      frame["parentId"] = "main";
+      frame["name"] = to_utf8(*name);
+    }
+    return frame;
+  };
+  const Shown top = top_shown_.value_or(Shown{source_, origin_part(source_)});
+  Json children = Json::array();
+  int index = 0;
+  for (const auto& [name, frame] : frames_) {
+    const Shown shown = frame->shown_.value_or(Shown{frame->source_, origin_part(frame->source_)});
+    children.push_back({{"frame", describe(shown, "child-" + std::to_string(++index), &name)}});
+  }
+  Json tree = {{"frame", describe(top, "main", nullptr)}};
+  if (!children.empty()) tree["childFrames"] = children;
+  return {{"frameTree", tree}};
+}
+
 void View::replace_document() {
   if (closed_) return;
+  top_shown_.reset();
   const UINT64 id = next_navigation_++;
   frames_.clear();
   auto loading = make_object<ContentLoadingArgs>(id);
@@ -323,13 +407,30 @@ void View::replace_document() {
 
 void View::play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user) {
   if (closed_) return;
-  auto args = make_object<PermissionArgs>(uri, kind, user);
-  permission_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
-  args->then([args, uri, kind, user] {
+  // A decision kept in the profile answers the request; the host never hears of it.
+  const auto saved = saved_permissions_.find({origin_part(uri), kind});
+  if (saved != saved_permissions_.end()) {
     Engine::get().record("permission", {{"uri", to_utf8(uri)},
                                         {"kind", static_cast<int>(kind)},
                                         {"user", user},
-                                        {"state", static_cast<int>(args->state())}});
+                                        {"state", static_cast<int>(saved->second)},
+                                        {"from_profile", true}});
+    return;
+  }
+  auto args = make_object<PermissionArgs>(uri, kind, user);
+  permission_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  auto self = ComPtr<View>::retain(this);
+  args->then([self, args, uri, kind, user] {
+    const bool saves = args->saves_in_profile();
+    if (saves && args->state() != COREWEBVIEW2_PERMISSION_STATE_DEFAULT) {
+      self->saved_permissions_[{origin_part(uri), kind}] = args->state();
+    }
+    Engine::get().record("permission", {{"uri", to_utf8(uri)},
+                                        {"kind", static_cast<int>(kind)},
+                                        {"user", user},
+                                        {"state", static_cast<int>(args->state())},
+                                        {"from_profile", false},
+                                        {"saves_in_profile", saves}});
   });
 }
 
@@ -349,17 +450,18 @@ void View::play_download(std::wstring uri, const std::wstring& name,
                                                {"cancel", args->cancelled()},
                                                {"handled", args->handled()}});
     if (args->cancelled()) return;
-    if (outcome == COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
-      // As the engine does: the file is written where the host said, over what is there.
-      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(file, "data", 4, &written, nullptr);
-        CloseHandle(file);
+    // As the engine does: the file appears at the path the host said when the download ends
+    // (it is written to a temporary name until then), over what is there.
+    Engine::get().post([operation, outcome, path] {
+      if (outcome == COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+          DWORD written = 0;
+          WriteFile(file, "data", 4, &written, nullptr);
+          CloseHandle(file);
+        }
       }
-    }
-    Engine::get().post([operation, outcome] {
       operation->finish(outcome);
       Engine::get().record("download_state", {{"path", to_utf8(operation->path())},
                                               {"reason", static_cast<int>(outcome)}});
@@ -379,27 +481,57 @@ void View::play_new_window(std::wstring uri, bool user) {
   });
 }
 
+namespace {
+
+// A name under .localhost, which the engine resolves to this machine without asking DNS (the
+// shell's local origin is one): whatever listens there answers a request the engine sends to
+// the network. Plain localhost is the tests' service.
+bool loopback_name(const std::wstring& uri) {
+  const auto scheme_end = uri.find(L"://");
+  if (scheme_end == std::wstring::npos) return false;
+  std::wstring host = uri.substr(scheme_end + 3);
+  host = host.substr(0, host.find_first_of(L"/:?#"));
+  for (auto& c : host) c = static_cast<wchar_t>(towlower(c));
+  return host.ends_with(L".localhost");
+}
+
+}  // namespace
+
 void View::play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                        std::function<void()> then) {
+                        std::function<void()> then, RequestOrigin origin) {
   bool filtered = false;
-  for (const auto& [pattern, filter_context] : filters_) {
-    if (matches_filter(pattern, uri) &&
-        (filter_context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || filter_context == context)) {
-      filtered = true;
+  for (const Filter& filter : filters_) {
+    if (!matches_filter(filter.uri, uri)) continue;
+    if (filter.context != COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL && filter.context != context) {
+      continue;
     }
+    if ((filter.kinds & origin.kind) == 0) continue;
+    if (filter.main_frame_only && origin.cross_origin_nested) continue;
+    filtered = true;
   }
+  const Json from = {{"source_kind", static_cast<std::uint32_t>(origin.kind)},
+                     {"cross_origin_nested", origin.cross_origin_nested}};
+  // Left to the network: for a loopback name, to whatever listens on this machine.
+  const auto escape = [uri, from] {
+    if (loopback_name(uri))
+      Engine::get().record("escaped", {{"uri", to_utf8(uri)}, {"from", from}});
+  };
   if (!filtered) {
-    Engine::get().record("request", {{"uri", to_utf8(uri)}, {"filtered", false}});
+    Engine::get().record("request", {{"uri", to_utf8(uri)}, {"filtered", false}, {"from", from}});
+    escape();
     if (then) Engine::get().post(std::move(then));
     return;
   }
-  auto request = make_object<WebResourceRequest>(uri, L"GET");
-  auto args = make_object<WebResourceRequestedArgs>(request, context);
+  auto request = make_object<WebResourceRequest>(uri, L"GET", origin.headers);
+  auto args = make_object<WebResourceRequestedArgs>(request, context, origin.kind);
   web_resource_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
-  args->then([args, uri, then = std::move(then)] {
-    Engine::get().record(
-        "request",
-        {{"uri", to_utf8(uri)}, {"filtered", true}, {"response", args->describe_response()}});
+  args->then([args, uri, from, escape, then = std::move(then)] {
+    Engine::get().record("request", {{"uri", to_utf8(uri)},
+                                     {"filtered", true},
+                                     {"from", from},
+                                     {"response", args->describe_response()}});
+    // No response from the handlers: the engine fetches it.
+    if (!args->responded()) escape();
     if (then) then();
   });
 }
@@ -407,7 +539,10 @@ void View::play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT cont
 void View::play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto args = make_object<ProcessFailedArgs>(kind);
   // After the browser process exits the web view is gone: later calls fail.
-  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) closed_ = true;
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+    closed_ = true;
+    browser_process_failed();
+  }
   process_failed_.raise(static_cast<ICoreWebView2*>(this), args.get());
   Engine::get().record("process_failed", {{"kind", static_cast<int>(kind)}});
 }
@@ -431,7 +566,10 @@ HRESULT View::CallDevToolsProtocolMethod(
   Engine::get().record("devtools_protocol", {{"method", to_utf8(method)}, {"parameters", parsed}});
   if (done != nullptr) {
     auto handler = ComPtr<ICoreWebView2CallDevToolsProtocolMethodCompletedHandler>::retain(done);
-    Engine::get().post([handler] { handler->Invoke(S_OK, L"{}"); });
+    // Page.getFrameTree as of this call; anything else answers an empty result.
+    const std::wstring answer = to_wide(
+        (std::wstring_view(method) == L"Page.getFrameTree" ? frame_tree() : Json::object()).dump());
+    Engine::get().post([handler, answer] { handler->Invoke(S_OK, answer.c_str()); });
   }
   return S_OK;
 }
@@ -449,25 +587,38 @@ bool offered_as_accelerator(UINT key) {
 
 }  // namespace
 
-void View::play_key(UINT key) {
+void View::play_key(UINT key, int repeats) {
   if (!offered_as_accelerator(key)) {
     Engine::get().record("key_to_page", {{"key", key}});
     return;
   }
-  // The engine raises the event for the press and again for the release; with Alt held they
-  // are system keys, as their window messages are.
+  // The engine raises the event for the press, for each repeat of a key held down (WasKeyDown
+  // set) and for the release; with Alt held they are system keys, as their window messages
+  // are. In windowed hosting the browser waits for the handler: it is input-synchronous.
   const bool alt = GetKeyState(VK_MENU) < 0;
-  const std::pair<COREWEBVIEW2_KEY_EVENT_KIND, const char*> kinds[] = {
-      {alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
-       "down"},
-      {alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP, "up"}};
-  for (const auto& [kind, name] : kinds) {
-    auto args = make_object<AcceleratorKeyArgs>(key, kind);
+  const auto down =
+      alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
+  const auto up =
+      alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP;
+  struct Press {
+    COREWEBVIEW2_KEY_EVENT_KIND kind;
+    const char* name;
+    bool repeat;
+  };
+  std::vector<Press> presses{{down, "down", false}};
+  for (int i = 0; i < repeats; ++i) presses.push_back({down, "down", true});
+  presses.push_back({up, "up", false});
+  for (const auto& [kind, name, repeat] : presses) {
+    auto args = make_object<AcceleratorKeyArgs>(key, kind, repeat);
     const bool listened = !accelerator_keys_.empty();
+    Engine::get().set_input_synchronous("ICoreWebView2AcceleratorKeyPressedEventArgs::");
     accelerator_keys_.raise(controller_, args.get());
-    Engine::get().record(
-        "accelerator_key",
-        {{"key", key}, {"kind", name}, {"listened", listened}, {"handled", args->handled()}});
+    Engine::get().set_input_synchronous({});
+    Engine::get().record("accelerator_key", {{"key", key},
+                                             {"kind", name},
+                                             {"repeat", repeat},
+                                             {"listened", listened},
+                                             {"handled", args->handled()}});
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,19 +15,19 @@ namespace velmo::standin {
 
 class Settings final : public ComObject<Unimplemented<ICoreWebView2Settings>> {
  public:
-#define STANDIN_SETTING(Name, initial)                                                   \
-  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                           \
-    STANDIN_ENTER("ICoreWebView2Settings::get_" #Name);                                  \
-    if (value == nullptr) return E_POINTER;                                              \
-    *value = Name##_;                                                                    \
-    return S_OK;                                                                         \
-  }                                                                                      \
-  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                            \
-    STANDIN_ENTER("ICoreWebView2Settings::put_" #Name);                                  \
-    Name##_ = value;                                                                     \
-    Engine::get().record("setting", {{"name", #Name}, {"value", value != FALSE}});      \
-    return S_OK;                                                                         \
-  }                                                                                      \
+#define STANDIN_SETTING(Name, initial)                                             \
+  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {                     \
+    STANDIN_ENTER("ICoreWebView2Settings::get_" #Name);                            \
+    if (value == nullptr) return E_POINTER;                                        \
+    *value = Name##_;                                                              \
+    return S_OK;                                                                   \
+  }                                                                                \
+  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                      \
+    STANDIN_ENTER("ICoreWebView2Settings::put_" #Name);                            \
+    Name##_ = value;                                                               \
+    Engine::get().record("setting", {{"name", #Name}, {"value", value != FALSE}}); \
+    return S_OK;                                                                   \
+  }                                                                                \
   BOOL Name##_ = initial;
   // The engine's documented defaults: everything on.
   STANDIN_SETTING(IsScriptEnabled, TRUE)
@@ -49,6 +50,24 @@ class Settings final : public ComObject<Unimplemented<ICoreWebView2Settings>> {
 
 class View;
 
+// A document as the engine knows it: its address and its security origin.
+struct Shown {
+  std::wstring address;
+  std::wstring origin;
+};
+
+// The browser process failed: it and its children end some turns of the loop later, and the
+// environments' BrowserProcessExited tells of it; the profile is in use until then.
+void browser_process_failed();
+
+// Where a request comes from, beyond its address and context.
+struct RequestOrigin {
+  COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kind =
+      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
+  bool cross_origin_nested = false;  // a frame inside a frame of another origin
+  Json headers = Json::object();     // the request's headers
+};
+
 class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
  public:
   Frame(std::wstring name, std::wstring source)
@@ -60,23 +79,24 @@ class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
                                           EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_Destroyed(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE IsDestroyed(BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE add_NavigationStarting(
-      ICoreWebView2FrameNavigationStartingEventHandler* handler,
-      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* handler,
+                         EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
-  HRESULT STDMETHODCALLTYPE add_ContentLoading(
-      ICoreWebView2FrameContentLoadingEventHandler* handler,
-      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_ContentLoading(ICoreWebView2FrameContentLoadingEventHandler* handler,
+                     EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
-  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(
-      ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
-      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+                         EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
 
   const std::wstring& name() const { return name_; }
   std::wstring source_;
+  std::optional<Shown> shown_;  // as its last message showed it
   bool destroyed_ = false;
   EventList<ICoreWebView2FrameDestroyedEventHandler> destroyed_handlers_;
   EventList<ICoreWebView2FrameNavigationStartingEventHandler> navigation_starting_;
@@ -88,7 +108,7 @@ class Frame final : public ComObject<Unimplemented<ICoreWebView2Frame2>> {
   std::wstring name_;
 };
 
-class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
+class View final : public ComObject<Unimplemented<ICoreWebView2_22>> {
  public:
   View();
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
@@ -96,11 +116,15 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
   HRESULT STDMETHODCALLTYPE Reload() override;
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
-      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) override;
-  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
-      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
-  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(
-      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) override;
+  HRESULT STDMETHODCALLTYPE
+  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE
+  RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
   // Written to the transcript: devtools_opened (with whether the setting allows them), and
@@ -110,14 +134,14 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
       LPCWSTR method, LPCWSTR parameters,
       ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* done) override;
 
-#define STANDIN_EVENT(Name, Handler, list)                                                    \
+#define STANDIN_EVENT(Name, Handler, list)                                                         \
   HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventRegistrationToken* token) override { \
-    STANDIN_ENTER("ICoreWebView2::add_" #Name);                                               \
-    return list.add(handler, token);                                                          \
-  }                                                                                           \
-  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken token) override {            \
-    STANDIN_ENTER("ICoreWebView2::remove_" #Name);                                            \
-    return list.remove(token);                                                                \
+    STANDIN_ENTER("ICoreWebView2::add_" #Name);                                                    \
+    return list.add(handler, token);                                                               \
+  }                                                                                                \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken token) override {                 \
+    STANDIN_ENTER("ICoreWebView2::remove_" #Name);                                                 \
+    return list.remove(token);                                                                     \
   }
   STANDIN_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler,
                 navigation_starting_)
@@ -127,8 +151,7 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
                 navigation_completed_)
   STANDIN_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler,
                 frame_navigation_starting_)
-  STANDIN_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler,
-                message_received_)
+  STANDIN_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, message_received_)
   STANDIN_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler,
                 permission_requested_)
   STANDIN_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_)
@@ -141,16 +164,23 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
 #undef STANDIN_EVENT
 
   // What the scenario plays, each delivered from the message loop.
-  void play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects);
+  // `scripts`: how many document scripts were in place when the navigation was asked for
+  // (all of them when the page itself navigates).
+  void play_navigation(std::wstring uri, bool user, std::vector<std::wstring> redirects,
+                       std::optional<std::size_t> scripts = std::nullopt);
   void play_frame(const std::wstring& name, std::wstring uri, bool user);
   void play_frame_destroyed(const std::wstring& name);
-  void play_message(const std::wstring& frame, std::wstring source, std::wstring json);
+  // `engine_origin`: the sending document's security origin when it is not its address's.
+  void play_message(const std::wstring& frame, std::wstring source, std::wstring json,
+                    std::optional<std::wstring> engine_origin = std::nullopt);
+  // What Page.getFrameTree answers now.
+  Json frame_tree() const;
   // A new top document at the same address, its ContentLoading raised at once.
   void replace_document();
   void play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user);
   void play_new_window(std::wstring uri, bool user);
   void play_request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                    std::function<void()> then = {});
+                    std::function<void()> then = {}, RequestOrigin origin = {});
   void play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
   // A download the response `name` suggests; it ends as `outcome` (NONE: completed).
   void play_download(std::wstring uri, const std::wstring& name,
@@ -159,7 +189,8 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
   // A key pressed in the page, offered to the host first (the controller's
   // AcceleratorKeyPressed); written as accelerator_key with whether the host listened and
   // whether it took the key.
-  void play_key(UINT key);
+  // `repeats`: key-down events of the key held down after its first press.
+  void play_key(UINT key, int repeats);
   // The controller's: its AcceleratorKeyPressed handlers live with the view the scenario plays.
   EventList<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_keys_;
   ICoreWebView2Controller* controller_ = nullptr;  // the sender of its events; not owned
@@ -172,14 +203,28 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_4>> {
 
  private:
   void* find(REFIID iid) override;
-  void commit(std::wstring uri, UINT64 id);
+  void commit(std::wstring uri, UINT64 id, std::size_t scripts);
   Frame* frame(const std::wstring& name);
 
   ComPtr<Settings> settings_;
   std::wstring source_ = L"about:blank";
-  std::vector<std::wstring> scripts_;
-  std::vector<std::pair<std::wstring, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> filters_;
+  std::optional<Shown> top_shown_;     // as the top document's last message showed it
+  std::vector<std::wstring> scripts_;  // in place: their registration completed
+  std::size_t pending_scripts_ = 0;
+  struct Filter {
+    std::wstring uri;
+    COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds;
+    // The deprecated AddWebResourceRequestedFilter: documents' requests only, and of those
+    // only the main frame's and its same-origin frames'.
+    bool main_frame_only;
+  };
+  std::vector<Filter> filters_;
   std::map<std::wstring, ComPtr<Frame>> frames_;
+  // Decisions the host let the engine keep (SavesInProfile TRUE): by origin and kind. The
+  // engine keeps them in the profile on disk; the stand-in for the engine's life.
+  std::map<std::pair<std::wstring, COREWEBVIEW2_PERMISSION_KIND>, COREWEBVIEW2_PERMISSION_STATE>
+      saved_permissions_;
   UINT64 next_navigation_ = 1;
   bool closed_ = false;
   EventList<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
@@ -212,9 +257,9 @@ class Controller final : public ComObject<Unimplemented<ICoreWebView2Controller>
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
   HRESULT STDMETHODCALLTYPE Close() override;
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override;
-  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
-      ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
-      EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                            EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
 
  private:
