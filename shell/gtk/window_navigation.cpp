@@ -60,6 +60,8 @@ WindowNavigation::WindowNavigation(WebKitWebView* view, WindowScope scope, std::
       home_(std::move(home)),
       bar_(product_name, [this] { leave(); }),
       dialogs_(view),
+      failed_(view, scope_, product_name,
+              [this](const std::string& address) { load_as_shell(address); }),
       box_(retain(GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)))) {
   gtk_box_pack_start(box_.get(), bar_.widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(box_.get(), dialogs_.widget(), FALSE, FALSE, 0);
@@ -71,6 +73,8 @@ WindowNavigation::WindowNavigation(WebKitWebView* view, WindowScope scope, std::
   g_signal_connect(view, "load-failed", G_CALLBACK(&WindowNavigation::on_load_failed), this);
   g_signal_connect(view, "notify::is-web-process-responsive",
                    G_CALLBACK(&WindowNavigation::on_responsive), this);
+  g_signal_connect(view, "load-failed-with-tls-errors",
+                   G_CALLBACK(&WindowNavigation::on_load_failed_with_tls_errors), this);
   // Before the page sees them: each press is one gesture the page may use once.
   g_signal_connect(view, "button-press-event", G_CALLBACK(&WindowNavigation::on_input), this);
   g_signal_connect(view, "key-press-event", G_CALLBACK(&WindowNavigation::on_input), this);
@@ -125,8 +129,10 @@ void WindowNavigation::load_home() {
   webkit_web_view_load_uri(view_.get(), home_.c_str());
 }
 
-void WindowNavigation::load_own_page() {
-  shell_load_ = own_page_.empty() ? home_ : own_page_;
+void WindowNavigation::load_own_page() { load_as_shell(own_page_.empty() ? home_ : own_page_); }
+
+void WindowNavigation::load_as_shell(const std::string& address) {
+  shell_load_ = address;
   webkit_web_view_load_uri(view_.get(), shell_load_.c_str());
 }
 
@@ -233,16 +239,33 @@ void WindowNavigation::restart_if_granted() {
 
 void WindowNavigation::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   // Only the main frame's loads are reported here.
-  if (event == WEBKIT_LOAD_STARTED) static_cast<WindowNavigation*>(self)->restart_if_granted();
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WindowNavigation*>(self)->committed();
+  auto& navigation = *static_cast<WindowNavigation*>(self);
+  if (event == WEBKIT_LOAD_STARTED) {
+    navigation.failed_.load_started();
+    navigation.restart_if_granted();
+  }
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    navigation.failed_.committed();
+    navigation.committed();
+  }
   if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);
     log::debug(std::string("load finished: ") + (uri ? uri : ""));
   }
 }
 
+gboolean WindowNavigation::on_load_failed_with_tls_errors(WebKitWebView*, gchar* uri,
+                                                          GTlsCertificate*,
+                                                          GTlsCertificateFlags errors,
+                                                          gpointer self) {
+  // Never an exception for the certificate: load-failed follows, and the shell's page there
+  // says why and offers no way past.
+  static_cast<WindowNavigation*>(self)->failed_.certificate_failed(uri ? uri : "", errors);
+  return FALSE;
+}
+
 gboolean WindowNavigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri,
-                                          GError* error, gpointer) {
+                                          GError* error, gpointer self) {
   // Sign-in redirects carry one-time codes in the query: the full address only at debug level.
   const std::string address = uri ? uri : "";
   const std::string line = "load of " + address_for_log(address) + " failed: " + gerror_text(error);
@@ -257,7 +280,11 @@ gboolean WindowNavigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar
     log::warning(line);
   }
   log::debug("failed load: " + address);
-  return FALSE;  // the engine shows its own error page
+  // A failure of the network gets the shell's page; anything else the engine's own handling.
+  if (!interrupted && static_cast<WindowNavigation*>(self)->failed_.failed(address, error)) {
+    return TRUE;
+  }
+  return FALSE;
 }
 
 }  // namespace velmo::shell::gtk

@@ -11,6 +11,7 @@
 
 #include "shell/bridge/log_throttle.h"
 #include "shell/gtk/dialog_bar.h"
+#include "shell/gtk/failed_load.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/origin_bar.h"
 #include "shell/policy/gesture_gate.h"
@@ -38,6 +39,8 @@ class WindowNavigation {
   // Loads the window's own page again, as the shell: the last committed page within the
   // window's scope, the first address when there is none (the page died, say).
   void load_own_page();
+  // Loads `address` as the shell.
+  void load_as_shell(const std::string& address);
   // Asked when the main frame starts a load: true (once) when the page being left holds a grant
   // that must end with it. Such a load goes on in a new web process.
   void set_grant_check(std::function<bool()> page_holds_grant) {
@@ -54,6 +57,9 @@ class WindowNavigation {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
                                  GError* error, gpointer self);
+  static gboolean on_load_failed_with_tls_errors(WebKitWebView* view, gchar* uri,
+                                                 GTlsCertificate* certificate,
+                                                 GTlsCertificateFlags errors, gpointer self);
   static gboolean on_input(GtkWidget* view, GdkEvent* event, gpointer self);
   static void on_responsive(GObject* view, GParamSpec* property, gpointer self);
 
@@ -70,6 +76,7 @@ class WindowNavigation {
   std::string home_;
   OriginBar bar_;
   DialogBar dialogs_;
+  FailedLoad failed_;  // the shell's page in place of a page that could not be reached
   GObjectPtr<GtkBox> box_;
   GestureGate launches_;  // one launch of the browser or the mail program per user gesture
   LogThrottle refusals_{"refused navigations and new windows"};

@@ -1,5 +1,6 @@
-"""End-to-end harness: the real application under Xvfb, on a private session bus, against the
-HTTPS stand-in of the service.
+"""End-to-end harness: the real application under Xvfb (or, with display_server="wayland", under
+a headless sway, a Wayland compositor), on a private session bus, against the HTTPS stand-in of
+the service.
 
 The test process moves into namespaces of its own before it starts anything: a network
 namespace with only a loopback interface, so the stand-in's fixed port 8443 of two runs on one
@@ -19,9 +20,11 @@ Run with /usr/bin/python3 (python3-xlib comes from Debian's packages).
 import atexit
 import ctypes
 import fcntl
+import json
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import socket
@@ -50,6 +53,10 @@ WINDOW_TITLE = "Velmo Workspace"
 SERVICE_PORT = 8443
 SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 EXIT_FATAL = 101
+APP_ID = "com.dorvane.velmo"
+# Where a session runs the application: Xvfb, or a headless sway (wlroots' headless backend,
+# software rendering), as on Debian's Wayland desktops.
+DISPLAY_SERVERS = ("x11", "wayland")
 
 _live_sessions = []
 
@@ -121,6 +128,44 @@ def enter_private_namespaces():
                               socket.inet_aton("127.0.0.2"))
         fcntl.ioctl(sock, _SIOCSIFADDR, address)
     _in_private_namespaces = True
+
+
+class _SockAddr(ctypes.Structure):
+    _fields_ = [("family", ctypes.c_ushort), ("data", ctypes.c_ubyte * 14)]
+
+
+class _RouteEntry(ctypes.Structure):
+    """The kernel's struct rtentry, for SIOCADDRT and SIOCDELRT."""
+    _fields_ = [("pad1", ctypes.c_ulong), ("dst", _SockAddr), ("gateway", _SockAddr),
+                ("genmask", _SockAddr), ("flags", ctypes.c_ushort), ("pad2", ctypes.c_short),
+                ("pad3", ctypes.c_ulong), ("pad4", ctypes.c_void_p), ("metric", ctypes.c_short),
+                ("dev", ctypes.c_char_p), ("mtu", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("irtt", ctypes.c_ushort)]
+
+
+_SIOCADDRT = 0x890B
+_SIOCDELRT = 0x890C
+_RTF_UP = 0x1
+
+
+def set_default_route(present):
+    """Adds (or removes) a default IPv4 route over the loopback in this process's private
+    network namespace: what the desktop's network monitor (GIO's, reading the kernel's routes)
+    takes for the network coming up (or going away). The namespace starts without one."""
+    if not _in_private_namespaces:
+        raise HarnessError("the default route is changed only in a private network namespace")
+    libc = ctypes.CDLL(None, use_errno=True)
+    entry = _RouteEntry()
+    for address in (entry.dst, entry.gateway, entry.genmask):
+        address.family = socket.AF_INET
+    entry.flags = _RTF_UP
+    entry.dev = b"lo"
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+        request = _SIOCADDRT if present else _SIOCDELRT
+        if libc.ioctl(sock.fileno(), request, ctypes.byref(entry)) != 0:
+            error = ctypes.get_errno()
+            raise HarnessError(f"cannot {'add' if present else 'remove'} the default route: "
+                               f"{os.strerror(error)}")
 
 
 def app_path():
@@ -350,7 +395,8 @@ class AppRun:
         self.returncode = None
 
     def window(self, timeout=30):
-        """The application's top-level X window, once it is mapped."""
+        """The application's top-level window, once it is mapped: an X window, or under
+        Wayland the compositor's WaylandWindow."""
         return wait_until(lambda: self.session.find_window(pid=self.pid)
                           if self.proc.poll() is None else self._died(), timeout, 0.1,
                           "the application's window")
@@ -360,9 +406,13 @@ class AppRun:
                            f"its window appeared; stderr:\n{self.stderr()[-4000:]}")
 
     def close(self, timeout=30):
-        """Asks the window to close (WM_DELETE_WINDOW) and returns the exit status."""
+        """Asks the window to close (WM_DELETE_WINDOW; under Wayland the toplevel's close
+        request) and returns the exit status."""
         window = self.window(timeout=10)
-        self.session.send_delete_window(window)
+        if isinstance(window, WaylandWindow):
+            window.command("kill")
+        else:
+            self.session.send_delete_window(window)
         return self.wait(timeout)
 
     def wait(self, timeout=30):
@@ -426,7 +476,18 @@ class AppRun:
 class Session:
     """Xvfb + private session bus + dunst + dbus-monitor + stand-in, for one test module."""
 
-    def __init__(self, scenario="window", name="e2e", app=None, screen="1600x1000x24"):
+    def __init__(self, scenario="window", name="e2e", app=None, screen="1600x1000x24",
+                 display_server="x11", notification_server="dunst"):
+        if display_server not in DISPLAY_SERVERS:
+            raise HarnessError(f"unknown display server {display_server!r}")
+        if notification_server not in ("dunst", "token"):
+            raise HarnessError(f"unknown notification server {notification_server!r}")
+        self.display_server = display_server
+        # dunst, or standin/notification_server.py, which sends an activation token with a
+        # click as the desktops' own servers do (dunst sends none).
+        self.notification_server = notification_server
+        self.wayland_display = None  # the compositor's socket (an absolute path)
+        self._sway_socket = None
         self.scenario = scenario
         self.name = name
         self.app = app or app_path()
@@ -450,7 +511,10 @@ class Session:
             self.root = tempfile.mkdtemp(prefix=f"velmo-{self.name}-")
             self.standin = StandIn(port=SERVICE_PORT, scenario=self.scenario,
                                    cert_dir=os.path.join(self.root, "certs")).start()
-            self._start_x()
+            if self.display_server == "wayland":
+                self._start_wayland()
+            else:
+                self._start_x()
             self._start_bus()
             self._start_notification_server()
         except BaseException:
@@ -508,7 +572,13 @@ class Session:
 
     def _base_env(self):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
-               "DISPLAY": self.display_name or "", "NO_AT_BRIDGE": "1"}
+               "NO_AT_BRIDGE": "1"}
+        if self.display_server == "wayland":
+            # An absolute WAYLAND_DISPLAY: clients find the compositor whatever their
+            # XDG_RUNTIME_DIR (each profile has its own).
+            env["WAYLAND_DISPLAY"] = self.wayland_display or ""
+        else:
+            env["DISPLAY"] = self.display_name or ""
         if self.bus_address:
             env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         return env
@@ -538,6 +608,94 @@ class Session:
         self.display_name = ":" + text.decode().strip()
         self._x = Xlib.display.Display(self.display_name)
 
+    _SWAY_CONFIG = """\
+output HEADLESS-1 resolution {width}x{height} position 0 0
+xwayland disable
+default_border none
+default_floating_border none
+# Windows float at the size they ask for, as on a desktop with a stacking window manager.
+floating_minimum_size 1 x 1
+floating_maximum_size -1 x -1
+for_window [app_id=".*"] floating enable
+# A window given a valid activation token (a notification click) takes the focus.
+focus_on_window_activation focus
+"""
+
+    def _start_wayland(self):
+        for tool in ("sway", "swaymsg", "grim"):
+            if shutil.which(tool) is None:
+                raise HarnessError(f"{tool} is missing: the Wayland tests need the Debian "
+                                   "packages sway and grim (scripts/deps)")
+        width, height = self.screen.split("x")[:2]
+        runtime = os.path.join(self.root, "wayland-runtime")
+        os.makedirs(runtime, mode=0o700)
+        config = os.path.join(self.root, "sway.config")
+        with open(config, "w", encoding="ascii") as out:
+            out.write(self._SWAY_CONFIG.format(width=width, height=height))
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.root,
+               "XDG_RUNTIME_DIR": runtime, "WLR_BACKENDS": "headless",
+               "WLR_HEADLESS_OUTPUTS": "1", "WLR_LIBINPUT_NO_DEVICES": "1",
+               "WLR_RENDERER": "pixman"}
+        proc = self._spawn(["sway", "-c", config], env=env,
+                           stderr=os.path.join(self.root, "sway.log"))
+
+        def sockets():
+            if proc.poll() is not None:
+                raise HarnessError(f"sway ended with status {proc.returncode}; see sway.log")
+            names = os.listdir(runtime)
+            display = next((n for n in names if re.fullmatch(r"wayland-\d+", n)), None)
+            ipc = next((n for n in names if n.startswith("sway-ipc.")), None)
+            return (display, ipc) if display and ipc else None
+
+        display, ipc = wait_until(sockets, 20, 0.05, "sway's sockets")
+        self.wayland_display = os.path.join(runtime, display)
+        self._sway_socket = os.path.join(runtime, ipc)
+        wait_until(lambda: self.swaymsg("-t", "get_outputs"), 20, 0.1, "sway's output")
+
+    def swaymsg(self, *args):
+        """Runs swaymsg against this session's compositor; its JSON answer."""
+        result = subprocess.run(["swaymsg", "-s", self._sway_socket, "-r", *args],
+                                capture_output=True, text=True, timeout=20, check=False)
+        if result.returncode != 0:
+            raise HarnessError(f"swaymsg {' '.join(args)} failed: "
+                               f"{(result.stderr or result.stdout).strip()}")
+        return json.loads(result.stdout)
+
+    def launch_by_compositor(self, profile, extra_env=None):
+        """Starts the application as the compositor's launcher does (sway's exec), which hands
+        it an XDG activation token in XDG_ACTIVATION_TOKEN, as a desktop's launcher would.
+        Returns (a file that gets the exit status, the file that gets the token)."""
+        env = self._base_env()
+        env.update(profile.env())
+        env.update({"GDK_BACKEND": "wayland", "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
+                    "ASAN_OPTIONS": "detect_leaks=0"})
+        env.update(extra_env or {})
+        index = len(self._runs) + 1
+        status = os.path.join(self.root, f"launched-{index}.status")
+        token = os.path.join(self.root, f"launched-{index}.token")
+        script = os.path.join(self.root, f"launch-{index}.sh")
+        # A script: sway splits a command at commas and semicolons (a bus address has both).
+        with open(script, "w", encoding="utf-8") as out:
+            out.write('printf %s "$XDG_ACTIVATION_TOKEN" > ' + shlex.quote(token) + "\n")
+            out.write("env -i " + " ".join(shlex.quote(f"{k}={v}") for k, v in env.items())
+                      + ' XDG_ACTIVATION_TOKEN="$XDG_ACTIVATION_TOKEN" ' + shlex.quote(self.app)
+                      + " > " + shlex.quote(status + ".out") + " 2>&1\n")
+            out.write("echo $? > " + shlex.quote(status) + ".tmp && mv " + shlex.quote(status)
+                      + ".tmp " + shlex.quote(status) + "\n")
+        self.swaymsg("exec", "sh " + shlex.quote(script))
+        return status, token
+
+    def wayland_views(self):
+        """Every client window the compositor shows or holds, as get_tree's nodes."""
+        views, todo = [], [self.swaymsg("-t", "get_tree")]
+        while todo:
+            node = todo.pop()
+            children = node.get("nodes", []) + node.get("floating_nodes", [])
+            if node.get("type") in ("con", "floating_con") and not children and node.get("pid"):
+                views.append(node)
+            todo.extend(children)
+        return views
+
     def _start_bus(self):
         proc = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                             "--address=unix:path=" + os.path.join(self.root, "bus"),
@@ -561,8 +719,14 @@ class Session:
                      "[stay_for_activation]\n    summary = \"click-*\"\n    timeout = 0\n")
         env = self._base_env()
         env["HOME"] = self.root
-        self._spawn(["dunst", "-config", config], env=env,
-                    stderr=os.path.join(self.root, "dunst.log"))
+        if self.notification_server == "token":
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+            self._spawn(["/usr/bin/python3", os.path.join(HERE, "standin",
+                                                          "notification_server.py")],
+                        env=env, stderr=os.path.join(self.root, "notification-server.log"))
+        else:
+            self._spawn(["dunst", "-config", config], env=env,
+                        stderr=os.path.join(self.root, "dunst.log"))
         self.monitor_path = os.path.join(self.root, "notify-calls.txt")
         self._spawn(["dbus-monitor", "--address", self.bus_address,
                      "type='method_call',interface='org.freedesktop.Notifications',"
@@ -590,7 +754,8 @@ class Session:
         profile = profile or self.new_profile()
         env = self._base_env()
         env.update(profile.env())
-        env.update({"WEBKIT_DISABLE_DMABUF_RENDERER": "1", "GDK_BACKEND": "x11",
+        env.update({"WEBKIT_DISABLE_DMABUF_RENDERER": "1",
+                    "GDK_BACKEND": "wayland" if self.display_server == "wayland" else "x11",
                     "ASAN_OPTIONS": "detect_leaks=0",
                     "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1"})
         if not display:
@@ -625,6 +790,27 @@ class Session:
         return wait_until(lambda: next((c for c in self.notify_calls() if predicate(c)), None),
                           timeout, 0.05, "a Notify call")
 
+    def click_notification(self, token):
+        """With the token-sending server: the user clicks the newest open notification, and
+        the server sends `token` with the activation."""
+        result = subprocess.run(
+            ["dbus-send", "--bus=" + self.bus_address, "--print-reply",
+             "--dest=org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+             "org.velmo.TestNotifications.Click", "string:" + token],
+            capture_output=True, text=True, timeout=20, check=False)
+        if result.returncode != 0:
+            raise HarnessError(f"the click was refused: {result.stderr.strip()}")
+
+    def compositor_token(self):
+        """A fresh XDG activation token of the compositor, as its launcher hands one to what it
+        starts (sway's exec)."""
+        path = os.path.join(self.root, f"token-{time.monotonic_ns()}")
+        self.swaymsg("exec", 'printf %s "$XDG_ACTIVATION_TOKEN" > ' + shlex.quote(path))
+        wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20, 0.05,
+                   "the compositor's token")
+        with open(path, encoding="ascii") as token:
+            return token.read()
+
     def dunstctl(self, *args):
         """Runs dunst's control command against this session's server; its output."""
         env = self._base_env()
@@ -643,6 +829,10 @@ class Session:
     def find_window(self, title=WINDOW_TITLE, pid=None):
         """The mapped top-level window with the title (of the process pid, when given), or
         None."""
+        if self.display_server == "wayland":
+            node = next((v for v in self.wayland_views() if v.get("name") == title and
+                         (pid is None or v.get("pid") == pid)), None)
+            return WaylandWindow(self, node["id"]) if node else None
         display = self._x
         net_wm_name = display.intern_atom("_NET_WM_NAME")
         net_wm_pid = display.intern_atom("_NET_WM_PID")
@@ -663,7 +853,10 @@ class Session:
         return None
 
     def window_facts(self, window):
-        """Title, client size, minimum size and icon cardinals of a window."""
+        """Title, app id (X11: WM_CLASS's instance), client size, minimum size and (X11) icon
+        cardinals of a window."""
+        if isinstance(window, WaylandWindow):
+            return window.facts()
         display = self._x
         geometry = window.get_geometry()
         hints = window.get_wm_normal_hints()
@@ -671,7 +864,12 @@ class Session:
                                                display.intern_atom("UTF8_STRING"))
         icon = window.get_full_property(display.intern_atom("_NET_WM_ICON"),
                                         Xlib.Xatom.CARDINAL, sizehint=1 << 20)
+        wm_class = window.get_wm_class()
         return {
+            "title": net_wm_name.value.decode("utf-8") if net_wm_name else None,
+            # WM_CLASS's instance: what the desktop entry's StartupWMClass names (GTK writes
+            # the class capitalised).
+            "app_id": wm_class[0] if wm_class else None,
             "net_wm_name": net_wm_name.value.decode("utf-8") if net_wm_name else None,
             "wm_name": window.get_wm_name(),
             "width": geometry.width,
@@ -741,13 +939,69 @@ class Session:
         display.flush()
 
     def screenshot(self, path, window=None):
-        """Saves the root window (or one window) as a PNG; returns (width, height, rgb bytes)."""
+        """Saves the root window (or one window) as a PNG; returns (width, height, rgb bytes).
+        Under Wayland the compositor's output (or the window's part of it), taken with grim."""
+        if self.display_server == "wayland":
+            argv = ["grim", "-t", "ppm"]
+            if window is not None:
+                rect = window.node()["rect"]
+                argv += ["-g", f"{rect['x']},{rect['y']} {rect['width']}x{rect['height']}"]
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                   "WAYLAND_DISPLAY": self.wayland_display}
+            ppm = subprocess.run([*argv, "-"], env=env, capture_output=True, timeout=30,
+                                 check=True).stdout
+            subprocess.run(["convert", "ppm:-", path], input=ppm, capture_output=True,
+                           timeout=30, check=True)
+            return read_ppm(ppm)
         target = hex(window.id) if window is not None else "root"
         ppm = subprocess.run(["import", "-display", self.display_name, "-window", target, "-depth", "8",
                               "ppm:-"], capture_output=True, timeout=30, check=True).stdout
         subprocess.run(["convert", "ppm:-", path], input=ppm, capture_output=True, timeout=30,
                        check=True)
         return read_ppm(ppm)
+
+
+class WaylandWindow:
+    """A window as the Wayland compositor (sway) knows it, by its container id."""
+
+    def __init__(self, session, con_id):
+        self.session = session
+        self.id = con_id
+
+    def node(self):
+        node = next((v for v in self.session.wayland_views() if v["id"] == self.id), None)
+        if node is None:
+            raise HarnessError(f"the compositor no longer holds window {self.id}")
+        return node
+
+    def command(self, text):
+        """A sway command on this window, for example "resize set 400 px 300 px"."""
+        answers = self.session.swaymsg(f"[con_id={self.id}] {text}")
+        if not all(answer.get("success") for answer in answers):
+            raise HarnessError(f"sway refused {text!r}: {answers}")
+
+    def size(self):
+        geometry = self.node()["window_rect"]
+        return geometry["width"], geometry["height"]
+
+    def minimum_size(self):
+        """The smallest size the compositor lets the window take: sway keeps a floating window
+        within the minimum its client set on its toplevel, so a resize to 1x1 ends there. The
+        window gets its size back afterwards."""
+        before = self.size()
+        self.command("resize set width 1 px height 1 px")
+        smallest = wait_until(lambda: self.size() if self.size() != before else None, 10, 0.05,
+                              "the window resized")
+        self.command(f"resize set width {before[0]} px height {before[1]} px")
+        wait_until(lambda: self.size() == before, 10, 0.05, "the window's size back")
+        return smallest
+
+    def facts(self):
+        node = self.node()
+        width, height = node["window_rect"]["width"], node["window_rect"]["height"]
+        return {"title": node.get("name"), "app_id": node.get("app_id"), "width": width,
+                "height": height, "min_size": self.minimum_size(), "focused": node["focused"],
+                "shell": node.get("shell")}
 
 
 def read_ppm(data):
@@ -818,12 +1072,16 @@ class SessionTestCase:
     """
 
     SCENARIO = "window"
+    DISPLAY_SERVER = "x11"
+    NOTIFICATION_SERVER = "dunst"
     session = None
     app = None
 
     @classmethod
     def setUpClass(cls):
-        cls.session = Session(scenario=cls.SCENARIO, name=cls.__name__.lower()).start()
+        cls.session = Session(scenario=cls.SCENARIO, name=cls.__name__.lower(),
+                              display_server=cls.DISPLAY_SERVER,
+                              notification_server=cls.NOTIFICATION_SERVER).start()
         try:
             cls.prepare()
         except BaseException:

@@ -1,11 +1,13 @@
-"""The window as X11 sees it, the first request, and how the process ends."""
+"""The window as the display server sees it (X11 under Xvfb, Wayland under a headless sway),
+the first request, and how the process ends."""
 
 import unittest
 
-from harness import EXIT_FATAL, WINDOW_TITLE, SessionTestCase
+from harness import APP_ID, EXIT_FATAL, WINDOW_TITLE, SessionTestCase
 
 
-class WindowTest(SessionTestCase, unittest.TestCase):
+class WindowChecks:
+    """What holds for the window under either display server."""
     SCENARIO = "window"
 
     @classmethod
@@ -15,8 +17,11 @@ class WindowTest(SessionTestCase, unittest.TestCase):
         cls.facts = cls.session.window_facts(cls.app.window())
 
     def test_title(self):
-        self.assertEqual(self.facts["net_wm_name"], WINDOW_TITLE)
-        self.assertEqual(self.facts["wm_name"], WINDOW_TITLE)
+        self.assertEqual(self.facts["title"], WINDOW_TITLE)
+
+    def test_app_id_is_the_application_identifier(self):
+        # X11: WM_CLASS's instance; Wayland: the toplevel's app id. Docks group the window by it.
+        self.assertEqual(self.facts["app_id"], APP_ID)
 
     def test_client_area_is_1280_by_800(self):
         self.assertEqual((self.facts["width"], self.facts["height"]), (1280, 800))
@@ -42,6 +47,23 @@ class WindowTest(SessionTestCase, unittest.TestCase):
         self.assertEqual(status, EXIT_FATAL, stderr[-4000:])
         self.assertIn("running the Velmo Workspace application failed", stderr)
         self.assertIn("fatal error in thread", stderr)
+
+
+class WindowX11Test(WindowChecks, SessionTestCase, unittest.TestCase):
+    DISPLAY_SERVER = "x11"
+
+    def test_both_title_properties(self):
+        # X11 only: the legacy WM_NAME beside _NET_WM_NAME; Wayland has one title.
+        self.assertEqual(self.facts["net_wm_name"], WINDOW_TITLE)
+        self.assertEqual(self.facts["wm_name"], WINDOW_TITLE)
+
+
+class WindowWaylandTest(WindowChecks, SessionTestCase, unittest.TestCase):
+    DISPLAY_SERVER = "wayland"
+
+    def test_the_window_is_a_wayland_toplevel(self):
+        # Wayland only: GTK took the Wayland backend, not XWayland (there is none here).
+        self.assertEqual(self.facts["shell"], "xdg_shell")
 
 
 if __name__ == "__main__":

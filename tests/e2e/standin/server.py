@@ -17,6 +17,7 @@ import errno
 import http.server
 import json
 import os
+import shutil
 import signal
 import socket
 import ssl
@@ -233,7 +234,9 @@ class StandIn:
         self._requests = []
         self._reports = []
         self._servers = []
+        self._report_servers = []  # listen_for_reports
         self._threads = []
+        self._untrusted_context = None
         self._context = None
 
     # --- life ---
@@ -252,17 +255,30 @@ class StandIn:
             raise
         return self
 
-    def start_listening(self):
+    def start_listening(self, trusted=True):
         """Serves again on the same port with the same certificates (after stop_listening).
+        trusted=False serves a certificate of another CA instead, one no bundle here holds.
 
         Loopback only, on 127.0.0.1 and on ::1 ("localhost" may resolve to either), both on
         one port; where the system has no IPv6 loopback, on 127.0.0.1 alone."""
+        self._servers, self._threads = self._listen(
+            self.port, self._context if trusted else self._untrusted())
+        self.port = self._servers[0].server_address[1]
+
+    def listen_for_reports(self, port):
+        """Takes reports (and answers as the service does) on a second port too, with the trusted
+        certificate, until stop(): where a page can still report while the service's own port is
+        down or serves an untrusted certificate."""
+        if not self._report_servers:
+            self._report_servers, _ = self._listen(port, self._context)
+
+    def _listen(self, port, context):
         servers = []
         try:
-            servers.append(self._bind(("127.0.0.1", self.port), socket.AF_INET))
+            servers.append(self._bind(("127.0.0.1", port), socket.AF_INET, context))
             try:
                 servers.append(self._bind(("::1", servers[0].server_address[1]),
-                                          socket.AF_INET6))
+                                          socket.AF_INET6, context))
             except OSError as error:
                 if error.errno not in (errno.EADDRNOTAVAIL, errno.EAFNOSUPPORT):
                     raise
@@ -270,37 +286,47 @@ class StandIn:
             for server in servers:
                 server.server_close()
             raise
-        self._servers = servers
-        self.port = servers[0].server_address[1]
-        self._threads = [threading.Thread(target=server.serve_forever,
-                                          kwargs={"poll_interval": 0.1}, daemon=True,
-                                          name="standin") for server in servers]
-        for thread in self._threads:
+        threads = [threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
+                                    daemon=True, name="standin") for server in servers]
+        for thread in threads:
             thread.start()
+        return servers, threads
 
-    def _bind(self, address, family):
+    def _bind(self, address, family, context):
         try:
-            return _TlsServer(address, self, self._context, family)
+            return _TlsServer(address, self, context, family)
         except OSError as error:
             if error.errno == errno.EADDRINUSE:
                 raise PortInUse(address[1]) from None
             raise
 
-    def stop_listening(self):
-        """The service goes down: connections to its port are refused until start_listening."""
-        for server in self._servers:
+    def _untrusted(self):
+        if self._untrusted_context is None:
+            certificates = make_certificates(os.path.join(self.cert_dir, "untrusted"))
+            self._untrusted_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            self._untrusted_context.load_cert_chain(certificates.leaf_cert,
+                                                    certificates.leaf_key)
+        return self._untrusted_context
+
+    @staticmethod
+    def _close(servers):
+        for server in servers:
             server.drop_connections()
             server.shutdown()
             server.server_close()
+
+    def stop_listening(self):
+        """The service goes down: connections to its port are refused until start_listening."""
+        self._close(self._servers)
         self._servers = []
-        self._threads = []
 
     def stop(self):
         self.stop_listening()
+        self._close(self._report_servers)
+        self._report_servers = []
+        self._threads = []
         if self._own_cert_dir and self.cert_dir and os.path.isdir(self.cert_dir):
-            for name in os.listdir(self.cert_dir):
-                os.unlink(os.path.join(self.cert_dir, name))
-            os.rmdir(self.cert_dir)
+            shutil.rmtree(self.cert_dir, ignore_errors=True)
             self.cert_dir = None
 
     def __enter__(self):
