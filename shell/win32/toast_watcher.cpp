@@ -120,7 +120,8 @@ std::string ToastWatcher::launch_argument(Id id) const {
 
 bool ToastWatcher::activate(std::wstring_view launch_argument) {
   const std::string& run = shared_->run;
-  // Only ASCII can match: the run's token, a hyphen, the id in decimal.
+  // Only ASCII can match: the run's token, a hyphen, the id in decimal (at most 20 digits).
+  if (launch_argument.size() > run.size() + 21) return false;
   std::string narrow;
   for (const wchar_t c : launch_argument) {
     if (c > 0x7F) return false;

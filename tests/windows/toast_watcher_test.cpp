@@ -287,6 +287,7 @@ TEST_F(ToastWatcherTest, ALaunchArgumentReportsTheClickOfAToastStillKeptAndNothi
       {run, false},
       {"", false},
       {"launch", false},
+      {run + "-" + std::string(40, '1'), false},
   };
   for (const auto& [argument, reported] : rows) {
     clicks.clear();
