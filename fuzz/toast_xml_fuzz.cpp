@@ -1,7 +1,8 @@
 // The Windows toast on any title, body and sound: well-formed XML 1.0, as libxml2 (a strict XML
 // 1.0 parser) reads it, whose two text lines read back as the page's title and body with only
 // the characters XML forbids (and bytes that are not UTF-8) replaced by U+FFFD, and line ends
-// as XML reads them.
+// as XML reads them; and whose launch attribute, when given, reads back as given with the same
+// replacements.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -75,9 +76,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  // First byte: the sound (low bits) and the Windows version (high bit: 10, else 6); second:
-  // the title's length; the rest after the title is the body.
-  const char* sound = kSounds[(data[0] & 0x7F) % kSounds.size()];
+  // First byte: the sound (low bits), whether the title is also the launch argument (0x40) and
+  // the Windows version (high bit: 10, else 6); second: the title's length; the rest after the
+  // title is the body.
+  const char* sound = kSounds[(data[0] & 0x3F) % kSounds.size()];
+  const bool launched = (data[0] & 0x40) != 0;
   const unsigned windows = (data[0] & 0x80) != 0 ? 10 : 6;
   std::string_view rest = velmo::fuzz::as_text(data + 2, size - 2);
   const std::string_view title = rest.substr(0, data[1]);
@@ -87,13 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.title = std::string(title);
   request.body = std::string(body);
   if (sound) request.sound = sound;
-  const std::string xml = velmo::notify::toast_xml(request, windows);
+  const std::string xml =
+      velmo::notify::toast_xml(request, windows, launched ? title : std::string_view{});
 
   xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "toast.xml", "UTF-8",
                               XML_PARSE_NONET);
   require(doc != nullptr, "the toast is well-formed XML 1.0");
   xmlNode* toast = xmlDocGetRootElement(doc);
   require(toast && named(toast, "toast"), "the root is <toast>");
+  const bool has_launch = xmlHasProp(toast, reinterpret_cast<const xmlChar*>("launch")) != nullptr;
+  require(has_launch == (launched && !title.empty()), "a launch attribute only when given");
+  if (has_launch) {
+    require(attribute(toast, "launch") == velmo::notify::xml_characters_only(title),
+            "the launch attribute reads back as given");
+  }
+  require(attribute(toast, "duration") == "short", "the toast is short");
   const auto top = elements(toast);
   require(!top.empty() && named(top[0], "visual"), "<visual> comes first");
   const auto bindings = elements(top[0]);

@@ -48,10 +48,33 @@ std::optional<std::string> toast_audio_element(std::optional<std::string_view> s
 
 std::string toast_text(std::string_view text) { return escape_xml(xml_characters_only(text)); }
 
-std::string toast_xml(const NotificationRequest& request, unsigned windows_major_version) {
+std::string toast_attribute(std::string_view text) {
+  std::string value;
+  for (const char c : toast_text(text)) {
+    switch (c) {
+      case '\t':
+        value += "&#9;";
+        break;
+      case '\n':
+        value += "&#10;";
+        break;
+      case '\r':
+        value += "&#13;";
+        break;
+      default:
+        value += c;
+    }
+  }
+  return value;
+}
+
+std::string toast_xml(const NotificationRequest& request, unsigned windows_major_version,
+                      std::string_view launch) {
   const std::string_view toast_template =
       windows_major_version >= 7 ? "ToastGeneric" : "ToastText04";
-  std::string xml = "<toast duration=\"short\">\n";
+  std::string xml = "<toast";
+  if (!launch.empty()) xml += " launch=\"" + toast_attribute(launch) + "\"";
+  xml += " duration=\"short\">\n";
   xml += "    <visual>\n";
   xml += "        <binding template=\"" + std::string(toast_template) + "\">\n";
   xml += "            <text id=\"1\">" + toast_text(request.title) + "</text>\n";

@@ -27,7 +27,15 @@ std::string toast_text(std::string_view text);
 // The audio element for a sound name; nothing for "Default" (the system's toast sound).
 std::optional<std::string> toast_audio_element(std::optional<std::string_view> sound_name);
 
+// An attribute's value: as toast_text, and tab, line feed and carriage return as character
+// references, since an XML reader turns them into spaces in an attribute.
+std::string toast_attribute(std::string_view text);
+
 // `windows_major_version` picks the template: "ToastGeneric" from 7 on, else "ToastText04".
-std::string toast_xml(const NotificationRequest& request, unsigned windows_major_version);
+// `launch`, when not empty, is the toast's `launch` attribute: the notification centre hands it
+// back to the application's activator when the toast is clicked there. The shell puts only an
+// identity of its own making there, never page text.
+std::string toast_xml(const NotificationRequest& request, unsigned windows_major_version,
+                      std::string_view launch = {});
 
 }  // namespace velmo::notify

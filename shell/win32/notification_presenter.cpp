@@ -69,7 +69,11 @@ std::expected<void, std::string> WinRtToastPresenter::present(
   const RuntimeScope runtime;
   if (!runtime.usable()) return std::unexpected("the Windows Runtime is not available");
 
-  const HString xml = make_hstring(notify::toast_xml(request, windows_major_version()));
+  // A toast with a click target carries its launch argument, which the notification centre
+  // hands to the activator when the toast is clicked there.
+  const ToastWatcher::Id reserved = request.click ? watcher_.reserve() : 0;
+  const std::string launch = reserved ? watcher_.launch_argument(reserved) : std::string();
+  const HString xml = make_hstring(notify::toast_xml(request, windows_major_version(), launch));
   const HString document_class = make_hstring("Windows.Data.Xml.Dom.XmlDocument");
   if (!xml || !document_class) return std::unexpected("out of memory");
   ComPtr<IInspectable> document;
@@ -103,12 +107,13 @@ std::expected<void, std::string> WinRtToastPresenter::present(
   if (HRESULT r = manager->CreateToastNotifierWithId(sender.get(), notifier.put()); FAILED(r)) {
     return failure("CreateToastNotifierWithId", r);
   }
-  // Subscribed before it shows, so that no event is missed; the toast XML stays as it is.
+  // Subscribed before it shows, so that no event is missed.
   ToastWatcher::Id watched = 0;
   if (request.click) {
-    if (HRESULT r = watcher_.watch(toast.get(), *request.click, watched); FAILED(r)) {
+    if (HRESULT r = watcher_.watch_reserved(toast.get(), *request.click, reserved); FAILED(r)) {
       return failure("subscribing to the toast's events", r);
     }
+    watched = reserved;
   }
   const HRESULT shown = notifier->Show(toast.get());
   Sleep(kShowPauseMilliseconds);

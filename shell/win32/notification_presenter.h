@@ -1,12 +1,15 @@
 // Windows toasts through the Windows Runtime (XmlDocument, ToastNotification,
 // ToastNotificationManager). Every failure is swallowed: the page has had its answer already.
 // A toast with a click target reports its activation (the Activated event); the events come
-// on the toast service's threads.
+// on the toast service's threads. Each such toast carries a launch argument that names it, so
+// that its click in the notification centre (the activator's call) goes the same way.
 #pragma once
 
 #include <windows.h>
 // windows.h first.
 #include <combaseapi.h>
+
+#include <string_view>
 
 #include "notify/notification_presenter.h"
 #include "shell/win32/toast_watcher.h"
@@ -25,6 +28,11 @@ class WinRtToastPresenter final : public notify::NotificationPresenter {
 
   // The events of the toasts shown; tests subscribe toasts of their own through it.
   ToastWatcher& watcher() { return watcher_; }
+
+  // The notification centre's activation of one of this run's toasts, by its launch argument:
+  // the click goes where the toast's own Activated event sends it. False when the argument
+  // names no toast this run still keeps; the caller then only brings the window.
+  bool activate(std::wstring_view launch_argument) { return watcher_.activate(launch_argument); }
 
  private:
   // Keeps the multithreaded apartment, where the toasts and their events live, alive between

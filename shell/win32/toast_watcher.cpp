@@ -1,6 +1,8 @@
 #include "shell/win32/toast_watcher.h"
 
+#include <charconv>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,16 @@ struct Subscription {
   int subscribed = 0;  // how many of the three, in that order
 };
 
+// 64 random bits as 16 hexadecimal digits.
+std::string random_token() {
+  std::random_device source;
+  const std::uint64_t bits = (std::uint64_t{source()} << 32) ^ source();
+  char text[17] = {};
+  const auto written = std::to_chars(text, text + 16, bits, 16);
+  std::string token(text, written.ptr);
+  return std::string(16 - token.size(), '0') + token;
+}
+
 void unsubscribe(Subscription& entry) {
   if (entry.subscribed > 0) entry.toast->remove_Activated(entry.activated);
   if (entry.subscribed > 1) entry.toast->remove_Dismissed(entry.dismissed);
@@ -31,6 +43,7 @@ void unsubscribe(Subscription& entry) {
 
 struct ToastWatcher::Shared {
   Report report;
+  const std::string run = random_token();
   mutable std::mutex mutex;
   std::map<Id, std::pair<notify::ClickTarget, Subscription>> kept;  // ids grow: oldest first
   Id next = 1;
@@ -96,11 +109,48 @@ ToastWatcher::~ToastWatcher() {
   for (auto& entry : left) unsubscribe(entry);
 }
 
-HRESULT ToastWatcher::watch(abi::IToastNotification* toast, notify::ClickTarget target, Id& id) {
+ToastWatcher::Id ToastWatcher::reserve() {
+  const std::scoped_lock lock(shared_->mutex);
+  return shared_->next++;
+}
+
+std::string ToastWatcher::launch_argument(Id id) const {
+  return shared_->run + "-" + std::to_string(id);
+}
+
+bool ToastWatcher::activate(std::wstring_view launch_argument) {
+  const std::string& run = shared_->run;
+  // Only ASCII can match: the run's token, a hyphen, the id in decimal (at most 20 digits).
+  if (launch_argument.size() > run.size() + 21) return false;
+  std::string narrow;
+  for (const wchar_t c : launch_argument) {
+    if (c > 0x7F) return false;
+    narrow += static_cast<char>(c);
+  }
+  if (narrow.size() <= run.size() + 1 || narrow.compare(0, run.size(), run) != 0 ||
+      narrow[run.size()] != '-') {
+    return false;
+  }
+  const char* first = narrow.data() + run.size() + 1;
+  const char* last = narrow.data() + narrow.size();
+  Id id = 0;
+  const auto parsed = std::from_chars(first, last, id);
+  if (parsed.ec != std::errc{} || parsed.ptr != last || *first == '0') return false;
   {
     const std::scoped_lock lock(shared_->mutex);
-    id = shared_->next++;
+    if (!shared_->kept.contains(id)) return false;
   }
+  shared_->activated(id);
+  return true;
+}
+
+HRESULT ToastWatcher::watch(abi::IToastNotification* toast, notify::ClickTarget target, Id& id) {
+  id = reserve();
+  return watch_reserved(toast, std::move(target), id);
+}
+
+HRESULT ToastWatcher::watch_reserved(abi::IToastNotification* toast, notify::ClickTarget target,
+                                     Id id) {
   // The delegates hold the shared state weakly: the service may call them after we are gone.
   const std::weak_ptr<Shared> weak = shared_;
   auto on_activated =

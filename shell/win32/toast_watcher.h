@@ -3,6 +3,8 @@
 // out stays: the user may still activate it from the notification centre); the first failure
 // of the process is logged. The toasts kept are bounded: the oldest is let go, unsubscribed.
 // The toast service calls the events on its own threads; everything here is thread-safe.
+// Each toast's launch argument names it for the notification centre's activator: this run's
+// token (random, so a toast of an earlier run names no toast of this one) and the toast's id.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "notify/notification_request.h"
 #include "shell/win32/com_ptr.h"
@@ -32,9 +36,18 @@ class ToastWatcher {
   ToastWatcher(const ToastWatcher&) = delete;
   ToastWatcher& operator=(const ToastWatcher&) = delete;
 
+  // An id for a toast about to be made, so that its launch argument can go into its XML.
+  Id reserve();
+  // The launch argument that names the toast `id` of this run.
+  std::string launch_argument(Id id) const;
   // Subscribes to the toast's three events before it is shown; the HRESULT of the first
-  // subscription that failed (nothing stays subscribed then).
+  // subscription that failed (nothing stays subscribed then). The first form reserves the id.
   HRESULT watch(abi::IToastNotification* toast, notify::ClickTarget target, Id& id);
+  HRESULT watch_reserved(abi::IToastNotification* toast, notify::ClickTarget target, Id id);
+  // An activation from the notification centre with the toast's launch argument: reports the
+  // click as the toast's own Activated event does, when it names a toast still kept; false
+  // for anything else (another run's toast, one let go, arguments not of this form).
+  bool activate(std::wstring_view launch_argument);
   // Lets a toast go that was never shown.
   void forget(Id id);
   std::size_t watched() const;

@@ -23,6 +23,7 @@
 #include "shell/win32/log_sink.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/missing_runtime_dialog.h"
+#include "shell/win32/notification_presenter.h"
 #include "shell/win32/runtime_version.h"
 #include "shell/win32/scripts/bridge_transport_js.h"
 #include "shell/win32/toast_activator.h"
@@ -296,10 +297,14 @@ void Win32Shell::start_toast_activator() {
       log::warning("the notifications' identity could not be registered: " + registered.error());
     }
   }
-  // A click in the notification centre: the window comes to the front, as for the toast's own
-  // Activated event.
-  auto started = ToastActivator::start(
-      [this](std::wstring, std::wstring) { run_on_main_thread([this] { present_window(""); }); });
+  // A click in the notification centre: a toast of this run that the presenter still keeps
+  // goes the way of its own Activated event (the page's click handler, then the window); any
+  // other (an earlier run's toast, or a start by COM for one) only brings the window.
+  auto started = ToastActivator::start([this](std::wstring, std::wstring arguments) {
+    const auto toasts = std::dynamic_pointer_cast<WinRtToastPresenter>(notification_presenter());
+    if (toasts && toasts->activate(arguments)) return;
+    run_on_main_thread([this] { present_window(""); });
+  });
   if (!started) {
     log::warning(started.error());
     return;

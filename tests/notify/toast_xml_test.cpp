@@ -93,6 +93,37 @@ TEST(ToastXml, CharactersXmlForbidsAreReplacedSoTheToastStaysWellFormed) {
   }
 }
 
+TEST(ToastXml, TheLaunchArgumentIsAnAttributeOfTheToastOnlyWhenGiven) {
+  NotificationRequest request;
+  request.title = "T";
+  struct Row {
+    const char* name;
+    std::string_view launch;
+    std::string_view opening;
+  };
+  const Row rows[] = {
+      {"none", "", "<toast duration=\"short\">\n"},
+      {"the shell's identity", "3f2a9c41d07e5b88-12",
+       "<toast launch=\"3f2a9c41d07e5b88-12\" duration=\"short\">\n"},
+      {"escaped", "a\"b'c<d>&e",
+       "<toast launch=\"a&quot;b&apos;c&lt;d&gt;&amp;e\" duration=\"short\">\n"},
+      {"white space an XML reader would turn into spaces", "a\tb\nc\rd",
+       "<toast launch=\"a&#9;b&#10;c&#13;d\" duration=\"short\">\n"},
+      {"characters XML forbids", "a\x01", "<toast launch=\"a\xEF\xBF\xBD\" duration=\"short\">\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const unsigned major : {6u, 10u}) {
+      const std::string xml = toast_xml(request, major, row.launch);
+      EXPECT_EQ(xml.substr(0, row.opening.size()), row.opening) << xml;
+      // The rest of the toast is the same with or without a launch argument.
+      EXPECT_EQ(xml.substr(row.opening.size()),
+                toast_xml(request, major)
+                    .substr(std::string_view("<toast duration=\"short\">\n").size()));
+    }
+  }
+}
+
 struct AudioRow {
   std::optional<std::string_view> sound;
   std::optional<std::string> element;

@@ -1,7 +1,8 @@
 // A toast's Activated, Dismissed and Failed events, played on a toast object of the test's own
 // (Wine registers no toast classes): the watcher subscribes, reports a click, lets the toast
 // go when the user or the application dismissed it or it failed, logs the first failure, and
-// stays bounded. Through the presenter, a click reaches the page's channel and the window.
+// stays bounded. Through the presenter, a click reaches the page's channel and the window, and
+// so does the notification centre's activation with the toast's launch argument, through COM.
 #include "shell/win32/toast_watcher.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "notify/notification_plugin.h"
 #include "shell/win32/com_ptr.h"
 #include "shell/win32/notification_presenter.h"
+#include "shell/win32/toast_activator.h"
+#include "shell/win32/wide_text.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
@@ -257,6 +260,85 @@ TEST(WinRtToastPresenterActivation, AClickReachesThePageThenTheWindow) {
   EXPECT_EQ(host->steps, (std::vector<std::string>{R"(call main/c0ffee #7 {"event":"click"})",
                                                    "present main token="}));
   presenter->watcher().forget(id);
+}
+
+TEST_F(ToastWatcherTest, ALaunchArgumentReportsTheClickOfAToastStillKeptAndNothingElse) {
+  FakeToast toast;
+  FakeToast other;
+  const ToastWatcher::Id id = watcher.reserve();
+  ASSERT_EQ(watcher.watch_reserved(&toast, kChat, id), S_OK);
+  ToastWatcher::Id other_id = 0;
+  ASSERT_EQ(watcher.watch(&other, kChat, other_id), S_OK);
+  EXPECT_NE(other_id, id);
+  const std::string launch = watcher.launch_argument(id);
+  EXPECT_NE(launch, watcher.launch_argument(other_id));
+  // Another run's watcher names its toasts with another token.
+  ToastWatcher earlier_run{[](const notify::ClickTarget&) {}};
+  EXPECT_NE(earlier_run.launch_argument(id), launch);
+
+  const std::string run = launch.substr(0, launch.find('-'));
+  const std::pair<std::string, bool> rows[] = {
+      {launch, true},
+      {earlier_run.launch_argument(id), false},
+      {run + "-" + std::to_string(id + 100), false},  // never made
+      {run + "-0" + std::to_string(id), false},
+      {run + "-" + std::to_string(id) + " ", false},
+      {run + "-", false},
+      {run, false},
+      {"", false},
+      {"launch", false},
+      {run + "-" + std::string(40, '1'), false},
+  };
+  for (const auto& [argument, reported] : rows) {
+    clicks.clear();
+    EXPECT_EQ(watcher.activate(to_wide(argument)), reported) << argument;
+    EXPECT_EQ(clicks.size(), reported ? 1u : 0u) << argument;
+  }
+  // A toast that timed out is in the notification centre: its click there is still reported.
+  toast.dismiss(ToastDismissalReason::kTimedOut);
+  clicks.clear();
+  EXPECT_TRUE(watcher.activate(to_wide(launch)));
+  EXPECT_EQ(clicks, (std::vector<notify::ClickTarget>{kChat}));
+  // One the user dismissed is let go: its launch argument names nothing any more.
+  toast.dismiss(ToastDismissalReason::kUserCanceled);
+  clicks.clear();
+  EXPECT_FALSE(watcher.activate(to_wide(launch)));
+  EXPECT_TRUE(clicks.empty());
+  watcher.forget(other_id);
+}
+
+TEST(WinRtToastPresenterActivation, TheNotificationCentresClickReachesThePageThroughTheActivator) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  {
+    auto presenter = std::make_shared<WinRtToastPresenter>();
+    auto host = std::make_shared<RecordingHost>();
+    notify::NotificationPlugin plugin(
+        notify::ProductIdentity{"Velmo Workspace", "com.dorvane.velmo"}, presenter,
+        [] { return std::expected<std::string, std::string>("C:\\Velmo\\velmo-workspace.exe"); });
+    plugin.attach(host);
+    FakeToast toast;
+    ToastWatcher::Id id = 0;
+    ASSERT_EQ(presenter->watcher().watch(&toast, kChat, id), S_OK);
+    toast.dismiss(ToastDismissalReason::kTimedOut);
+    // The shell's activator: a toast the presenter knows goes to its page, any other only
+    // brings the window.
+    auto activator = ToastActivator::start([&](std::wstring, std::wstring arguments) {
+      if (!presenter->activate(arguments)) host->steps.push_back("window only");
+    });
+    ASSERT_TRUE(activator) << activator.error();
+    ComPtr<INotificationActivationCallback> callback;
+    ASSERT_EQ(CoCreateInstance(kToastActivatorClsid, nullptr, CLSCTX_LOCAL_SERVER,
+                               kIID_INotificationActivationCallback,
+                               reinterpret_cast<void**>(callback.put())),
+              S_OK);
+    const std::wstring launch = to_wide(presenter->watcher().launch_argument(id));
+    EXPECT_EQ(callback->Activate(L"com.dorvane.velmo", launch.c_str(), nullptr, 0), S_OK);
+    EXPECT_EQ(callback->Activate(L"com.dorvane.velmo", L"0123456789abcdef-1", nullptr, 0), S_OK);
+    EXPECT_EQ(host->steps, (std::vector<std::string>{R"(call main/c0ffee #7 {"event":"click"})",
+                                                     "present main token=", "window only"}));
+    presenter->watcher().forget(id);
+  }
+  CoUninitialize();
 }
 
 }  // namespace

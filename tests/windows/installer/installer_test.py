@@ -14,8 +14,12 @@ removed afterwards) and checks what it leaves behind. Cases:
              a silent upgrade closes it and puts the executable back
   remove-data  on a private X display, the interactive uninstaller: its first page asks about
              the user's data; with its box ticked (Alt+R) the profile goes with the program
+  toast      on a private X display, the installed program against the stand-in engine and its
+             toast service: a page's toast shows under the installed identity, and its click in
+             the notification centre reaches the page's click handler through the activator
 Exit status 0 when every check passes, 1 otherwise, 77 when the case cannot be checked here.
 """
+import json
 import os
 import shutil
 import subprocess
@@ -374,7 +378,66 @@ def case_remove_data(wine, installer):
     check(not os.path.exists(profile), "the ticked box removed the profile")
 
 
-CASES = {"install": case_install, "upgrade": case_upgrade, "app-id": case_app_id,
+def standin_toast_scenario():
+    """The notification centre's part of the stand-in's toast session (test_standin_toasts)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "standin"))
+    import test_standin_toasts as toasts  # pylint: disable=import-outside-toplevel
+    return toasts, {"timeout_ms": 90000, "steps": [
+        {"wait": "navigation_completed", "where": {"success": True}},
+        toasts.notify(2002, "in the centre"),
+        {"wait": "toast_shown", "count": 1},
+        {"toast": "time_out", "index": 0},
+        {"toast": "click", "index": 0},
+        toasts.fetch(toasts.CENTRE_FETCH),
+        {"wait": "post_message", "where": {"answer_to": toasts.CENTRE_FETCH}},
+        {"close": True},
+    ]}
+
+
+def case_toast(wine, installer):
+    wine.boot()
+    layout = Layout(wine)
+    install(wine, installer, "install")
+    # The stand-in engine in place of the installed WebView2 loader.
+    shutil.copyfile(os.environ["VELMO_STANDIN_DLL"],
+                    os.path.join(wine.path(layout.install_dir), "WebView2Loader.dll"))
+    toasts, scenario = standin_toast_scenario()
+    scenario_path = os.path.join(wine.root, "scenario.json")
+    transcript_path = os.path.join(wine.root, "transcript.jsonl")
+    with open(scenario_path, "w", encoding="utf-8") as out:
+        json.dump(scenario, out)
+    wine.env.update(VELMO_STANDIN_SCENARIO="Z:" + scenario_path.replace("/", "\\"),
+                    VELMO_STANDIN_TRANSCRIPT="Z:" + transcript_path.replace("/", "\\"))
+    display = PrivateDisplay()
+    try:
+        status, text, _ = wine.run("wine", wine.path(layout.exe), display=display.name,
+                                   timeout=180)
+    finally:
+        display.close()
+    events = []
+    if os.path.exists(transcript_path):
+        with open(transcript_path, encoding="utf-8") as lines:
+            events = [json.loads(line) for line in lines if line.strip()]
+    played = not [e for e in events if e["event"] == "scenario_timeout"]
+    check(played, "the installed program played the scenario to its end"
+          + ("" if played else ":\n" + text[-2000:]))
+    check(status == 0, "the installed program ends with 0 (got %d)" % status)
+    shown = [e for e in events if e["event"] == "toast_shown"]
+    check(len(shown) == 1 and shown[0]["identity"] == APP_ID and shown[0]["registered"],
+          "the toast shows under the installed identity %s: %r" % (APP_ID, shown))
+    clicked = [e for e in events if e["event"] == "toast_clicked"]
+    check(len(clicked) == 1 and clicked[0]["via"] == "activator" and
+          clicked[0]["result"] == "0x00000000" and clicked[0]["arguments"] == shown[0]["launch"],
+          "the notification centre's click reaches the activator with the launch argument: %r"
+          % clicked)
+    answers = [e["json"] for e in events
+               if e["event"] == "post_message" and e.get("answer_to") == toasts.CENTRE_FETCH]
+    check(answers and answers[0].get("value") == [toasts.CLICK],
+          "the page's click handler gets the click: %r" % answers)
+    check("window brought to the front for a notification" in text, "the window is brought")
+
+
+CASES = {"toast": case_toast, "install": case_install, "upgrade": case_upgrade, "app-id": case_app_id,
          "running": case_running, "close": case_close, "remove-data": case_remove_data}
 
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/windows/standin/scenario_runner.h"
+#include "tests/windows/standin/toast_service.h"
 
 namespace velmo::standin {
 namespace {
@@ -75,6 +76,8 @@ HRESULT Engine::bind(const char* method) {
   }
   thread_ = GetCurrentThreadId();
   engine_thread = thread_;
+  // The toast service is there from the engine's start on, as the system's is.
+  ToastService::install();
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = &Engine::procedure;

@@ -1,5 +1,6 @@
 #include "tests/windows/standin/scenario_runner.h"
 
+#include "tests/windows/standin/toast_service.h"
 #include "tests/windows/standin/web_view.h"
 
 namespace velmo::standin {
@@ -78,6 +79,7 @@ void ScenarioRunner::tick() {
   const Json& scenario = Engine::get().scenario();
   if (finished_) return;
   if (started_ == 0) started_ = GetTickCount64();
+  ToastService::poll();
   const auto steps = scenario.value("steps", Json::array());
   while (next_ < steps.size()) {
     if (!play(steps[next_])) {
@@ -118,6 +120,7 @@ bool ScenarioRunner::play(const Json& step) {
     close_windows();
     return true;
   }
+  if (step.contains("toast")) return ToastService::play(step);
   if (!view_) return false;  // the other steps need the web view
   const HWND window = GetAncestor(parent_, GA_ROOT);
   if (step.contains("minimise")) {

@@ -14,7 +14,10 @@ HRESULT post_json(const wchar_t* json, const Json& frame) {
     Engine::get().record("post_message_refused", {{"frame", frame}, {"text", to_utf8(json)}});
     return E_INVALIDARG;
   }
-  Engine::get().record("post_message", {{"frame", frame}, {"json", parsed}});
+  // `answer_to`: the call id an answer carries, so that a step can wait for one answer.
+  const Json answer_to = parsed.is_object() ? parsed.value("id", Json()) : Json();
+  Engine::get().record("post_message",
+                       {{"frame", frame}, {"json", parsed}, {"answer_to", answer_to}});
   return S_OK;
 }
 
