@@ -76,6 +76,7 @@ class PageTransportTest : public BrowserFixture {
         std::string(devtools::kTargetAttachedToTarget), [this, scripts](const IncomingEvent& e) {
           const auto session = e.params["sessionId"].get<std::string>();
           sessions_[e.params["targetInfo"]["targetId"].get<std::string>()] = session;
+          if (e.params["targetInfo"]["type"] == "iframe") frame_session_ = session;
           prepare_page(browser_->devtools(), session, scripts,
                        [this](std::expected<void, std::string> prepared) {
                          if (!prepared) failures_.push_back(prepared.error());
@@ -115,6 +116,7 @@ class PageTransportTest : public BrowserFixture {
   std::shared_ptr<TestGroup> group_ = std::make_shared<TestGroup>();
   std::optional<CommandBridge> bridge_;
   std::map<std::string, std::string> sessions_;
+  std::string frame_session_;  // of the last frame attached as a target of its own
   EventSubscription attaching_;
 };
 
@@ -158,6 +160,40 @@ TEST_F(PageTransportTest, TheServicePageGetsItsAnswerAndAnotherOriginIsRefused) 
   // Another origin's page has the same bridge object, and the access table refuses it.
   EXPECT_EQ(invoke(session, notify, "{title: 'x'}"),
             "error Command plugin:notification|notify not allowed by ACL");
+  close_and_wait();
+}
+
+TEST_F(PageTransportTest, EachAnswerGoesToTheContextThatCalled) {
+  start();
+  PageTransport transport(browser_->devtools(), *bridge_, {"main", "main"});
+  serve({{"https://other.test/", "<title>other</title>"}});
+  const auto session = open_page();
+  ASSERT_FALSE(session.empty());
+  ASSERT_NO_FATAL_FAILURE(go(session, standin_->address));
+  // The service's page frames another site's page, which runs in a process of its own.
+  EXPECT_EQ(evaluate("const f = document.createElement('iframe'); f.src = 'https://other.test/';"
+                     " document.body.appendChild(f); 'framed'",
+                     session),
+            "framed");
+  run_until([&] { return !frame_session_.empty(); });
+  std::string framed;
+  ask_until([&] {
+    framed = evaluate("document.readyState === 'complete' ? location.href : ''", frame_session_);
+    return framed == "https://other.test/" || framed.starts_with("chrome-error:");
+  });
+  ASSERT_EQ(framed, "https://other.test/");
+
+  // Both call at once, with the same call id of their bridge objects; each gets the answer to
+  // its own call.
+  const std::string notify = "'plugin:notification|notify'";
+  EXPECT_EQ(evaluate("window.__pending = window.__velmo.invoke(" + notify +
+                         ", {from: 'page'}).then(v => 'answer ' + JSON.stringify(v), "
+                         "e => 'error ' + e); 'sent'",
+                     session),
+            "sent");
+  EXPECT_EQ(invoke(frame_session_, notify, "{from: 'frame'}"),
+            "error Command plugin:notification|notify not allowed by ACL");
+  EXPECT_EQ(evaluate("window.__pending", session), "answer {\"echo\":{\"from\":\"page\"}}");
   close_and_wait();
 }
 
