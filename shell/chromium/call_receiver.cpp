@@ -44,9 +44,10 @@ void CallReceiver::called(const IncomingEvent& event) {
       !context->is_number_integer()) {
     return refuse("a binding call without its payload or execution context");
   }
-  auto from = contexts_.origin_of(event.session_id, context->get<std::int64_t>(), world_);
+  const auto context_id = context->get<std::int64_t>();
+  auto from = contexts_.origin_of(event.session_id, context_id, world_);
   if (!from) return refuse(from.error());
-  handler_({event.session_id, std::move(*from), payload->get<std::string>()});
+  handler_({event.session_id, context_id, std::move(*from), payload->get<std::string>()});
 }
 
 }  // namespace velmo::shell::chromium

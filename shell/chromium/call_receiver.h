@@ -5,6 +5,7 @@
 // world, or of an opaque origin is refused and logged, never handed on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,9 +16,10 @@
 namespace velmo::shell::chromium {
 
 struct ReceivedCall {
-  std::string session;  // the target session the call came in
-  ContextOrigin from;   // as the browser reported the context
-  std::string payload;  // the transport's text, unread
+  std::string session;          // the target session the call came in
+  std::int64_t context_id = 0;  // the execution context it ran in, within that session
+  ContextOrigin from;           // as the browser reported the context
+  std::string payload;          // the transport's text, unread
 };
 
 class CallReceiver {

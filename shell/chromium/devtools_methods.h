@@ -23,6 +23,7 @@ inline constexpr std::string_view kPageAddScriptToEvaluateOnNewDocument =
     "Page.addScriptToEvaluateOnNewDocument";
 inline constexpr std::string_view kRuntimeEnable = "Runtime.enable";
 inline constexpr std::string_view kRuntimeEvaluate = "Runtime.evaluate";
+inline constexpr std::string_view kRuntimeCallFunctionOn = "Runtime.callFunctionOn";
 inline constexpr std::string_view kRuntimeRunIfWaitingForDebugger =
     "Runtime.runIfWaitingForDebugger";
 inline constexpr std::string_view kRuntimeExecutionContextCreated =
