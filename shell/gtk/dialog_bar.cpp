@@ -135,6 +135,7 @@ void DialogBar::finish(bool accepted) {
   if (gtk_widget_get_visible(GTK_WIDGET(view_.get()))) {
     gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
   }
+  if (answered_) answered_();
 }
 
 void DialogBar::on_response(GtkInfoBar*, gint response, gpointer data) {
