@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/gtk/bar_access.h"
 #include "shell/policy/navigation_scope.h"
 #include "shell/policy/shown_text.h"
 #include "support/log/log.h"
@@ -34,6 +35,7 @@ DialogBar::DialogBar(WebKitWebView* view) : view_(retain(view)) {
   gtk_label_set_ellipsize(label_, PANGO_ELLIPSIZE_END);
   entry_ = GTK_ENTRY(gtk_entry_new());
   gtk_entry_set_activates_default(entry_, TRUE);
+  set_accessible_name(GTK_WIDGET(entry_), "Answer");
   stop_ = gtk_check_button_new_with_mnemonic("_Don't let this page show more dialogs");
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(label_), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(entry_), FALSE, FALSE, 0);
@@ -51,6 +53,7 @@ DialogBar::DialogBar(WebKitWebView* view) : view_(retain(view)) {
   g_signal_connect(view, "load-changed", G_CALLBACK(&DialogBar::on_load_changed), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&DialogBar::on_process_terminated),
                    this);
+  name_close_button(GTK_WIDGET(bar_.get()));
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/gtk/bar_access.h"
 #include "shell/gtk/saved_file.h"
 #include "support/log/log.h"
 
@@ -40,6 +41,8 @@ DownloadBar::DownloadBar()
   gtk_widget_show_all(box);
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar_.get())), box);
   gtk_info_bar_set_show_close_button(bar_.get(), TRUE);
+  name_close_button(widget());
+  set_accessible_name(GTK_WIDGET(progress_), "Download progress");
   // No mnemonics: a key pressed in the page must not answer the question.
   discard_ = add_hidden_button(bar_.get(), "Don't save", kDiscardResponse);
   save_ = add_hidden_button(bar_.get(), "Save", kSaveResponse);
@@ -105,7 +108,7 @@ void DownloadBar::failed(const std::string& text) {
   if (answer_) return;
   show_file_buttons(false);
   gtk_label_set_text(label_, text.c_str());
-  gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_WARNING);
+  gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_ERROR);
   gtk_widget_hide(GTK_WIDGET(progress_));
   gtk_widget_show(widget());
 }

@@ -23,6 +23,8 @@ class DownloadBar {
   DownloadBar& operator=(const DownloadBar&) = delete;
 
   GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
+  // The bar's text, where F6 puts the keyboard focus (a key there answers nothing).
+  GtkLabel* text() const { return label_; }
   // `fraction` from 0 to 1; below 0 when the size is unknown.
   void progress(const std::string& name, double fraction);
   void failed(const std::string& text);

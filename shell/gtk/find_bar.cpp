@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/gtk/bar_access.h"
+
 namespace velmo::shell::gtk {
 namespace {
 
@@ -26,6 +28,8 @@ FindBar::FindBar(WebKitWebView* view)
   gtk_container_add(GTK_CONTAINER(bar_.get()), box);
   gtk_search_bar_connect_entry(bar_.get(), GTK_ENTRY(entry_));
   gtk_search_bar_set_show_close_button(bar_.get(), TRUE);
+  name_close_button(GTK_WIDGET(bar_.get()));
+  set_accessible_name(GTK_WIDGET(entry_), "Find in page");
   // Hidden until first opened: drawing the entry's icons loads the SVG library (about 5 MiB of
   // the window's memory), which a window that is never searched does without.
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);

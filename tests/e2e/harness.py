@@ -559,9 +559,14 @@ class Session:
         self._x = Xlib.display.Display(self.display_name)
 
     def _start_bus(self):
+        # What the bus starts on demand (the accessibility bus's launcher, which puts its socket
+        # in the runtime folder) stays inside this session's folder.
+        runtime = os.path.join(self.root, "bus-runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
         proc = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                             "--address=unix:path=" + os.path.join(self.root, "bus"),
-                            "--print-address=1"], stdout=subprocess.PIPE)
+                            "--print-address=1"], env=env, stdout=subprocess.PIPE)
         ready = select.select([proc.stdout], [], [], 20)[0]
         if not ready:
             raise HarnessError("dbus-daemon did not report its address")
