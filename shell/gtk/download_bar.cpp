@@ -24,8 +24,9 @@ GtkWidget* add_hidden_button(GtkInfoBar* bar, const char* label, gint response) 
 
 }  // namespace
 
-DownloadBar::DownloadBar()
-    : bar_(retain(GTK_INFO_BAR(gtk_info_bar_new()))),
+DownloadBar::DownloadBar(GtkWidget* page)
+    : page_(retain(page)),
+      bar_(retain(GTK_INFO_BAR(gtk_info_bar_new()))),
       arming_(bar_.get(), {kSaveResponse, kDiscardResponse}),
       file_arming_(bar_.get(), {kOpenResponse, kShowResponse}) {
   gtk_widget_set_name(GTK_WIDGET(bar_.get()), "download-bar");
@@ -74,7 +75,7 @@ void DownloadBar::end_question(bool save) {
   arming_.stop();
   gtk_widget_hide(discard_);
   gtk_widget_hide(save_);
-  gtk_widget_hide(widget());
+  close();
   if (answer_) std::exchange(answer_, nullptr)(save);
 }
 
@@ -123,13 +124,21 @@ void DownloadBar::saved(const std::string& text, std::filesystem::path file) {
   file_ = std::move(file);
 }
 
+void DownloadBar::close() {
+  GtkWidget* window = gtk_widget_get_toplevel(widget());
+  GtkWidget* focus = GTK_IS_WINDOW(window) ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
+  const bool focused = focus != nullptr && gtk_widget_is_ancestor(focus, widget());
+  show_file_buttons(false);
+  gtk_widget_hide(widget());
+  if (focused && page_) gtk_widget_grab_focus(page_.get());
+  log::debug("the download bar is closed");
+}
+
 void DownloadBar::on_response(GtkInfoBar*, gint response, gpointer self) {
   auto& bar = *static_cast<DownloadBar*>(self);
   if (!bar.answer_) {
-    if (response == GTK_RESPONSE_CLOSE) {
-      bar.show_file_buttons(false);
-      gtk_widget_hide(bar.widget());
-    }
+    // The close button, or Escape in the bar.
+    if (response == GTK_RESPONSE_CLOSE || response == GTK_RESPONSE_CANCEL) bar.close();
     const bool file_button = response == kOpenResponse || response == kShowResponse;
     if (!file_button || bar.file_.empty()) return;
     if (!bar.file_arming_.armed()) {

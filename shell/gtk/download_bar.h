@@ -17,7 +17,8 @@ namespace velmo::shell::gtk {
 
 class DownloadBar {
  public:
-  DownloadBar();
+  // `page` takes the keyboard focus back when the bar closes while it holds it.
+  explicit DownloadBar(GtkWidget* page);
   ~DownloadBar();
   DownloadBar(const DownloadBar&) = delete;
   DownloadBar& operator=(const DownloadBar&) = delete;
@@ -39,7 +40,9 @@ class DownloadBar {
   static void on_response(GtkInfoBar* bar, gint response, gpointer self);
   void end_question(bool save);
   void show_file_buttons(bool shown);
+  void close();
 
+  GObjectPtr<GtkWidget> page_;
   GObjectPtr<GtkInfoBar> bar_;
   GtkLabel* label_ = nullptr;           // owned by the bar
   GtkProgressBar* progress_ = nullptr;  // owned by the bar

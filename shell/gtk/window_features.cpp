@@ -6,6 +6,7 @@ WindowFeatures::WindowFeatures(GtkWindow* window, WebKitWebView* view, GtkBox* c
                                ShortcutSettings shortcuts)
     : permissions_(view, column),
       find_bar_(view),
+      downloads_(GTK_WIDGET(view)),
       shortcuts_(window, view, find_bar_, shortcuts),
       bar_focus_(window, column, view) {
   // The prompt places itself; the find bar below the origin bar and the prompt, above the page.

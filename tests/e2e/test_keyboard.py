@@ -46,6 +46,19 @@ class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
         wait_until(lambda: app_log(cls.app).count(F6_LINE) >= count + 6, 20, 0.05, "back")
         cls.back = app_log(cls.app).splitlines()
         cls.tree = cls.read_tree()
+        # Escape in the download bar closes it, and the page has the keyboard again: the next F6
+        # goes from the page to the first bar.
+        for press in (7, 8):  # the find bar, then the download bar
+            cls.session.key("F6")
+            wait_until(lambda n=count + press: app_log(cls.app).count(F6_LINE) >= n, 20, 0.05,
+                       "the focus moved")
+        cls.session.key("Escape")
+        wait_until(lambda: "the download bar is closed" in app_log(cls.app), 20, 0.05,
+                   "the download bar closed")
+        cls.session.key("F6")
+        wait_until(lambda: app_log(cls.app).count(F6_LINE) >= count + 9, 20, 0.05, "a move")
+        cls.after_escape = [line.split(F6_LINE, 1)[1] for line in app_log(cls.app).splitlines()
+                            if F6_LINE in line][count + 6:]
         cls.status = cls.app.close()
 
     @classmethod
@@ -69,6 +82,9 @@ class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
         moves = [line.split(F6_LINE, 1)[1] for line in self.back if F6_LINE in line]
         self.assertEqual(len(moves), 6, moves)
         self.assertEqual(moves[-1], "permission-bar")
+
+    def test_escape_closes_the_download_bar_and_gives_the_page_the_keyboard(self):
+        self.assertEqual(self.after_escape, ["find-bar", "download-bar", "origin-bar"])
 
     def test_every_control_has_a_name(self):
         controls = [node for node in self.shown() if node["role"] in CONTROLS]
