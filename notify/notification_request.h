@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "notify/notification_options.h"
 
@@ -21,6 +23,15 @@ struct ClickTarget {
   bool operator==(const ClickTarget&) const = default;
 };
 
+// A button on a notice of the shell's own (a download's Open, say); a page's notifications
+// carry none. `run` is called on whichever thread the desktop reports the choice on. A platform
+// whose presenter shows no buttons leaves them out.
+struct NotificationAction {
+  std::string key;  // unique within its notification
+  std::string label;
+  std::function<void()> run;
+};
+
 struct NotificationRequest {
   std::string title;
   std::optional<std::string> body;
@@ -32,6 +43,7 @@ struct NotificationRequest {
   std::optional<std::string> sender_id;
   // None: activating the notification does nothing.
   std::optional<ClickTarget> click;
+  std::vector<NotificationAction> actions;
 };
 
 struct ProductIdentity {

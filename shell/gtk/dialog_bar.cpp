@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/gtk/bar_access.h"
 #include "shell/policy/navigation_scope.h"
 #include "shell/policy/shown_text.h"
 #include "support/log/log.h"
@@ -10,7 +11,9 @@ namespace velmo::shell::gtk {
 namespace {
 
 constexpr gint kOkResponse = 1;
-constexpr gint kCancelResponse = 2;
+// GTK's own Cancel: the bar's Escape key (its "close" binding) answers with it, the alert's
+// hidden Cancel button included, so Escape dismisses every kind of dialog.
+constexpr gint kCancelResponse = GTK_RESPONSE_CANCEL;
 
 std::string page_origin(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
@@ -32,6 +35,7 @@ DialogBar::DialogBar(WebKitWebView* view) : view_(retain(view)) {
   gtk_label_set_ellipsize(label_, PANGO_ELLIPSIZE_END);
   entry_ = GTK_ENTRY(gtk_entry_new());
   gtk_entry_set_activates_default(entry_, TRUE);
+  set_accessible_name(GTK_WIDGET(entry_), "Answer");
   stop_ = gtk_check_button_new_with_mnemonic("_Don't let this page show more dialogs");
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(label_), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(entry_), FALSE, FALSE, 0);
@@ -47,8 +51,9 @@ DialogBar::DialogBar(WebKitWebView* view) : view_(retain(view)) {
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&DialogBar::on_response), this);
   g_signal_connect(view, "script-dialog", G_CALLBACK(&DialogBar::on_script_dialog), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&DialogBar::on_load_changed), this);
-  g_signal_connect(view, "web-process-terminated",
-                   G_CALLBACK(&DialogBar::on_process_terminated), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&DialogBar::on_process_terminated),
+                   this);
+  name_close_button(GTK_WIDGET(bar_.get()));
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 }
 
@@ -106,7 +111,7 @@ void DialogBar::show(WebKitScriptDialog* dialog, bool offer_stop) {
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(stop_), FALSE);
   gtk_widget_set_visible(stop_, offer_stop);
   gtk_widget_show(widget());
-  // Enter answers OK, from the entry too; Escape closes the bar, which dismisses.
+  // Enter answers OK, from the entry too; Escape answers Cancel (for an alert, OK: the same).
   gtk_info_bar_set_default_response(bar_.get(), kOkResponse);
   gtk_widget_grab_focus(prompt ? GTK_WIDGET(entry_) : ok_);
   log::debug("script dialog shown" + std::string(offer_stop ? " with the offer to stop" : ""));
@@ -133,6 +138,7 @@ void DialogBar::finish(bool accepted) {
   if (gtk_widget_get_visible(GTK_WIDGET(view_.get()))) {
     gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
   }
+  if (answered_) answered_();
 }
 
 void DialogBar::on_response(GtkInfoBar*, gint response, gpointer data) {

@@ -7,6 +7,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <utility>
+
 #include "shell/gtk/webkit_ptr.h"
 #include "shell/policy/dialog_streak.h"
 
@@ -23,6 +26,11 @@ class DialogBar {
   // The user leaves the page: the open dialog is dismissed and the page shows no more.
   // True when a dialog was open (the page was waiting on it).
   bool leave();
+  // Whether a dialog stands: the page's process is then blocked on the user's answer, and
+  // does not answer input (which is no hang).
+  bool waiting() const { return static_cast<bool>(open_); }
+  // Called after each dialog is answered (one listener).
+  void set_answered_handler(std::function<void()> answered) { answered_ = std::move(answered); }
 
  private:
   static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
@@ -37,13 +45,14 @@ class DialogBar {
 
   GObjectPtr<WebKitWebView> view_;
   GObjectPtr<GtkInfoBar> bar_;
-  GtkLabel* label_ = nullptr;        // owned by the bar
-  GtkEntry* entry_ = nullptr;        // owned by the bar
-  GtkWidget* stop_ = nullptr;        // the offer's check button, owned by the bar
-  GtkWidget* cancel_ = nullptr;      // owned by the bar
-  GtkWidget* ok_ = nullptr;          // owned by the bar
+  GtkLabel* label_ = nullptr;    // owned by the bar
+  GtkEntry* entry_ = nullptr;    // owned by the bar
+  GtkWidget* stop_ = nullptr;    // the offer's check button, owned by the bar
+  GtkWidget* cancel_ = nullptr;  // owned by the bar
+  GtkWidget* ok_ = nullptr;      // owned by the bar
   ScriptDialogPtr open_;
   DialogStreak streak_;
+  std::function<void()> answered_;
 };
 
 }  // namespace velmo::shell::gtk

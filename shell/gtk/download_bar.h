@@ -1,11 +1,12 @@
 // The window's view of its downloads: a bar below the page with the file's name and progress,
-// then where it was saved or why it failed; or a question whether to save one more file, whose
-// buttons take effect as the permission prompt's do: after a second with no key pressed in
-// the window, and by a key only while the bar holds the focus (prompt_arming.h).
+// then where it was saved (with Open and Show in folder) or why it failed; or a question whether to
+// save one more file, whose buttons take effect as the permission prompt's do: after a second with
+// no key pressed in the window, and by a key only while the bar holds the focus (prompt_arming.h).
 #pragma once
 
 #include <gtk/gtk.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -16,15 +17,21 @@ namespace velmo::shell::gtk {
 
 class DownloadBar {
  public:
-  DownloadBar();
+  // `page` takes the keyboard focus back when the bar closes while it holds it.
+  explicit DownloadBar(GtkWidget* page);
   ~DownloadBar();
   DownloadBar(const DownloadBar&) = delete;
   DownloadBar& operator=(const DownloadBar&) = delete;
 
   GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
+  // The bar's text, where F6 puts the keyboard focus (a key there answers nothing).
+  GtkLabel* text() const { return label_; }
   // `fraction` from 0 to 1; below 0 when the size is unknown.
   void progress(const std::string& name, double fraction);
-  void done(const std::string& text, bool failed);
+  void failed(const std::string& text);
+  // `file` was saved: the bar offers to open it and to show it in its folder, buttons that take
+  // effect as the question's do (a page must not have the user open what it just sent).
+  void saved(const std::string& text, std::filesystem::path file);
   // Asks the user; `answer` gets true for Save, false for Don't save or the close button, and
   // false when the bar goes first. Progress is not shown while the question stands.
   void ask(const std::string& question, std::function<void(bool)> answer);
@@ -32,14 +39,21 @@ class DownloadBar {
  private:
   static void on_response(GtkInfoBar* bar, gint response, gpointer self);
   void end_question(bool save);
+  void show_file_buttons(bool shown);
+  void close();
 
+  GObjectPtr<GtkWidget> page_;
   GObjectPtr<GtkInfoBar> bar_;
   GtkLabel* label_ = nullptr;           // owned by the bar
   GtkProgressBar* progress_ = nullptr;  // owned by the bar
   GtkWidget* save_ = nullptr;           // owned by the bar
   GtkWidget* discard_ = nullptr;        // owned by the bar
+  GtkWidget* open_ = nullptr;           // owned by the bar
+  GtkWidget* show_ = nullptr;           // owned by the bar
+  std::filesystem::path file_;          // the saved file the bar offers, if any
   std::function<void(bool)> answer_;    // set while a question stands
   PromptArming arming_;
+  PromptArming file_arming_;  // Open and Show in folder
 };
 
 }  // namespace velmo::shell::gtk

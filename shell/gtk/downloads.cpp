@@ -2,10 +2,13 @@
 
 #include <glib/gstdio.h>
 
+#include <cstring>
 #include <system_error>
 
 #include "shell/executable_path.h"
 #include "shell/gtk/gobject/gerror_text.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/gtk/saved_file.h"
 #include "shell/policy/download_gate.h"
 #include "shell/policy/download_name.h"
 #include "shell/policy/download_notice.h"
@@ -23,6 +26,30 @@ bool is_attachment(WebKitURIResponse* response) {
       soup_message_headers_get_content_disposition(headers, &raw_disposition, nullptr);
   const GCharPtr disposition(raw_disposition);
   return found && disposition && g_ascii_strcasecmp(disposition.get(), "attachment") == 0;
+}
+
+// The file name an address ends in, as a download of it would be named before the server says
+// otherwise: its path's last part, unescaped ("" when it has none).
+using GUriPtr = handle::Unique<GUri*, &g_uri_unref>;
+
+std::string name_in_address(const std::string& uri) {
+  const GUriPtr parsed(g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED_PATH, nullptr));
+  if (!parsed) return "";
+  const char* path = g_uri_get_path(parsed.get());
+  const char* slash = path ? std::strrchr(path, '/') : nullptr;
+  const GCharPtr name(g_uri_unescape_string(slash ? slash + 1 : (path ? path : ""), nullptr));
+  return name ? name.get() : "";
+}
+
+// The saved notice's buttons. The desktop reports a choice on any thread; the file is handed
+// over from the window's.
+std::vector<notify::NotificationAction> saved_file_actions(const std::filesystem::path& file) {
+  return {{.key = "open",
+           .label = "Open",
+           .run = [file] { run_on_main_thread([file] { open_saved_file(file); }); }},
+          {.key = "show", .label = "Show in folder", .run = [file] {
+             run_on_main_thread([file] { show_saved_file(file); });
+           }}};
 }
 
 }  // namespace
@@ -59,8 +86,10 @@ Downloads::~Downloads() {
   if (auto count = refusals_.flush(std::nullopt)) log::warning(*count);
 }
 
-void Downloads::notice(std::string title, std::string body) {
-  notices_.submit(download_notice(identity_, executable_path_, std::move(title), std::move(body)));
+void Downloads::notice(std::string title, std::string body,
+                       std::vector<notify::NotificationAction> actions) {
+  notices_.submit(download_notice(identity_, executable_path_, std::move(title), std::move(body),
+                                  std::move(actions)));
 }
 
 void Downloads::watch(WebKitWebContext* context) {
@@ -142,8 +171,9 @@ bool Downloads::admit(WebKitDownload* download) {
     return false;
   }
   state.asking = true;
-  const std::string question =
-      shown_origin(committed).text + " wants to save another file in your download folder";
+  const std::string question = shown_origin(committed).text + " wants to save another file, \"" +
+                               shown_download_name(safe_download_name(name_in_address(uri))) +
+                               "\", in your download folder";
   log::info("asking the user: " + question);
   bar->ask(question, [this, view, uri](bool save) {
     const auto asked = pages_.find(view);
@@ -261,7 +291,7 @@ void Downloads::on_failed(WebKitDownload* download, GError* error, gpointer data
       transfer.name.empty() ? "A download" : shown_download_name(transfer.name);
   log::warning("download " + name + " failed: " + reason);
   if (DownloadBar* bar = transfer.owner->bar_of(download)) {
-    bar->done(shown + " could not be downloaded: " + reason, true);
+    bar->failed(shown + " could not be downloaded: " + reason);
   }
   transfer.owner->notice("Download failed", shown + ": " + reason);
 }
@@ -275,8 +305,9 @@ void Downloads::on_finished(WebKitDownload* download, gpointer data) {
     log::info("download saved: " + transfer.path.string());
     const std::string shown = shown_download_name(transfer.name);
     if (DownloadBar* bar = downloads.bar_of(download))
-      bar->done(shown + " saved in " + where, false);
-    downloads.notice("Download complete", shown + " was saved in " + where);
+      bar->saved(shown + " saved in " + where, transfer.path);
+    downloads.notice("Download complete", shown + " was saved in " + where,
+                     saved_file_actions(transfer.path));
   }
   g_signal_handlers_disconnect_by_data(download, data);
   downloads.transfers_.erase(download);  // frees `transfer`

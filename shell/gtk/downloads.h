@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "notify/notification_request.h"
 #include "notify/presenter_pool.h"
@@ -88,7 +89,8 @@ class Downloads {
   };
 
   // A notice for the user, under the application's identity.
-  void notice(std::string title, std::string body);
+  void notice(std::string title, std::string body,
+              std::vector<notify::NotificationAction> actions = {});
 
   Window window_;
   notify::ProductIdentity identity_;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/gtk/bar_access.h"
+
 namespace velmo::shell::gtk {
 namespace {
 
@@ -54,6 +56,8 @@ FindBar::FindBar(WebKitWebView* view)
         close, gtk_image_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_BUTTON));
     gtk_widget_set_valign(GTK_WIDGET(close), GTK_ALIGN_CENTER);
   }
+  name_close_button(GTK_WIDGET(bar_.get()));
+  set_accessible_name(GTK_WIDGET(entry_), "Find in page");
   // Hidden until first opened: drawing the entry's icons loads the SVG library (about 5 MiB of
   // the window's memory), which a window that is never searched does without.
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);

@@ -321,7 +321,8 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> GtkShell::create_window(
       PageRecovery::Page{
           .committed = [navigation =
                             open->navigation.get()] { return navigation->committed_page(); },
-          .load_own_page = [navigation = open->navigation.get()] { navigation->load_own_page(); }});
+          .load_own_page = [navigation = open->navigation.get()] { navigation->load_own_page(); },
+          .dialogs = &open->navigation->dialogs()});
   open->navigation->set_grant_check(
       [features = open->features.get()] { return features->permissions().take_page_grant(); });
   downloads_->watch(open->view);

@@ -3,6 +3,7 @@
 #include <libnotify/notify.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -39,6 +40,10 @@ void add_sound_hint(NotifyNotification* notification, const std::optional<std::s
 struct LibnotifyPresenter::ClickData {
   LibnotifyPresenter* presenter;
   notify::ClickTarget target;
+};
+
+struct LibnotifyPresenter::ActionData {
+  std::function<void()> run;
 };
 
 LibnotifyPresenter::LibnotifyPresenter(const notify::ProductIdentity& identity)
@@ -115,7 +120,17 @@ void LibnotifyPresenter::offer_activation(NotifyNotification* notification,
   notify_notification_add_action(
       notification, "default", "Open", &LibnotifyPresenter::on_activated, data.release(),
       [](gpointer owned) { std::unique_ptr<ClickData>(static_cast<ClickData*>(owned)); });
-  g_signal_connect(notification, "closed", G_CALLBACK(&LibnotifyPresenter::on_closed), this);
+}
+
+void LibnotifyPresenter::offer_actions(NotifyNotification* notification,
+                                       const std::vector<notify::NotificationAction>& actions) {
+  for (const auto& action : actions) {
+    auto data = std::make_unique<ActionData>(ActionData{action.run});
+    notify_notification_add_action(
+        notification, action.key.c_str(), action.label.c_str(), &LibnotifyPresenter::on_action,
+        data.release(),
+        [](gpointer owned) { std::unique_ptr<ActionData>(static_cast<ActionData*>(owned)); });
+  }
 }
 
 void LibnotifyPresenter::await_activation(GObjectPtr<NotifyNotification> notification) {
@@ -140,6 +155,11 @@ void LibnotifyPresenter::on_activated(NotifyNotification* notification, char* ac
   // server sent with the activation, so that the desktop lets the window take the focus.
   const char* token = notify_notification_get_activation_token(notification);
   click.presenter->report_activation(click.target, token ? token : "");
+}
+
+void LibnotifyPresenter::on_action(NotifyNotification*, char*, void* data) {
+  const auto& action = *static_cast<ActionData*>(data);
+  if (action.run) action.run();
 }
 
 void LibnotifyPresenter::on_closed(NotifyNotification* notification, void* data) {
@@ -182,8 +202,13 @@ std::expected<void, std::string> LibnotifyPresenter::present(
   notify_notification_set_hint(notification.get(), "desktop-entry",
                                g_variant_new_string(desktop_entry_.c_str()));
   add_sound_hint(notification.get(), request.sound);
-  const bool activatable = request.click && server_has_actions();
-  if (activatable) offer_activation(notification.get(), *request.click);
+  const bool activatable = (request.click || !request.actions.empty()) && server_has_actions();
+  if (activatable) {
+    if (request.click) offer_activation(notification.get(), *request.click);
+    offer_actions(notification.get(), request.actions);
+    g_signal_connect(notification.get(), "closed", G_CALLBACK(&LibnotifyPresenter::on_closed),
+                     this);
+  }
   {
     const std::scoped_lock lock(image_mutex_);
     if (!image_.rgba.empty()) {

@@ -1,6 +1,7 @@
 // Shows notifications through the desktop's freedesktop notification server (libnotify). When
 // the server supports actions, a notification with a click target carries the "default"
-// action; its activation is reported with the server's activation token. libnotify reports on
+// action; its activation is reported with the server's activation token. A request's own
+// actions become the notification's buttons, each calling its `run`. libnotify reports on
 // the thread that runs the default main context (the window's).
 //
 // libnotify's set-up is process-wide: one presenter per run sets it up when made and tears it
@@ -44,8 +45,11 @@ class LibnotifyPresenter final : public notify::NotificationPresenter {
 
  private:
   struct ClickData;
+  struct ActionData;
   bool server_has_actions();
   void offer_activation(NotifyNotification* notification, const notify::ClickTarget& target);
+  void offer_actions(NotifyNotification* notification,
+                     const std::vector<notify::NotificationAction>& actions);
   void await_activation(GObjectPtr<NotifyNotification> notification);
   void stop_awaiting(NotifyNotification* notification);
   // Releases the notification at the loop's next turn, outside the signal emission that let it
@@ -54,6 +58,7 @@ class LibnotifyPresenter final : public notify::NotificationPresenter {
   void release_all_now();
   static gboolean on_release(void* data);
   static void on_activated(NotifyNotification* notification, char* action, void* data);
+  static void on_action(NotifyNotification* notification, char* action, void* data);
   static void on_closed(NotifyNotification* notification, void* data);
 
   struct Image {

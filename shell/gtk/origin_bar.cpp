@@ -1,5 +1,6 @@
 #include "shell/gtk/origin_bar.h"
 
+#include "shell/gtk/bar_access.h"
 #include "shell/gtk/registrable_domain.h"
 #include "shell/policy/host_elision.h"
 #include "support/log/log.h"
@@ -31,6 +32,7 @@ OriginBar::OriginBar(const std::string& product_name, std::function<void()> go_b
   const std::string back = "_Back to " + product_name;
   gtk_info_bar_add_button(bar_.get(), back.c_str(), kBackResponse);
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&OriginBar::on_response), this);
+  name_close_button(GTK_WIDGET(bar_.get()));
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 }
 

@@ -20,6 +20,9 @@ ProcessFailure failure_of(WebKitWebProcessTerminationReason reason) {
   return ProcessFailure::kRendererCrashed;
 }
 
+// How long the engine gives a web process to answer input before it reports a hang.
+constexpr std::chrono::milliseconds kAnswerTime{3000};
+
 }  // namespace
 
 PageRecovery::PageRecovery(WebKitWebView* view, GtkBox* column, Page page)
@@ -36,10 +39,12 @@ PageRecovery::PageRecovery(WebKitWebView* view, GtkBox* column, Page page)
   g_signal_connect(view, "notify::is-web-process-responsive",
                    G_CALLBACK(&PageRecovery::on_responsive), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&PageRecovery::on_load_changed), this);
+  if (page_.dialogs) page_.dialogs->set_answered_handler([this] { dialog_answered(); });
 }
 
 PageRecovery::~PageRecovery() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
+  if (page_.dialogs) page_.dialogs->set_answered_handler(nullptr);
   // The window closes on a hung page: its process would not end by itself, and would keep the
   // application from ending until the engine's time for writing storage ran out.
   if (recovery_.unresponsive()) {
@@ -54,9 +59,37 @@ void PageRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReas
 }
 
 void PageRecovery::on_responsive(GObject* view, GParamSpec*, gpointer self) {
+  auto& recovery = *static_cast<PageRecovery*>(self);
   const bool responsive = webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view));
-  static_cast<PageRecovery*>(self)->report(responsive ? ProcessFailure::kResponsive
-                                                      : ProcessFailure::kUnresponsive);
+  recovery.held_back_ = false;
+  recovery.held_back_check_.reset();
+  if (!responsive && recovery.page_.dialogs && recovery.page_.dialogs->waiting()) {
+    // The page waits for the user's answer: offering to throw it away would be wrong.
+    recovery.held_back_ = true;
+    log::info("the page waits for its script dialog: its silence is no hang");
+    return;
+  }
+  recovery.report(responsive ? ProcessFailure::kResponsive : ProcessFailure::kUnresponsive);
+}
+
+void PageRecovery::dialog_answered() {
+  if (!held_back_) return;
+  // The process goes on once it has the answer, and the engine reports it responsive again. If
+  // it stays silent the engine reports no change: the hang counts after the engine's own time.
+  held_back_check_.reset(g_timeout_source_new(static_cast<guint>(kAnswerTime.count())));
+  g_source_set_callback(held_back_check_.get(), &PageRecovery::on_held_back_check, this, nullptr);
+  g_source_attach(held_back_check_.get(), nullptr);
+}
+
+gboolean PageRecovery::on_held_back_check(gpointer self) {
+  auto& recovery = *static_cast<PageRecovery*>(self);
+  recovery.held_back_check_.reset();
+  if (!recovery.held_back_ || recovery.page_.dialogs->waiting()) return G_SOURCE_REMOVE;
+  recovery.held_back_ = false;
+  if (!webkit_web_view_get_is_web_process_responsive(recovery.view_.get())) {
+    recovery.report(ProcessFailure::kUnresponsive);
+  }
+  return G_SOURCE_REMOVE;
 }
 
 void PageRecovery::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

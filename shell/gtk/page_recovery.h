@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/gtk/dialog_bar.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/recovery_bar.h"
 #include "shell/policy/process_recovery.h"
@@ -22,6 +23,9 @@ class PageRecovery {
     std::function<std::string()> committed;
     // Loads the window's own page again (its last committed page in scope, else the first).
     std::function<void()> load_own_page;
+    // The page's script dialogs: while one waits for the user, the page's process waits with
+    // it and takes no input, which the engine reports as a hang.
+    DialogBar* dialogs = nullptr;
   };
   // Puts its bar into `column`, right above the page.
   PageRecovery(WebKitWebView* view, GtkBox* column, Page page);
@@ -36,8 +40,10 @@ class PageRecovery {
   static void on_responsive(GObject* view, GParamSpec* property, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_wait_over(gpointer self);
+  static gboolean on_held_back_check(gpointer self);
 
   void report(ProcessFailure failure);
+  void dialog_answered();
   void act(Recovery recovery);
   void wait();
   void user_reload();
@@ -47,6 +53,8 @@ class PageRecovery {
   ProcessRecovery recovery_;
   RecoveryBar bar_;
   GSourcePtr waiting_;
+  bool held_back_ = false;  // a hang reported while a dialog waited, not yet acted on
+  GSourcePtr held_back_check_;
 };
 
 }  // namespace velmo::shell::gtk

@@ -1,5 +1,6 @@
 #include "shell/gtk/permission_bar.h"
 
+#include "shell/gtk/bar_access.h"
 #include "shell/gtk/permission_request.h"
 #include "shell/gtk/window_navigation.h"
 #include "shell/policy/log_address.h"
@@ -32,6 +33,7 @@ PermissionBar::PermissionBar(WebKitWebView* view, GtkBox* column)
   gtk_info_bar_add_button(bar_.get(), "Block", kBlockResponse);
   gtk_info_bar_add_button(bar_.get(), "Allow", kAllowResponse);
   gtk_info_bar_set_show_close_button(bar_.get(), TRUE);
+  name_close_button(widget());
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&PermissionBar::on_response), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&PermissionBar::on_load_changed), this);
   g_signal_connect(view, "web-process-terminated",

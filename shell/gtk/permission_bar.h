@@ -28,6 +28,8 @@ class PermissionBar {
   PermissionBar& operator=(const PermissionBar&) = delete;
 
   GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
+  // The question, where F6 puts the keyboard focus (a key there answers nothing).
+  GtkLabel* question() const { return label_; }
   // Puts `request` to the user; false when it is not a kind the user is asked about, which
   // leaves it to the engine. `page_uri` is the page on screen.
   bool ask(WebKitPermissionRequest* request, const std::string& page_uri);

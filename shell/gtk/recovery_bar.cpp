@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/gtk/bar_access.h"
 #include "shell/policy/process_recovery.h"
 #include "support/log/log.h"
 
@@ -25,6 +26,7 @@ RecoveryBar::RecoveryBar(std::function<void()> wait, std::function<void()> reloa
   gtk_widget_set_no_show_all(wait_button_, TRUE);
   gtk_info_bar_add_button(bar_.get(), "_Reload", kReloadResponse);
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&RecoveryBar::on_response), this);
+  name_close_button(GTK_WIDGET(bar_.get()));
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 }
 

@@ -1,10 +1,11 @@
 // What an installed desktop application's window offers around its page: shortcuts with a
-// find bar, permission prompts and download progress.
+// find bar, permission prompts and download progress, and F6 between the bars and the page.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/gtk/bar_focus.h"
 #include "shell/gtk/download_bar.h"
 #include "shell/gtk/find_bar.h"
 #include "shell/gtk/permission_bar.h"
@@ -28,6 +29,7 @@ class WindowFeatures {
   FindBar find_bar_;
   DownloadBar downloads_;
   WindowShortcuts shortcuts_;
+  BarFocus bar_focus_;
 };
 
 }  // namespace velmo::shell::gtk

@@ -49,6 +49,7 @@ class WindowNavigation {
   // The main frame's last committed address; empty before the first commit. Unlike the web
   // view's current address it does not move to a destination that is still loading.
   const std::string& committed_page() const { return committed_page_; }
+  DialogBar& dialogs() { return dialogs_; }
 
  private:
   static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,

@@ -379,6 +379,26 @@ class Profile:
                 f"x-scheme-handler/{scheme}=velmo-test-browser.desktop\n" for scheme in schemes))
         return record
 
+    def register_file_handler(self, types):
+        """Makes a recorder the user's default application for the MIME `types` (a file type,
+        inode/directory for folders), as the desktop does; returns the file it appends each
+        address it was given to."""
+        record = os.path.join(self.root, "opened-files.txt")
+        recorder = os.path.join(self.root, "record-file")
+        with open(recorder, "w", encoding="ascii") as script:
+            script.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+        os.chmod(recorder, 0o755)
+        applications = os.path.join(self.data, "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "velmo-test-files.desktop"), "w",
+                  encoding="ascii") as entry:
+            entry.write("[Desktop Entry]\nType=Application\nName=Test file handler\n"
+                        f"Exec={recorder} %u\nNoDisplay=true\nMimeType={';'.join(types)};\n")
+        with open(os.path.join(self.config, "mimeapps.list"), "a", encoding="ascii") as mime:
+            mime.write("[Default Applications]\n" + "".join(
+                f"{kind}=velmo-test-files.desktop\n" for kind in types))
+        return record
+
     def env(self):
         return {"HOME": self.home, "XDG_DATA_HOME": self.data, "XDG_CACHE_HOME": self.cache,
                 "XDG_CONFIG_HOME": self.config, "XDG_RUNTIME_DIR": self.runtime}
@@ -697,9 +717,14 @@ focus_on_window_activation focus
         return views
 
     def _start_bus(self):
+        # What the bus starts on demand (the accessibility bus's launcher, which puts its socket
+        # in the runtime folder) stays inside this session's folder.
+        runtime = os.path.join(self.root, "bus-runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
         proc = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                             "--address=unix:path=" + os.path.join(self.root, "bus"),
-                            "--print-address=1"], stdout=subprocess.PIPE)
+                            "--print-address=1"], env=env, stdout=subprocess.PIPE)
         ready = select.select([proc.stdout], [], [], 20)[0]
         if not ready:
             raise HarnessError("dbus-daemon did not report its address")
@@ -708,15 +733,25 @@ focus_on_window_activation focus
             raise HarnessError("dbus-daemon gave no address")
 
     def _start_notification_server(self):
+        # dunst's context menu (dunstctl context) asks this stand-in of dmenu, which picks the
+        # first entry that holds the text pick_notification_action() wrote.
+        self._menu_choice = os.path.join(self.root, "menu-choice")
+        picker = os.path.join(self.root, "pick-menu")
+        with open(picker, "w", encoding="ascii") as script:
+            script.write(f'#!/bin/sh\ngrep -F -m 1 -- "$(cat "{self._menu_choice}")"\n')
+        os.chmod(picker, 0o755)
         config = os.path.join(self.root, "dunstrc")
         with open(config, "w", encoding="ascii") as rc:
-            rc.write("[global]\n    font = Monospace 8\n    width = 300\n    height = 80\n"
+            rc.write(f"[global]\n    dmenu = {picker}\n"
+                     "    font = Monospace 8\n    width = 300\n    height = 80\n"
                      "    origin = top-right\n    offset = 10x10\n    notification_limit = 5\n"
                      "    history_length = 5\n    show_indicators = no\n"
                      "[urgency_low]\n    timeout = 1\n[urgency_normal]\n    timeout = 1\n"
                      "[urgency_critical]\n    timeout = 1\n"
                      # Notifications a test activates stay until it does.
-                     "[stay_for_activation]\n    summary = \"click-*\"\n    timeout = 0\n")
+                     "[stay_for_activation]\n    summary = \"click-*\"\n    timeout = 0\n"
+                     # A saved download's notice stays for its buttons.
+                     "[stay_for_buttons]\n    summary = \"Download complete\"\n    timeout = 0\n")
         env = self._base_env()
         env["HOME"] = self.root
         if self.notification_server == "token":
@@ -810,6 +845,25 @@ focus_on_window_activation focus
                    "the compositor's token")
         with open(path, encoding="ascii") as token:
             return token.read()
+
+    def pick_notification_action(self, label):
+        """Chooses the action `label` of a displayed notification, as the user would from
+        dunst's context menu."""
+        with open(self._menu_choice, "w", encoding="utf-8") as choice:
+            choice.write(label)
+        self.dunstctl("context")
+
+    def start_file_manager(self, record):
+        """A stand-in of the desktop's file manager on this session's bus (standin/
+        file_manager.py), recording what it is asked to show in `record`; its process."""
+        env = self._base_env()
+        proc = self._spawn(["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "standin",
+                                                             "file_manager.py"), record],
+                           env=env, stdout=subprocess.PIPE)
+        if not select.select([proc.stdout], [], [], 20)[0] or \
+                proc.stdout.readline().strip() != b"ready":
+            raise HarnessError("the file manager stand-in did not take its bus name")
+        return proc
 
     def dunstctl(self, *args):
         """Runs dunst's control command against this session's server; its output."""

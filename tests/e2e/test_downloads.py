@@ -6,13 +6,16 @@ import os
 import time
 import unittest
 
-from harness import SessionTestCase, output_dir, wait_until
+from harness import SessionTestCase, end_group, output_dir, wait_until
 
 # A question takes answers once it has been visible for a second.
 ARMED = 1.3
 # The download bar's Save button: from the window's right edge, and the bar's height.
 SAVE_FROM_RIGHT = 110
 BAR_HEIGHT = 50
+# The saved file's Open and Show in folder buttons, from the window's right edge.
+OPEN_FROM_RIGHT = 263
+SHOW_FROM_RIGHT = 122
 
 
 def app_log(app):
@@ -124,6 +127,15 @@ class DownloadFloodTest(SessionTestCase, unittest.TestCase):
                       self.stderr)
         self.assertIn("127.0.0.1:8443 wants to save another file", self.log)
 
+    def test_the_question_names_the_file_without_reversing_it(self):
+        question = next(line for line in self.log.splitlines()
+                        if "wants to save another file" in line)
+        name = question.split('"')[1]
+        self.assertTrue(name.startswith("invoice-2"), question)
+        self.assertTrue(name.endswith(".exe"), question)
+        self.assertNotIn("\u202e", name)
+        self.assertLessEqual(len(name), 40)
+
     def test_notices_quote_a_short_name_that_reverses_nothing(self):
         wait_until(lambda: len([c for c in self.session.notify_calls()
                                 if c.summary == "Download complete"]) >= 2, 20, 0.1,
@@ -136,6 +148,80 @@ class DownloadFloodTest(SessionTestCase, unittest.TestCase):
                 self.assertLessEqual(len(name), 40)
                 self.assertIn("\u2026", name)
                 self.assertTrue(name.endswith(".exe"), name)
+
+
+class SavedFileTest(SessionTestCase, unittest.TestCase):
+    """A saved file's Open, on the download bar and on its notice, hands the file to its default
+    application; Show in folder asks the desktop's file manager (org.freedesktop.FileManager1 on
+    the session bus) to show it, and without one hands the folder to its default application.
+    The bar's buttons wait their second, as the question's do."""
+
+    SCENARIO = "download_open"
+
+    @classmethod
+    def prepare(cls):
+        cls.file_manager_record = os.path.join(cls.session.root, "file-manager.txt")
+        file_manager = cls.session.start_file_manager(cls.file_manager_record)
+        profile = cls.session.new_profile()
+        cls.downloads = os.path.join(profile.home, "Downloads")
+        cls.opened_path = profile.register_file_handler(
+            ["application/pdf", "text/plain", "inode/directory"])
+        cls.notices = []
+        # With the file manager: the bar's Open and Show in folder, then the notice's Show in
+        # folder. Without: the bar's Open and Show in folder, then the notice's Open.
+        for run, notice_action in (("file manager", "Show in folder"),
+                                   ("no file manager", "Open")):
+            if run == "no file manager":
+                end_group(file_manager)
+            app = cls.session.launch(profile=profile, extra_env={"G_MESSAGES_DEBUG": "velmo"})
+            window = app.window()
+            wait_until(lambda a=app: "download saved:" in app_log(a), 60, 0.1, "the saved file")
+            cls.session.screenshot(os.path.join(output_dir(), "download-saved.png"), window)
+            time.sleep(ARMED)
+            geometry = window.get_geometry()
+            cls.session.click(window, geometry.width - OPEN_FROM_RIGHT,
+                              geometry.height - BAR_HEIGHT // 2)
+            wait_until(lambda a=app: "handed to its default application" in app_log(a), 20, 0.1,
+                       "the file handed over")
+            cls.session.click(window, geometry.width - SHOW_FROM_RIGHT,
+                              geometry.height - BAR_HEIGHT // 2)
+            shown = "the file manager shows" if run == "file manager" else "no file manager"
+            wait_until(lambda a=app, s=shown: s in app_log(a), 20, 0.1, "the file shown")
+            before = (len(cls.lines(cls.file_manager_record)), len(cls.lines(cls.opened_path)))
+            cls.notices.append(cls.session.wait_notify(
+                lambda call, n=len(cls.notices): call.summary == "Download complete" and
+                len([c for c in cls.session.notify_calls()
+                     if c.summary == "Download complete"]) > n))
+            cls.session.pick_notification_action(notice_action)
+            wait_until(lambda b=before: (len(cls.lines(cls.file_manager_record)),
+                                         len(cls.lines(cls.opened_path))) > b, 20, 0.1,
+                       "the notice's action")
+            cls.session.dunstctl("close-all")
+            cls.status = app.close()
+
+    @staticmethod
+    def lines(path):
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="utf-8") as text:
+            return text.read().splitlines()
+
+    def test_open_hands_the_file_to_its_application(self):
+        # GIO hands a local file over by its path.
+        first = os.path.join(self.downloads, "report.pdf")
+        second = os.path.join(self.downloads, "report (1).pdf")
+        opened = self.lines(self.opened_path)
+        self.assertEqual([opened[0], opened[1], opened[3]], [first, second, second])
+
+    def test_show_in_folder_asks_the_file_manager_else_opens_the_folder(self):
+        self.assertEqual(self.lines(self.file_manager_record),
+                         ["ShowItems file://" + self.downloads + "/report.pdf"] * 2)
+        self.assertEqual(self.lines(self.opened_path)[2], self.downloads)
+
+    def test_the_saved_notice_carries_open_and_show_in_folder(self):
+        for notice in self.notices:
+            with self.subTest(body=notice.body):
+                self.assertEqual(notice.actions, ["open", "Open", "show", "Show in folder"])
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ import re
 import time
 import unittest
 
-from harness import SessionTestCase, output_dir
+from harness import SessionTestCase, output_dir, wait_until
 
 SERVICE = "https://localhost:8443"
 OTHER = "https://127.0.0.1:8443"
@@ -215,6 +215,52 @@ class PromptClickjackTest(SessionTestCase, unittest.TestCase):
         result = self.answers["again"]["result"]
         self.assertFalse(result["ok"], result)
         self.assertIn("NotAllowedError", result["error"])
+
+
+def last_focus_move(app):
+    moves = [line.split("F6: the focus goes to the ", 1)[1]
+             for line in app_log(app).splitlines() if "F6: the focus goes to the " in line]
+    return moves[-1] if moves else None
+
+
+class F6PromptTest(SessionTestCase, unittest.TestCase):
+    """F6 reaches the prompt from the page with the keyboard alone, but the press that moved the
+    focus there makes the buttons wait their second again, and the focus lands on the question:
+    Enter right after F6 answers nothing. Once armed, Tab to Allow and Enter grant."""
+
+    SCENARIO = "bars"
+
+    @classmethod
+    def prepare(cls):
+        cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
+        standin = cls.session.standin
+        asking = standin.wait_report("asking", timeout=90)
+        window = cls.app.window()
+        wait_until(lambda: "asking the user:" in app_log(cls.app), 30, 0.1, "the prompt")
+        cls.session.focus(window)
+        time.sleep(ARMED)  # the prompt is armed: a key aimed at it would now answer it
+        for bar in ("origin-bar", "permission-bar"):
+            cls.session.key("F6")
+            wait_until(lambda b=bar: last_focus_move(cls.app) == b, 20, 0.05,
+                       f"the focus on the {bar}")
+        cls.session.key("Return")
+        time.sleep(ARMED)  # what Enter did shows by now; the prompt is armed again
+        cls.after_enter = app_log(cls.app)
+        cls.session.key("Tab")  # Block
+        cls.session.key("Tab")  # Allow
+        cls.session.key("Return")
+        cls.answer = standin.wait_report("answer", timeout=30, since=standin.after(asking))
+        cls.log = app_log(cls.app)
+
+    def test_enter_right_after_f6_answers_nothing(self):
+        self.assertNotIn("allowed: ", self.after_enter)
+        self.assertNotIn("blocked: ", self.after_enter)
+        self.assertIn("a key press while a prompt stands: its buttons wait again", self.after_enter)
+
+    def test_the_armed_prompt_is_answered_from_the_keyboard(self):
+        self.assertIn("allowed: 127.0.0.1:8443 or a page it embeds wants to use your camera",
+                      self.log)
+        self.assertTrue(self.answer["ok"], self.answer)
 
 
 if __name__ == "__main__":
