@@ -1,4 +1,5 @@
-"""What one input of the user buys a page: a page that asks for twenty new windows after one
+"""What one input of the user buys a page: a request the engine calls the user's opens nothing
+without an input since the window came; a page that asks for twenty new windows after one
 real input event (the engine calls each request the user's) reaches the default browser once;
 the next input allows one more launch, and the browser and the mail program share that one
 launch. The launches are seen where they land: the Wine prefix's handler of http, https and
@@ -18,6 +19,7 @@ import harness
 SCHEMES = ("http", "https", "mailto")
 MAIL = "mailto:someone@example.com"
 PHASE_WINDOWS = 20
+PARKED = (1279, 1023)  # the bottom right corner of the session's 1280 x 1024 screen
 
 
 def browser_address(n):
@@ -85,6 +87,20 @@ class User:
         self.folder = folder
         self.launches = launches
         self.inputs = 0
+        self.parked_outside = None  # whether the window appeared away from the pointer
+
+    def park_pointer(self):
+        # Wine turns a window that appears under a still pointer into an input event (a pointer
+        # move), which would count as the user's: the pointer waits in the screen's corner, below
+        # where the window appears.
+        self.xdotool("mousemove", *map(str, PARKED))
+
+    def pointer_under_window(self, window):
+        geometry = dict(line.strip().split("=", 1) for line in
+                        self.xdotool("getwindowgeometry", "--shell", window).splitlines()
+                        if "=" in line)
+        x, y, width, height = (int(geometry.get(k, "0")) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return x <= PARKED[0] < x + width and y <= PARKED[1] < y + height
 
     def gate(self, n):
         return os.path.join(self.folder, f"input-{n}")
@@ -97,6 +113,8 @@ class User:
         found = self.xdotool("search", "--name", "^Velmo Workspace$").split()
         if not found:
             return
+        if self.parked_outside is None:
+            self.parked_outside = not self.pointer_under_window(found[0])
         # A place of its own each time, so the pointer really moves.
         self.inputs += 1
         self.xdotool("mousemove", "--window", found[0], str(200 + 10 * self.inputs), "300",
@@ -105,8 +123,8 @@ class User:
     def __call__(self, transcript):
         # (what the transcript shows before the input, launches that have arrived by then)
         phases = [
-            (lambda events: any(e["event"] == "navigation_completed" for e in events), 0),
-            (lambda events: sum(e["event"] == "new_window" for e in events) >= PHASE_WINDOWS, 1),
+            (lambda events: any(e["event"] == "new_window" for e in events), 0),
+            (lambda events: sum(e["event"] == "new_window" for e in events) > PHASE_WINDOWS, 1),
             (lambda events: any(e["event"] == "navigation_starting" and e["uri"] == MAIL
                                 for e in events), 2),
         ]
@@ -132,6 +150,8 @@ def scenario(user):
 
     return {"timeout_ms": 150000,
             "steps": [{"wait": "navigation_completed", "where": {"success": True}},
+                      # The engine's word alone, with no input since the window came: refused.
+                      {"new_window": browser_address(0), "user": True},
                       # One input, twenty requests.
                       *phase(0, 1),
                       # The next input, twenty more, then a mail address clicked: the one
@@ -156,7 +176,8 @@ class OneLaunchPerInput(unittest.TestCase):
             if earlier is not None:
                 cls.addClassCleanup(register, scheme, earlier)
             register(scheme, f'"{recorder}" "{harness.windows_path(cls.launches)}" "%1"')
-        user = User(folder, cls.launches)
+        cls.user = user = User(folder, cls.launches)
+        user.park_pointer()
         cls.played = harness.run(scenario(user), alongside=user)
         # A launch is a process of its own: the last may still be writing.
         wait_for(lambda: len(read_lines(cls.launches)) >= 3, seconds=30)
@@ -165,9 +186,10 @@ class OneLaunchPerInput(unittest.TestCase):
         self.assertIsNone(self.played.first("scenario_timeout"), self.played.stderr[-3000:])
         self.assertEqual(self.played.status, 0, self.played.stderr[-3000:])
         self.assertEqual(len(self.played.of("new_window", user=True, handled=True)),
-                         2 * PHASE_WINDOWS)
+                         1 + 2 * PHASE_WINDOWS)
 
     def test_each_input_buys_one_launch_shared_by_the_browser_and_the_mail_program(self):
+        self.assertTrue(self.user.parked_outside, "the window appeared under the pointer")
         self.assertEqual(read_lines(self.launches),
                          [browser_address(1), browser_address(PHASE_WINDOWS + 1), MAIL],
                          self.played.stderr[-3000:])
@@ -178,7 +200,7 @@ class OneLaunchPerInput(unittest.TestCase):
                    "one per click or key press of the user" in line]
         # Five a minute; the rest counted when the window closes.
         self.assertEqual(len(refused), 5, refused)
-        held_back = 2 * (PHASE_WINDOWS - 1) - 5
+        held_back = 1 + 2 * (PHASE_WINDOWS - 1) - 5
         self.assertTrue(any(f"{held_back} more refused new-window requests" in line
                             for line in lines), self.played.stderr[-3000:])
         self.assertIn("navigation to mailto: refused: one per click or key press of the user",
