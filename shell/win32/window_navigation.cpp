@@ -34,25 +34,23 @@ bool same_address(std::string_view a, std::string_view b) {
 class SessionGestures {
  public:
   // Input before the first window existed was not meant for a page.
-  SessionGestures() : last_input_(last_input_time()) {}
+  SessionGestures() { look(); }
 
   bool take(bool engine_says_gesture) {
-    const DWORD latest = last_input_time();
-    if (latest != last_input_) {
-      last_input_ = latest;
-      gate_.input();
-    }
+    if (look()) gate_.input();
     return gate_.take(engine_says_gesture);
   }
 
  private:
-  static DWORD last_input_time() {
+  // Whether the last input time moved since the last look. A failed look is no new gesture.
+  bool look() {
     LASTINPUTINFO info{.cbSize = sizeof(LASTINPUTINFO), .dwTime = 0};
-    // On failure the time stays as it was: no new gesture.
-    return GetLastInputInfo(&info) ? info.dwTime : 0;
+    if (!GetLastInputInfo(&info) || info.dwTime == last_input_) return false;
+    last_input_ = info.dwTime;
+    return true;
   }
 
-  DWORD last_input_;
+  DWORD last_input_ = 0;
   GestureGate gate_;
 };
 
