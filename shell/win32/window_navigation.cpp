@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "shell/policy/gesture_gate.h"
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/handles.h"
@@ -23,9 +24,46 @@ bool same_address(std::string_view a, std::string_view b) {
   return first && second && first->href() == second->href();
 }
 
+// The user's gestures, as far as Windows tells them. The engine feeds the page's input to a
+// window of its browser process and reports none of it to the host, but Windows keeps the
+// time of the session's last input event (GetLastInputInfo): a time that moved since the last
+// look is a new gesture. Any input event moves it, a pointer move included, so this is weaker
+// than the Linux rule (a key or button press in the page), but a script on its own still gets
+// one launch per input of the user. The time is the session's, not a window's: one gate for
+// the whole process, so that several windows do not turn one input into several launches.
+class SessionGestures {
+ public:
+  // Input before the first window existed was not meant for a page.
+  SessionGestures() { look(); }
+
+  bool take(bool engine_says_gesture) {
+    if (look()) gate_.input();
+    return gate_.take(engine_says_gesture);
+  }
+
+ private:
+  // Whether the last input time moved since the last look. A failed look is no new gesture.
+  bool look() {
+    LASTINPUTINFO info{.cbSize = sizeof(LASTINPUTINFO), .dwTime = 0};
+    if (!GetLastInputInfo(&info) || info.dwTime == last_input_) return false;
+    last_input_ = info.dwTime;
+    return true;
+  }
+
+  DWORD last_input_ = 0;
+  GestureGate gate_;
+};
+
+// Every window's handlers run on the shell's main thread.
+SessionGestures& session_gestures() {
+  static SessionGestures gestures;
+  return gestures;
+}
+
 }  // namespace
 
 void WindowNavigation::attach(ICoreWebView2* view) {
+  session_gestures();  // from here on the user's input counts
   std::weak_ptr<WindowNavigation> weak = weak_from_this();
   EventRegistrationToken token{};
   const auto starting = [weak](Document document) {
@@ -83,13 +121,18 @@ bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStarti
   log::debug("refused " + what + " to " + destination);
   std::string refusal = what + " to " + address_for_log(destination) + " refused: ";
   if (decision.verdict == NavigationVerdict::kHandToDesktop) {
-    // The page stays; a mail address the user clicked goes to the desktop's mail program.
+    // The page stays; a mail address the user clicked goes to the desktop's mail program, once
+    // per input of the user, from the same gate as the browser's launches.
     BOOL by_user = FALSE;
-    if (SUCCEEDED(args->get_IsUserInitiated(&by_user)) && by_user) {
+    if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
+    if (!by_user) {
+      refusal += "only a click or key press of the user opens it";
+    } else if (session_gestures().take(true)) {
       open_with_desktop(destination, "the desktop's mail program");
       return false;
+    } else {
+      refusal += "one per click or key press of the user";
     }
-    refusal += "only a click or key press of the user opens it";
   } else {
     refusal += decision.reason;
   }
@@ -122,18 +165,24 @@ void WindowNavigation::open_new_window(ICoreWebView2NewWindowRequestedEventArgs*
   const std::string destination = take(raw_destination);
   const std::string logged = address_for_log(destination);
   log::debug("new window requested for " + destination);
-  // Only a click or a key press of the user opens the browser; a script alone may not.
+  // The browser opens only for a web address of a request the engine calls the user's, and
+  // once per input of the user: a script alone may not open it, nor open it again. A page can
+  // ask in a loop, so every refusal is throttled.
   BOOL by_user = FALSE;
-  if (FAILED(args->get_IsUserInitiated(&by_user)) || !by_user) {
-    for (const auto& line :
-         refused_windows_.note("new window for " + logged + " refused: not asked for by the user",
-                               LogThrottle::Clock::now())) {
+  if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
+  const char* refusal = nullptr;
+  if (!by_user) {
+    refusal = "not asked for by the user";
+  } else if (decide_new_window(destination) != NewWindowVerdict::kOpenInBrowser) {
+    refusal = "only web addresses open in the browser";
+  } else if (!session_gestures().take(true)) {
+    refusal = "one per click or key press of the user";
+  }
+  if (refusal) {
+    for (const auto& line : refused_windows_.note(
+             "new window for " + logged + " refused: " + refusal, LogThrottle::Clock::now())) {
       log::warning(line);
     }
-    return;
-  }
-  if (decide_new_window(destination) != NewWindowVerdict::kOpenInBrowser) {
-    log::warning("new window for " + logged + " refused: only web addresses open in the browser");
     return;
   }
   open_with_desktop(destination, "the default browser");

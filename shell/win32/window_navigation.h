@@ -1,7 +1,8 @@
 // Where a window's web view may go: decides each navigation, of the top document and of every
 // frame, and each new-window request of the engine by the window's scope. Web addresses a
-// page wants in a new window go to the user's default browser, when the user asked for it;
-// the window never gets a second web view.
+// page wants in a new window go to the user's default browser, and clicked mail addresses to
+// the mail program, when the user asked for it and once per input of the user; the window
+// never gets a second web view.
 #pragma once
 
 #include <windows.h>
