@@ -85,7 +85,7 @@ class PageTransport::Calls : public std::enable_shared_from_this<Calls> {
     const std::uint64_t id = next_id_++;
     waiting_.emplace(id, caller);
     // A refused hand-over is answered before run() returns.
-    bridge_.run(std::move(admitted), std::string(call->args), responder(id));
+    bridge_.run(std::move(admitted), CallBody(std::string(call->args)), responder(id));
   }
 
  private:
