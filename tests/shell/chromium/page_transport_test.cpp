@@ -46,7 +46,7 @@ class TestGroup : public CommandGroup {
 // Runs each handler at once on the calling thread.
 class InlineRunner : public TaskRunner {
  public:
-  bool post(Task task) override {
+  bool post(Task task, TaskLoad) override {
     task();
     return true;
   }
