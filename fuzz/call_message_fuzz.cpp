@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(message->head().origin == parts[0] && message->head().key == parts[1] &&
               message->head().identifier == parts[2],
           "the head's parts come back unchanged");
-  require(message->arguments(kIdentifier) == std::string(rest),
+  const auto arguments = message->arguments(kIdentifier);
+  require(arguments.has_value() && arguments->text() == rest,
           "the arguments come back unchanged");
   return 0;
 }
