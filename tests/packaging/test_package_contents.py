@@ -22,8 +22,8 @@ def bridge_module():
     return f"usr/lib/{multiarch}/{PACKAGE}/velmo-bridge.so"
 
 
-# The freedesktop menu specification's main categories: an entry names one, or menus may list
-# it under each.
+# The desktop menus' main categories: a launcher entry names one, or menus may list it under
+# each.
 MAIN_CATEGORIES = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics",
                    "Network", "Office", "Science", "Settings", "System", "Utility"}
 ENGINE = "libwebkit2gtk-4.1-0"
