@@ -1041,11 +1041,16 @@ class WaylandWindow:
     def minimum_size(self):
         """The smallest size the compositor lets the window take: sway keeps a floating window
         within the minimum its client set on its toplevel, so a resize to 1x1 ends there. The
-        window gets its size back afterwards."""
-        before = self.size()
-        self.command("resize set width 1 px height 1 px")
-        smallest = wait_until(lambda: self.size() if self.size() != before else None, 10, 0.05,
-                              "the window resized")
+        compositor shows the asked-for 1x1 at once and the client's answer a frame later, so the
+        answer is the first size that is neither; a client that takes 1x1 shows 1x1 after the
+        wait. The window gets its size back afterwards."""
+        before, asked = self.size(), (1, 1)
+        self.command(f"resize set width {asked[0]} px height {asked[1]} px")
+        try:
+            smallest = wait_until(lambda: (size := self.size()) not in (before, asked) and size,
+                                  5, 0.05, "the client's answer to the resize")
+        except HarnessError:
+            smallest = self.size()
         self.command(f"resize set width {before[0]} px height {before[1]} px")
         wait_until(lambda: self.size() == before, 10, 0.05, "the window's size back")
         return smallest
