@@ -5,7 +5,6 @@
 #include <random>
 #include <string>
 
-#include "content/embedded_assets.h"
 #include "tests/content/brotli_fixture.h"
 
 namespace velmo::content {
@@ -56,13 +55,6 @@ TEST(EmbeddedAssetTableTest, BrokenStreamsGiveNone) {
   const EmbeddedAssetTable table(store.assets());
 
   for (const auto& asset : store.assets()) EXPECT_FALSE(table.get(asset.key)) << asset.key;
-}
-
-TEST(EmbeddedAssetTableTest, CompiledTableHoldsOnlyThePageAndNoPolicyHashes) {
-  const EmbeddedAssetTable table = embedded_assets();
-  EXPECT_TRUE(table.get("/index.html"));
-  EXPECT_TRUE(table.global_policy_hashes().empty());
-  EXPECT_TRUE(table.per_file_policy_hashes().empty());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// The opening page as the build embeds it.
+// The asset table the build embeds: the opening page, and no policy hashes.
+#include "content/embedded_assets.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "content/embedded_assets.h"
 
 namespace velmo::content {
 namespace {
@@ -75,6 +75,13 @@ TEST_F(EmbeddedPageTest, StyleRulesInOrder) {
     at = found + rule.size();
   }
   EXPECT_LT(at, page_.find("</style>"));
+}
+
+TEST(EmbeddedAssetsTest, CompiledTableHoldsOnlyThePageAndNoPolicyHashes) {
+  const EmbeddedAssetTable table = embedded_assets();
+  EXPECT_TRUE(table.get("/index.html"));
+  EXPECT_TRUE(table.global_policy_hashes().empty());
+  EXPECT_TRUE(table.per_file_policy_hashes().empty());
 }
 
 }  // namespace
