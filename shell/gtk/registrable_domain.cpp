@@ -1,8 +1,8 @@
 #include "shell/gtk/registrable_domain.h"
 
-#include <gio/gio.h>
 #include <libpsl.h>
 
+#include "shell/policy/host_elision.h"
 #include "support/handle/unique.h"
 #include "support/log/log.h"
 
@@ -24,11 +24,11 @@ const psl_ctx_t* suffix_list() {
 }  // namespace
 
 std::string registrable_domain(std::string_view hostname) {
-  const psl_ctx_t* list = suffix_list();
-  if (list == nullptr || hostname.empty()) return {};
-  const std::string name(hostname);
   // The list would take an address's last numbers for a domain.
-  if (g_hostname_is_ip_address(name.c_str())) return {};
+  if (hostname.empty() || is_ip_address(hostname)) return {};
+  const psl_ctx_t* list = suffix_list();
+  if (list == nullptr) return {};
+  const std::string name(hostname);
   const char* domain = psl_registrable_domain(list, name.c_str());
   return domain ? std::string(domain) : std::string();
 }
