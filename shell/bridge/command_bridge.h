@@ -42,7 +42,9 @@ struct AdmittedCall {
 struct DroppedCall {};
 using CheckedCall = std::variant<DroppedCall, Refusal, AdmittedCall>;
 
-// A whole call at once, as tests and tools make it.
+// A whole call at once, its arguments already text, for dispatch(): what the Windows
+// transport reads from a web message, and what tests and the bench make. The Linux transports
+// check the call's head first and hand its arguments to run() as a CallBody.
 struct BridgeCall {
   std::string key;         // invocation key sent by the page's bridge object
   std::string identifier;  // "plugin:notification|notify"

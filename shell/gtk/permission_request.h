@@ -10,8 +10,6 @@
 
 namespace velmo::shell::gtk {
 
-// True when `handler` allows every kind the request asks for (a request for camera and
-// microphone together asks for both). `page_uri` is the requesting page's address.
 // The kinds a request asks for (camera and microphone together are two).
 std::vector<PermissionKind> permission_kinds(WebKitPermissionRequest* request);
 
@@ -19,6 +17,8 @@ std::vector<PermissionKind> permission_kinds(WebKitPermissionRequest* request);
 // location and notifications. Others keep the engine's own handling.
 bool is_asked_of_user(WebKitPermissionRequest* request);
 
+// True when `handler` allows every kind the request asks for (a request for camera and
+// microphone together asks for both). `page_uri` is the requesting page's address.
 bool decide_permission_request(WebKitPermissionRequest* request, std::string_view page_uri,
                                const PermissionHandler& handler);
 
