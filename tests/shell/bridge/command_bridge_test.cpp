@@ -307,14 +307,18 @@ class CommandBridgeOnWorkersTest : public ::testing::Test {
                   answers.responder()),
               DispatchOutcome::kAnswered);
   }
-  // Holds both workers and fills the queue's two places.
-  void occupy_workers(Answers& answers) {
+  // Holds both workers: two calls wait in their handlers until released.
+  void hold_workers(Answers& answers) {
     send(kWaits, answers);
     send(kWaits, answers);
     for (int i = 0; i < 1000 && group->waiting < 2; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(group->waiting, 2);
+  }
+  // Holds both workers and fills the queue's two places.
+  void occupy_workers(Answers& answers) {
+    ASSERT_NO_FATAL_FAILURE(hold_workers(answers));
     send(kWaits, answers);
     send(kWaits, answers);
   }
@@ -397,19 +401,11 @@ class CommandBridgeBytesBoundTest : public CommandBridgeOnWorkersTest {
   CommandBridgeBytesBoundTest() {
     limits = {.threads = 2, .queue_capacity = 64, .owner_queue_bytes = 2 * kLargeBytes + 64};
   }
-  void occupy_workers(Answers& answers) {
-    send(kWaits, answers);
-    send(kWaits, answers);
-    for (int i = 0; i < 1000 && group->waiting < 2; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_EQ(group->waiting, 2);
-  }
 };
 
 TEST_F(CommandBridgeBytesBoundTest, LargeCallsOverAWebViewsBytesAreRefusedAndSmallOnesStillWait) {
   Answers answers;
-  occupy_workers(answers);
+  hold_workers(answers);
   const std::string large = R"({"pad":")" + std::string(kLargeBytes - 10, 'x') + R"("})";
   send("name", answers, large);
   send("name", answers, large);
