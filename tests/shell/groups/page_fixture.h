@@ -2,6 +2,7 @@
 // own, and a responder that keeps the answers of a channel's fetch.
 #pragma once
 
+#include <expected>
 #include <string_view>
 #include <utility>
 
