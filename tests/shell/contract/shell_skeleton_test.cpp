@@ -83,6 +83,8 @@ class TestShell final : public ShellSkeleton<TestWindow> {
     return open(definition);
   }
   void close_now(const std::string& label) { window_destroyed(label); }
+  using ShellSkeleton::present_window;
+  using ShellSkeleton::show_first_window;
 
   const LaunchContext& context() const override { return context_; }
   std::string local_origin() const override { return "test://local"; }
@@ -121,6 +123,9 @@ class TestShell final : public ShellSkeleton<TestWindow> {
     events.push_back("closing " + label);
   }
   void quit_event_loop() override { quit = true; }
+  void bring_to_front(TestWindow& window, const std::string& activation_token) override {
+    events.push_back("front " + window.label + " '" + activation_token + "'");
+  }
   std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override {
     ++presenters_made;
     return std::make_shared<CountingPresenter>();
@@ -288,6 +293,67 @@ TEST(ShellSkeleton, TheLastWindowGoneEndsTheLoop) {
   EXPECT_TRUE(quit);
   EXPECT_EQ(shell.events,
             (std::vector<std::string>{"opened a", "opened b", "closing a", "closing b"}));
+}
+
+TEST(ShellSkeleton, TheWindowAskedForComesToTheFrontElseTheFirstOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> open;  // in the order they opened
+    std::string webview;
+    std::string token;
+    std::vector<std::string> fronted;
+  };
+  const Case cases[] = {
+      {"the web view's window",
+       {"main", "second"},
+       "second",
+       "token-1",
+       {"front second 'token-1'"}},
+      {"no token", {"main", "second"}, "main", "", {"front main ''"}},
+      // The lowest label, not the first opened: the table's order.
+      {"a closed web view: the first open", {"zeta", "alpha"}, "gone", "t", {"front alpha 't'"}},
+      {"no web view named", {"main"}, "", "t", {"front main 't'"}},
+      {"no window open", {}, "main", "t", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestShell shell;
+    std::vector<definition::WindowDefinition> windows;
+    for (const auto& label : c.open) windows.push_back(window(label));
+    ASSERT_TRUE(shell.start_with(windows, succeeds()).has_value());
+    shell.on_loop([&] {
+      shell.events.clear();
+      shell.present_window(c.webview, c.token);
+    });
+    EXPECT_EQ(shell.events, c.fronted);
+  }
+}
+
+TEST(ShellSkeleton, ALaterStartBringsTheFirstWindowOfTheListThatIsOpen) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> closed;
+    std::vector<std::string> fronted;
+  };
+  // Listed "zeta", "alpha", "later" (not made at start): the list's order, not the labels'.
+  const Case cases[] = {
+      {"all open", {}, {"front zeta ''"}},
+      {"the first closed", {"zeta"}, {"front alpha ''"}},
+      {"none open", {"zeta", "alpha"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestShell shell;
+    const std::vector<definition::WindowDefinition> windows{window("zeta"), window("alpha"),
+                                                            window("later", false)};
+    ASSERT_TRUE(shell.start_with(windows, succeeds()).has_value());
+    shell.on_loop([&] {
+      for (const auto& label : c.closed) shell.close_now(label);
+      shell.events.clear();
+      shell.show_first_window(windows);
+    });
+    EXPECT_EQ(shell.events, c.fronted);
+  }
 }
 
 }  // namespace
