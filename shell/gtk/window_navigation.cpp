@@ -1,6 +1,5 @@
 #include "shell/gtk/window_navigation.h"
 
-#include "definition/service.h"
 #include "shell/gtk/gobject/gerror_text.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/policy/log_address.h"
@@ -43,10 +42,7 @@ void launch_default_handler(std::string uri, std::string handler) {
 
 }  // namespace
 
-WindowScope window_scope() {
-  return WindowScope{.service_origin = "https://" + std::string(definition::service_host()),
-                     .local_origin = kLocalOrigin};
-}
+WindowScope window_scope() { return shell::window_scope(kLocalOrigin); }
 
 WindowNavigation::WindowNavigation(WebKitWebView* view, WindowScope scope, std::string home,
                                    const std::string& product_name)

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "definition/app_folders.h"
-#include "definition/service.h"
 #include "definition/webview_runtime.h"
 #include "definition/window_attributes.h"
 #include "shell/bridge/document_scripts.h"
@@ -190,8 +189,7 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> Win32Shell::create_windo
       .browser_arguments = to_wide(definition::engine_command_line(definition)),
       .document_scripts = document_scripts_,
       .local_origin = local_origin_,
-      .scope = WindowScope{.service_origin = "https://" + std::string(definition::service_host()),
-                           .local_origin = local_origin_},
+      .scope = window_scope(local_origin_),
       .assets = &context_.assets,
       .security = page_security(context_.app_definition.app.security),
       .bridge = &assembly_.bridge(),
