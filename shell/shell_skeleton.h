@@ -64,8 +64,12 @@ class ShellSkeleton : public Application, public Backend {
   WindowBackend* find_window(std::string_view label) override { return find(label); }
 
   std::shared_ptr<notify::NotificationPresenter> notification_presenter() final {
-    std::call_once(presenter_made_,
-                   [this] { notification_presenter_ = create_notification_presenter(); });
+    // Under the run's one identity, with the application's icon where the definition has one.
+    std::call_once(presenter_made_, [this] {
+      notification_presenter_ = make_notification_presenter(
+          product_identity(context()),
+          context().default_window_icon.value_or(content::RgbaImageView{}));
+    });
     return notification_presenter_;
   }
 
@@ -191,8 +195,6 @@ class ShellSkeleton : public Application, public Backend {
   // Raises and focuses `window`. `activation_token` is the desktop's permission to take the
   // focus that came with the request (a startup id or activation token); "" when none came.
   virtual void bring_to_front(Window& window, const std::string& activation_token) = 0;
-  // The run's notification presenter (make_notification_presenter), asked for once.
-  virtual std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() = 0;
 
  private:
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;

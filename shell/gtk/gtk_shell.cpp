@@ -341,11 +341,6 @@ BackendResult<std::optional<Monitor>> GtkShell::primary_monitor() const {
 
 BackendResult<PixelPoint> GtkShell::cursor_position() const { return display_cursor_position(); }
 
-std::shared_ptr<notify::NotificationPresenter> GtkShell::create_notification_presenter() {
-  return make_notification_presenter(
-      product_identity(context_), context_.default_window_icon.value_or(content::RgbaImageView{}));
-}
-
 std::shared_ptr<ImageDecoder> GtkShell::image_decoder() {
   return std::make_shared<PixbufDecoder>();
 }

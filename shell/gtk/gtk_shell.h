@@ -63,7 +63,6 @@ class GtkShell final : public ShellSkeleton<OpenWindow> {
   void window_closing(const std::string& label, OpenWindow& window) override;
   void quit_event_loop() override;
   void bring_to_front(OpenWindow& window, const std::string& activation_token) override;
-  std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override;
 
   // False when another instance takes over or the profile is in use: the run ends with 0.
   bool claim_instance();

@@ -219,11 +219,6 @@ void Win32Shell::window_closing(const std::string& label, OpenWindow&) {
 
 void Win32Shell::quit_event_loop() { PostQuitMessage(0); }
 
-std::shared_ptr<notify::NotificationPresenter> Win32Shell::create_notification_presenter() {
-  return make_notification_presenter(
-      product_identity(context_), context_.default_window_icon.value_or(content::RgbaImageView{}));
-}
-
 bool Win32Shell::on_main_thread() const { return win32::on_main_thread(); }
 
 bool Win32Shell::post_to_main_thread(std::function<void()> task) {

@@ -59,7 +59,6 @@ class Win32Shell final : public ShellSkeleton<OpenWindow> {
   void window_closing(const std::string& label, OpenWindow& window) override;
   void quit_event_loop() override;
   void bring_to_front(OpenWindow& window, const std::string& activation_token) override;
-  std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override;
   void start_toast_activator();
   // Ends the run with `failure`: the loop stops, and run_event_loop() returns it.
   void fail_start(StartFailure failure);

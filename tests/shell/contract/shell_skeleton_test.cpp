@@ -49,10 +49,33 @@ class CountingPresenter final : public notify::NotificationPresenter {
   }
 };
 
+// The presenters made in this process, and the identity the last one was made under.
+std::atomic<int> presenters_made = 0;
+std::mutex made_mutex;
+notify::ProductIdentity made_for;
+
+}  // namespace
+
+// The backend's part, as each backend defines it.
+std::shared_ptr<notify::NotificationPresenter> make_notification_presenter(
+    const notify::ProductIdentity& identity, const content::RgbaImageView&) {
+  {
+    const std::scoped_lock lock(made_mutex);
+    made_for = identity;
+  }
+  ++presenters_made;
+  return std::make_shared<CountingPresenter>();
+}
+
+namespace {
+
 // The main thread is `loop_`: tasks posted from elsewhere run there in order.
 class TestShell final : public ShellSkeleton<TestWindow> {
  public:
-  TestShell() : loop_([this](std::stop_token stop) { run(stop); }) {}
+  TestShell() : loop_([this](std::stop_token stop) { run(stop); }) {
+    context_.product_info.name = "Velmo Workspace";
+    context_.app_definition.identifier = "com.dorvane.velmo";
+  }
   ~TestShell() override {
     on_loop([this] { forget_windows(); });
     loop_.request_stop();
@@ -97,7 +120,6 @@ class TestShell final : public ShellSkeleton<TestWindow> {
 
   std::vector<std::string> events;  // main thread
   bool quit = false;                // main thread
-  std::atomic<int> presenters_made = 0;
   using ShellSkeleton::make_plugins;
 
  private:
@@ -125,10 +147,6 @@ class TestShell final : public ShellSkeleton<TestWindow> {
   void quit_event_loop() override { quit = true; }
   void bring_to_front(TestWindow& window, const std::string& activation_token) override {
     events.push_back("front " + window.label + " '" + activation_token + "'");
-  }
-  std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override {
-    ++presenters_made;
-    return std::make_shared<CountingPresenter>();
   }
 
   void run(std::stop_token stop) {
@@ -371,6 +389,7 @@ class PresenterPlugin final : public Plugin {
 };
 
 TEST(ShellSkeleton, OneNotificationPresenterPerRunSharedByEveryPlugin) {
+  const int made_before = presenters_made;
   TestShell shell;
   std::vector<std::shared_ptr<PresenterPlugin>> made;
   const PluginFactory factory = [&made](const PluginServices& services) {
@@ -383,7 +402,12 @@ TEST(ShellSkeleton, OneNotificationPresenterPerRunSharedByEveryPlugin) {
   askers.clear();
   const auto plugins = shell.make_plugins({factory, factory});
   ASSERT_EQ(plugins.size(), 2u);
-  EXPECT_EQ(shell.presenters_made, 1);
+  EXPECT_EQ(presenters_made - made_before, 1);
+  {
+    const std::scoped_lock lock(made_mutex);
+    EXPECT_EQ(made_for.product_name, shell.context().product_info.name);
+    EXPECT_EQ(made_for.application_id, shell.context().app_definition.identifier);
+  }
   for (const auto& presenter : asked) EXPECT_EQ(presenter, shell.notification_presenter());
   for (const auto& plugin : made) {
     EXPECT_EQ(plugin->services.notifications, shell.notification_presenter());
