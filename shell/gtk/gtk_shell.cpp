@@ -29,7 +29,6 @@
 #include "shell/gtk/window_features.h"
 #include "shell/gtk/window_navigation.h"
 #include "shell/gtk/xdg_folders.h"
-#include "shell/notification_presenter.h"
 #include "shell/policy/page_security.h"
 #include "shell/policy/page_settings.h"
 #include "shell/run_backend.h"

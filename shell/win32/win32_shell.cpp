@@ -9,7 +9,6 @@
 #include "definition/window_attributes.h"
 #include "shell/bridge/document_scripts.h"
 #include "shell/executable_path.h"
-#include "shell/notification_presenter.h"
 #include "shell/policy/page_security.h"
 #include "shell/policy/page_settings.h"
 #include "shell/run_backend.h"
