@@ -1,6 +1,8 @@
 // The part of an application run that both backends share: the table of open windows, the
-// start at the loop's first turn, the look-ups by label and the end when the last window went.
-// A backend derives from it with its own window type and supplies the primitives below.
+// start at the loop's first turn, the look-ups by label, which window comes to the front, and
+// the end when the last window went. A backend derives from it with its own window type and
+// supplies the primitives below; what it builds around the windows alike (bridge, groups,
+// plug-ins, download notices) is shell/groups/shell_assembly.h.
 #pragma once
 
 #include <expected>
@@ -62,8 +64,12 @@ class ShellSkeleton : public Application, public Backend {
   WindowBackend* find_window(std::string_view label) override { return find(label); }
 
   std::shared_ptr<notify::NotificationPresenter> notification_presenter() final {
-    std::call_once(presenter_made_,
-                   [this] { notification_presenter_ = create_notification_presenter(); });
+    // Under the run's one identity, with the application's icon where the definition has one.
+    std::call_once(presenter_made_, [this] {
+      notification_presenter_ = make_notification_presenter(
+          product_identity(context()),
+          context().default_window_icon.value_or(content::RgbaImageView{}));
+    });
     return notification_presenter_;
   }
 
@@ -134,6 +140,28 @@ class ShellSkeleton : public Application, public Backend {
     for (const auto& [label, window] : windows_) visit(label, *window);
   }
 
+  // Main thread. The window of `webview` (else the first one open) to the front, with the
+  // desktop's activation token when there is one ("" when none): a notification's click.
+  void present_window(std::string_view webview, const std::string& activation_token) {
+    Window* window = webview.empty() ? nullptr : find(webview);
+    if (!window) window = first_window();
+    if (!window) return;
+    bring_to_front(*window, activation_token);
+    log::info("window brought to the front for a notification");
+  }
+
+  // Main thread. A later start asked for this instance's window: the first window of
+  // `definitions` (the application's list) that is open comes to the front.
+  void show_first_window(const std::vector<definition::WindowDefinition>& definitions) {
+    for (const auto& definition : definitions) {
+      if (Window* window = find(definition.label)) {
+        bring_to_front(*window, {});
+        log::info("window brought to the front for a later start");
+        return;
+      }
+    }
+  }
+
   // The plug-ins `factories` make, in order, with the application's identity and the run's
   // notification presenter.
   std::vector<std::shared_ptr<Plugin>> make_plugins(const std::vector<PluginFactory>& factories) {
@@ -164,8 +192,9 @@ class ShellSkeleton : public Application, public Backend {
   virtual void window_opened(const std::string& label, Window& window) = 0;
   virtual void window_closing(const std::string& label, Window& window) = 0;
   virtual void quit_event_loop() = 0;
-  // The run's notification presenter (make_notification_presenter), asked for once.
-  virtual std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() = 0;
+  // Raises and focuses `window`. `activation_token` is the desktop's permission to take the
+  // focus that came with the request (a startup id or activation token); "" when none came.
+  virtual void bring_to_front(Window& window, const std::string& activation_token) = 0;
 
  private:
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;

@@ -17,9 +17,6 @@ namespace {
 
 namespace protocol = call_protocol;
 
-// How often the count of held-back key-mismatch lines is written.
-constexpr guint kLogFlushSeconds = 60;
-
 void send_answer(WebKitUserMessage* call, protocol::AnswerKind kind, const std::string& text) {
   // The text travels as a GVariant string, which must be UTF-8.
   const bool valid = g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
@@ -132,19 +129,9 @@ void release_weak_calls(gpointer data, GClosure*) {
 }  // namespace
 
 CallReceiver::CallReceiver(CommandBridge& bridge, LabelLookup labels)
-    : bridge_(bridge), calls_(std::make_shared<Calls>(bridge, std::move(labels))) {
-  log_flush_source_ = g_timeout_add_seconds(
-      kLogFlushSeconds,
-      [](gpointer data) -> gboolean {
-        static_cast<CommandBridge*>(data)->flush_log();
-        return G_SOURCE_CONTINUE;
-      },
-      &bridge_);
-}
+    : calls_(std::make_shared<Calls>(bridge, std::move(labels))) {}
 
-CallReceiver::~CallReceiver() {
-  if (log_flush_source_ != 0) g_source_remove(log_flush_source_);
-}
+CallReceiver::~CallReceiver() = default;
 
 void CallReceiver::attach(WebKitWebView* view) {
   // GLib owns each weak reference from here and frees it through release_weak_calls.

@@ -33,9 +33,7 @@ class CallReceiver {
   class Calls;
 
  private:
-  CommandBridge& bridge_;
   std::shared_ptr<Calls> calls_;
-  unsigned log_flush_source_ = 0;
 };
 
 }  // namespace velmo::shell::gtk

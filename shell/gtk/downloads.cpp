@@ -5,7 +5,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "shell/executable_path.h"
 #include "shell/gtk/gobject/gerror_text.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/saved_file.h"
@@ -62,20 +61,8 @@ std::filesystem::path download_folder() {
   return home / "Downloads";
 }
 
-// The notices wait in a short queue: a page that starts downloads in bulk gets a summary.
-constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .max_waiting = 8};
-
-Downloads::Downloads(Window window, std::shared_ptr<notify::NotificationPresenter> presenter,
-                     const notify::ProductIdentity& identity)
-    : window_(std::move(window)),
-      identity_(identity),
-      executable_path_(running_executable_path().value_or("")),
-      notices_(
-          std::move(presenter),
-          [identity](std::size_t count, const notify::NotificationRequest& newest) {
-            return notify::make_summary_request(count, identity, newest);
-          },
-          kNoticeLimits) {}
+Downloads::Downloads(Window window, std::shared_ptr<DownloadNotices> notices)
+    : window_(std::move(window)), notices_(std::move(notices)) {}
 
 Downloads::~Downloads() {
   for (auto& [download, transfer] : transfers_) {
@@ -84,12 +71,6 @@ Downloads::~Downloads() {
   }
   for (auto& [view, page] : pages_) g_signal_handlers_disconnect_by_data(view, this);
   if (auto count = refusals_.flush(std::nullopt)) log::warning(*count);
-}
-
-void Downloads::notice(std::string title, std::string body,
-                       std::vector<notify::NotificationAction> actions) {
-  notices_.submit(download_notice(identity_, executable_path_, std::move(title), std::move(body),
-                                  std::move(actions)));
 }
 
 void Downloads::watch(WebKitWebContext* context) {
@@ -291,9 +272,9 @@ void Downloads::on_failed(WebKitDownload* download, GError* error, gpointer data
       transfer.name.empty() ? "A download" : shown_download_name(transfer.name);
   log::warning("download " + name + " failed: " + reason);
   if (DownloadBar* bar = transfer.owner->bar_of(download)) {
-    bar->failed(shown + " could not be downloaded: " + reason);
+    bar->failed(download_failed_line(shown, reason));
   }
-  transfer.owner->notice("Download failed", shown + ": " + reason);
+  transfer.owner->notices_->failed(shown, reason);
 }
 
 void Downloads::on_finished(WebKitDownload* download, gpointer data) {
@@ -305,9 +286,8 @@ void Downloads::on_finished(WebKitDownload* download, gpointer data) {
     log::info("download saved: " + transfer.path.string());
     const std::string shown = shown_download_name(transfer.name);
     if (DownloadBar* bar = downloads.bar_of(download))
-      bar->saved(shown + " saved in " + where, transfer.path);
-    downloads.notice("Download complete", shown + " was saved in " + where,
-                     saved_file_actions(transfer.path));
+      bar->saved(download_saved_line(shown, where), transfer.path);
+    downloads.notices_->saved(shown, where, saved_file_actions(transfer.path));
   }
   g_signal_handlers_disconnect_by_data(download, data);
   downloads.transfers_.erase(download);  // frees `transfer`

@@ -2,8 +2,8 @@
 // there has yet, shown in the window that started them, and announced by a notification when
 // done or failed. A download never takes the window away from its page. A page outside the
 // window's scope downloads only after a click or key press of the user, and is asked about
-// before each further file (download_gate.h); the notifications go through a bounded queue
-// whose overflow one summary stands for.
+// before each further file (download_gate.h); the notifications are the shell's download
+// notices (shell/download_notices.h).
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "notify/notification_request.h"
-#include "notify/presenter_pool.h"
 #include "shell/bridge/log_throttle.h"
+#include "shell/download_notices.h"
 #include "shell/gtk/download_bar.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/policy/gesture_gate.h"
@@ -38,10 +38,8 @@ class Downloads {
     std::function<std::string(WebKitWebView*)> page_of;
     WindowScope scope;
   };
-  // `presenter` is the run's one notification presenter; the notices wait in a pool of their
-  // own.
-  Downloads(Window window, std::shared_ptr<notify::NotificationPresenter> presenter,
-            const notify::ProductIdentity& identity);
+  // `notices` tell the user how each download ended.
+  Downloads(Window window, std::shared_ptr<DownloadNotices> notices);
   ~Downloads();
   Downloads(const Downloads&) = delete;
   Downloads& operator=(const Downloads&) = delete;
@@ -88,14 +86,8 @@ class Downloads {
     bool asking = false;
   };
 
-  // A notice for the user, under the application's identity.
-  void notice(std::string title, std::string body,
-              std::vector<notify::NotificationAction> actions = {});
-
   Window window_;
-  notify::ProductIdentity identity_;
-  std::string executable_path_;
-  notify::PresenterPool notices_;
+  std::shared_ptr<DownloadNotices> notices_;
   std::map<WebKitWebView*, Page> pages_;
   std::multiset<std::string> approved_;  // addresses the user said to save, not yet started
   LogThrottle refusals_{"refused downloads"};

@@ -7,7 +7,7 @@
 #include "definition/webview_attributes.h"
 #include "definition/window_attributes.h"
 #include "shell/bridge/document_scripts.h"
-#include "shell/bridge/plugin_registration.h"
+#include "shell/executable_path.h"
 #include "shell/gtk/bridge_module_folder.h"
 #include "shell/gtk/child_processes.h"
 #include "shell/gtk/display.h"
@@ -29,7 +29,6 @@
 #include "shell/gtk/window_features.h"
 #include "shell/gtk/window_navigation.h"
 #include "shell/gtk/xdg_folders.h"
-#include "shell/notification_presenter.h"
 #include "shell/policy/page_security.h"
 #include "shell/policy/page_settings.h"
 #include "shell/run_backend.h"
@@ -122,7 +121,7 @@ GtkShell::GtkShell(AssemblySettings settings, LaunchContext context)
     : settings_(std::move(settings)), context_(std::move(context)) {}
 
 GtkShell::~GtkShell() {
-  if (plugin_host_) plugin_host_->close();
+  assembly_.close();
   forget_windows();
 }
 
@@ -139,28 +138,22 @@ std::expected<void, std::string> GtkShell::build() {
   }
   if (!claim_instance()) return {};
 
-  bridge_ = std::make_unique<CommandBridge>(
-      settings_.invocation_key, context_.permissions,
-      local_origin_rules(context_.app_definition.build,
-                         access::LocalOriginRules::custom_scheme_form(kLocalScheme)));
-  core_groups_ = std::make_unique<CoreGroups>(*this);
-  if (auto added = core_groups_->register_on(*bridge_, context_); !added) return added;
-
-  plugin_host_ = std::make_shared<PagePluginHost>(
-      core_groups_->pages().channels, [this](std::string webview, std::string token) {
-        gtk::run_on_main_thread([this, host = std::weak_ptr(plugin_host_),
-                                 webview = std::move(webview), token = std::move(token)] {
-          if (const auto open = host.lock(); open && open->is_open())
-            present_window(webview, token);
-        });
-      });
-  auto plugin_scripts = register_plugins(*bridge_, make_plugins(settings_.plugins),
-                                         context_.app_definition.plugins, plugin_host_);
+  auto plugin_scripts =
+      assembly_.build({.context = context_,
+                       .invocation_key = settings_.invocation_key,
+                       .local_origins = local_origin_rules(
+                           context_.app_definition.build,
+                           access::LocalOriginRules::custom_scheme_form(kLocalScheme)),
+                       .plugins = make_plugins(settings_.plugins),
+                       .executable_path = running_executable_path().value_or(""),
+                       .present = [this](const std::string& webview, const std::string& token) {
+                         present_window(webview, token);
+                       }});
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   plugin_scripts_ = std::move(*plugin_scripts);
 
   call_receiver_ = std::make_unique<CallReceiver>(
-      *bridge_, [this](WebKitUserContentManager* scripts) { return labels_of(scripts); });
+      assembly_.bridge(), [this](WebKitUserContentManager* scripts) { return labels_of(scripts); });
   local_scheme_ = std::make_unique<LocalScheme>(
       context_.assets, page_security(context_.app_definition.app.security),
       [this](WebKitWebView* view) {
@@ -187,7 +180,7 @@ std::expected<void, std::string> GtkShell::build() {
                           return page;
                         },
                         .scope = window_scope()},
-      notification_presenter(), product_identity(context_));
+      assembly_.download_notices());
   page_script_settings_ = document_script_settings(settings_.invocation_key, security);
   return {};
 }
@@ -202,33 +195,16 @@ bool GtkShell::claim_instance() {
   }
   const auto verdict =
       instance_.claim(context_.app_definition.identifier, context_.product_info.name, profile,
-                      [this] { show_main_window(); });
+                      [this] { show_first_window(context_.app_definition.app.windows); });
   ends_without_window_ = verdict != InstanceVerdict::kRun;
   return !ends_without_window_;
 }
 
-void GtkShell::show_main_window() {
-  // The first window opened: the one a later start brings to the front.
-  const auto& windows = context_.app_definition.app.windows;
-  for (const auto& definition : windows) {
-    if (OpenWindow* open = find(definition.label)) {
-      gtk_window_present(open->window);
-      log::info("window brought to the front for a later start");
-      return;
-    }
-  }
-}
-
-void GtkShell::present_window(std::string_view webview, const std::string& activation_token) {
-  OpenWindow* open = find(webview);
-  if (!open) open = first_window();
-  if (!open) return;
-  GtkWindow* window = open->window;
+void GtkShell::bring_to_front(OpenWindow& open, const std::string& activation_token) {
   // The startup id carries the desktop's permission to take the focus (on X11 its timestamp,
   // on Wayland an activation token); present() then raises and focuses the window.
-  if (!activation_token.empty()) gtk_window_set_startup_id(window, activation_token.c_str());
-  gtk_window_present(window);
-  log::info("window brought to the front for a notification");
+  if (!activation_token.empty()) gtk_window_set_startup_id(open.window, activation_token.c_str());
+  gtk_window_present(open.window);
 }
 
 std::expected<int, std::string> GtkShell::run_event_loop() {
@@ -340,11 +316,11 @@ void GtkShell::window_opened(const std::string& label, OpenWindow& window) {
   g_signal_connect(window.view, "load-changed", G_CALLBACK(on_load_changed), &window);
   g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(on_process_terminated),
                    &window);
-  core_groups_->window_opened(label);
+  assembly_.window_opened(label);
 }
 
 void GtkShell::window_closing(const std::string& label, OpenWindow&) {
-  core_groups_->window_closed(label);
+  assembly_.window_closed(label);
 }
 
 void GtkShell::quit_event_loop() { gtk_main_quit(); }
@@ -363,11 +339,6 @@ BackendResult<std::optional<Monitor>> GtkShell::primary_monitor() const {
 }
 
 BackendResult<PixelPoint> GtkShell::cursor_position() const { return display_cursor_position(); }
-
-std::shared_ptr<notify::NotificationPresenter> GtkShell::create_notification_presenter() {
-  return make_notification_presenter(
-      product_identity(context_), context_.default_window_icon.value_or(content::RgbaImageView{}));
-}
 
 std::shared_ptr<ImageDecoder> GtkShell::image_decoder() {
   return std::make_shared<PixbufDecoder>();
@@ -397,7 +368,7 @@ std::optional<CallLabels> GtkShell::labels_of(WebKitUserContentManager* scripts)
 }
 
 void GtkShell::shut_down() {
-  if (plugin_host_) plugin_host_->close();
+  assembly_.close();
   // Releasing the engine's contexts lets its network process write storage and end; the
   // process waits for that, or local storage written just before closing would be lost.
   web_contexts_.clear();

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "definition/window_definition.h"
-#include "shell/bridge/command_bridge.h"
-#include "shell/groups/core_groups.h"
-#include "shell/groups/page_plugin_host.h"
+#include "shell/groups/shell_assembly.h"
 #include "shell/gtk/call_receiver.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
@@ -53,7 +51,7 @@ class GtkShell final : public ShellSkeleton<OpenWindow> {
   // Forgets a window the user closed; the last one ends the event loop.
   using ShellSkeleton::window_destroyed;
   // A window's web view committed another page, or its web process ended.
-  void page_left(const std::string& label) { core_groups_->page_left(label); }
+  void page_left(const std::string& label) { assembly_.page_left(label); }
 
  private:
   // The skeleton's primitives.
@@ -64,14 +62,10 @@ class GtkShell final : public ShellSkeleton<OpenWindow> {
   void window_opened(const std::string& label, OpenWindow& window) override;
   void window_closing(const std::string& label, OpenWindow& window) override;
   void quit_event_loop() override;
-  std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override;
+  void bring_to_front(OpenWindow& window, const std::string& activation_token) override;
 
   // False when another instance takes over or the profile is in use: the run ends with 0.
   bool claim_instance();
-  void show_main_window();
-  // Main thread. The window of `webview` (else the first one open) to the front, with the
-  // desktop's activation token when there is one.
-  void present_window(std::string_view webview, const std::string& activation_token);
   WebKitWebContext* web_context_for(const definition::WindowDefinition& definition);
   std::optional<CallLabels> labels_of(WebKitUserContentManager* scripts) const;
   void shut_down();
@@ -80,11 +74,10 @@ class GtkShell final : public ShellSkeleton<OpenWindow> {
   LaunchContext context_;
   InstanceClaim instance_;
   bool ends_without_window_ = false;
+  // Bridge, groups, plug-ins; the plug-in host is closed before the windows go.
+  ShellAssembly assembly_{*this};
   // Before the engine's contexts and the windows: it outlives the signals they send it.
   std::unique_ptr<Downloads> downloads_;
-  std::unique_ptr<CoreGroups> core_groups_;  // outlives the bridge, whose handlers use it
-  std::unique_ptr<CommandBridge> bridge_;
-  std::shared_ptr<PagePluginHost> plugin_host_;  // closed before the windows go
   std::unique_ptr<CallReceiver> call_receiver_;
   std::unique_ptr<LocalScheme> local_scheme_;
   // Each web view gets a content manager of its own, by which the bridge knows the caller.

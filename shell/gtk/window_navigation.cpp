@@ -1,20 +1,14 @@
 #include "shell/gtk/window_navigation.h"
 
-#include "definition/service.h"
 #include "shell/gtk/gobject/gerror_text.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/policy/log_address.h"
+#include "shell/policy/page_launch.h"
 #include "support/log/log.h"
 #include "support/url/url.h"
 
 namespace velmo::shell::gtk {
 namespace {
-
-bool same_address(std::string_view a, std::string_view b) {
-  const auto first = url::parse(a);
-  const auto second = url::parse(b);
-  return first && second && first->href() == second->href();
-}
 
 const char* request_uri(WebKitNavigationAction* action) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -48,10 +42,7 @@ void launch_default_handler(std::string uri, std::string handler) {
 
 }  // namespace
 
-WindowScope window_scope() {
-  return WindowScope{.service_origin = "https://" + std::string(definition::service_host()),
-                     .local_origin = kLocalOrigin};
-}
+WindowScope window_scope() { return shell::window_scope(kLocalOrigin); }
 
 WindowNavigation::WindowNavigation(WebKitWebView* view, WindowScope scope, std::string home,
                                    const std::string& product_name)
@@ -124,24 +115,20 @@ gboolean WindowNavigation::on_input(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
-void WindowNavigation::load_home() {
-  shell_load_ = home_;
-  webkit_web_view_load_uri(view_.get(), home_.c_str());
-}
+void WindowNavigation::load_home() { load_as_shell(home_); }
 
 void WindowNavigation::load_own_page() { load_as_shell(own_page_.empty() ? home_ : own_page_); }
 
 void WindowNavigation::load_as_shell(const std::string& address) {
-  shell_load_ = address;
-  webkit_web_view_load_uri(view_.get(), shell_load_.c_str());
+  shell_load_.expect(address);
+  webkit_web_view_load_uri(view_.get(), address.c_str());
 }
 
 bool WindowNavigation::decide(WebKitNavigationAction* action) {
   const std::string uri = request_uri(action);
   const bool redirect = webkit_navigation_action_is_redirect(action);
   // The shell's own load is the first the engine asks about with that address.
-  const bool by_shell = !redirect && !shell_load_.empty() && same_address(uri, shell_load_);
-  if (by_shell) shell_load_.clear();
+  const bool by_shell = shell_load_.take(uri, redirect);
   const auto decision = decide_navigation(scope_, {.destination = uri,
                                                    .committed_page = committed_page_,
                                                    .by_shell = by_shell,
@@ -150,15 +137,17 @@ bool WindowNavigation::decide(WebKitNavigationAction* action) {
   log::debug("refused navigation to " + uri);
   if (decision.verdict == NavigationVerdict::kHandToDesktop) {
     // The page stays; the address goes to the desktop's handler of its scheme, once per gesture.
-    if (launches_.take(webkit_navigation_action_is_user_gesture(action))) {
+    const auto refusal =
+        launch_refusal(LaunchTarget::kDesktopHandler, uri,
+                       webkit_navigation_action_is_user_gesture(action), launches_);
+    if (!refusal) {
       log::info("navigation to " + address_for_log(uri) +
                 " handed to the desktop: " + std::string(decision.reason));
       // The parsed form: only a serialised address reaches the handler.
       launch_default_handler(url::parse(uri)->href(), "the desktop's mail program");
       return false;
     }
-    log_refusal("navigation to " + address_for_log(uri) +
-                " refused: one per click or key press of the user");
+    log_refusal("navigation to " + address_for_log(uri) + " refused: " + std::string(*refusal));
     return false;
   }
   log_refusal("navigation to " + address_for_log(uri) +
@@ -170,12 +159,10 @@ void WindowNavigation::open_new_window(WebKitNavigationAction* action) {
   const std::string uri = request_uri(action);
   const std::string logged = address_for_log(uri);
   log::debug("new window requested for " + uri);
-  if (decide_new_window(uri) != NewWindowVerdict::kOpenInBrowser) {
-    log_refusal("new window for " + logged + " refused: only web addresses open in the browser");
-    return;
-  }
-  if (!launches_.take(webkit_navigation_action_is_user_gesture(action))) {
-    log_refusal("new window for " + logged + " refused: one per click or key press of the user");
+  if (const auto refusal =
+          launch_refusal(LaunchTarget::kBrowser, uri,
+                         webkit_navigation_action_is_user_gesture(action), launches_)) {
+    log_refusal("new window for " + logged + " refused: " + std::string(*refusal));
     return;
   }
   launch_default_handler(uri, "the default browser");

@@ -16,6 +16,7 @@
 #include "shell/gtk/origin_bar.h"
 #include "shell/policy/gesture_gate.h"
 #include "shell/policy/navigation_scope.h"
+#include "shell/policy/shell_load.h"
 
 namespace velmo::shell::gtk {
 
@@ -85,7 +86,7 @@ class WindowNavigation {
   std::string last_allowed_;  // the address of the last navigation decide() let go ahead
   std::string committed_page_;
   std::string own_page_;           // the last committed page within the scope
-  std::string shell_load_;         // what the shell asked to load, until the engine asks about it
+  ShellLoad shell_load_;           // what the shell asked to load, until the engine asks about it
   bool way_back_pending_ = false;  // the origin bar's way back, until a page commits
 };
 

@@ -26,4 +26,40 @@ inline notify::NotificationRequest download_notice(
   return request;
 }
 
+// The notices' words, the same on every platform. `shown_name` is the file's name as the user
+// reads it (shown_download_name), `folder` the name of the folder it went to.
+inline notify::NotificationRequest download_saved_notice(
+    const notify::ProductIdentity& identity, std::string_view executable_path,
+    std::string_view shown_name, std::string_view folder,
+    std::vector<notify::NotificationAction> actions = {}) {
+  return download_notice(identity, executable_path, "Download complete",
+                         std::string(shown_name) + " was saved in " + std::string(folder),
+                         std::move(actions));
+}
+
+// `reason` says why in the user's words ("the disk is full").
+inline notify::NotificationRequest download_failed_notice(const notify::ProductIdentity& identity,
+                                                          std::string_view executable_path,
+                                                          std::string_view shown_name,
+                                                          std::string_view reason) {
+  return download_notice(identity, executable_path, "Download failed",
+                         std::string(shown_name) + ": " + std::string(reason));
+}
+
+// Every name the file could take in `folder` is taken: the download did not start.
+inline notify::NotificationRequest download_without_name_notice(
+    const notify::ProductIdentity& identity, std::string_view executable_path,
+    std::string_view folder) {
+  return download_notice(identity, executable_path, "Download failed",
+                         "There is no free name for it in " + std::string(folder));
+}
+
+// What a window's own download list says of a download that failed, and of one it saved.
+inline std::string download_failed_line(std::string_view shown_name, std::string_view reason) {
+  return std::string(shown_name) + " could not be downloaded: " + std::string(reason);
+}
+inline std::string download_saved_line(std::string_view shown_name, std::string_view folder) {
+  return std::string(shown_name) + " saved in " + std::string(folder);
+}
+
 }  // namespace velmo::shell

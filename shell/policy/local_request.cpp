@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "shell/policy/shell_load.h"
 #include "support/url/url.h"
 
 namespace velmo::shell {
@@ -16,12 +17,6 @@ bool is_local(std::string_view local_origin, std::string_view address) {
   const auto local = url::parse(local_origin);
   return parsed && local && !parsed->hostname().empty() && parsed->scheme() == local->scheme() &&
          parsed->hostname() == local->hostname() && parsed->port() == local->port();
-}
-
-bool same_address(std::string_view a, std::string_view b) {
-  const auto first = url::parse(a);
-  const auto second = url::parse(b);
-  return first && second && first->href() == second->href();
 }
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {

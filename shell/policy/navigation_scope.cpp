@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "definition/service.h"
 #include "support/url/url.h"
 
 namespace velmo::shell {
@@ -50,6 +51,11 @@ NavigationDecision allow() { return {NavigationVerdict::kAllow, {}}; }
 NavigationDecision refuse(std::string_view reason) { return {NavigationVerdict::kRefuse, reason}; }
 
 }  // namespace
+
+WindowScope window_scope(std::string local_origin) {
+  return WindowScope{.service_origin = "https://" + std::string(definition::service_host()),
+                     .local_origin = std::move(local_origin)};
+}
 
 PageScope page_scope(const WindowScope& scope, std::string_view page) {
   const auto address = parse_for_scope(page);

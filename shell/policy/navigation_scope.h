@@ -14,6 +14,10 @@ struct WindowScope {
   std::string local_origin;    // where the shell serves its own pages ("velmo://localhost")
 };
 
+// The scope of every window of a run: the service this build talks to, over https, and the
+// origin the backend serves the shell's own pages under.
+WindowScope window_scope(std::string local_origin);
+
 enum class PageScope { kInScope, kOutOfScope };
 
 // Whether a committed page belongs to the window's scope. Anything that is not the service

@@ -3,9 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "shell/executable_path.h"
 #include "shell/policy/download_name.h"
-#include "shell/policy/download_notice.h"
 #include "shell/policy/log_address.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/handles.h"
@@ -17,28 +15,6 @@
 namespace velmo::shell::win32 {
 namespace {
 
-// The notices wait in a short queue: a page that starts downloads in bulk gets a summary.
-constexpr notify::PoolLimits kNoticeLimits{.threads = 1, .max_waiting = 8};
-
-// Writes whether each notice reached the desktop: the pool itself drops the answer.
-class LoggedNotices final : public notify::NotificationPresenter {
- public:
-  explicit LoggedNotices(std::shared_ptr<notify::NotificationPresenter> presenter)
-      : presenter_(std::move(presenter)) {}
-  std::expected<void, std::string> present(const notify::NotificationRequest& request) override {
-    auto shown = presenter_->present(request);
-    if (shown) {
-      log::info("download notice '" + request.title + "' shown");
-    } else {
-      log::warning("download notice '" + request.title + "' not shown: " + shown.error());
-    }
-    return shown;
-  }
-
- private:
-  std::shared_ptr<notify::NotificationPresenter> presenter_;
-};
-
 std::string utf8_of(const std::filesystem::path& path) { return to_utf8(path.wstring()); }
 
 std::wstring take(LPWSTR text) {
@@ -46,7 +22,7 @@ std::wstring take(LPWSTR text) {
   return text ? std::wstring(text) : std::wstring();
 }
 
-// What the user reads after "could not be downloaded: ".
+// Why a download failed, in the user's words.
 std::string interruption_text(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
   switch (reason) {
     case COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_NO_SPACE:
@@ -81,16 +57,8 @@ std::string interruption_text(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
 
 }  // namespace
 
-Downloads::Downloads(std::shared_ptr<notify::NotificationPresenter> presenter,
-                     const notify::ProductIdentity& identity)
-    : identity_(identity),
-      executable_path_(running_executable_path().value_or("")),
-      notices_(
-          std::make_shared<LoggedNotices>(std::move(presenter)),
-          [identity](std::size_t count, const notify::NotificationRequest& newest) {
-            return notify::make_summary_request(count, identity, newest);
-          },
-          kNoticeLimits),
+Downloads::Downloads(std::shared_ptr<DownloadNotices> notices)
+    : notices_(std::move(notices)),
       folder_(downloads_folder()),
       self_(std::make_shared<Downloads*>(this)) {
   if (!folder_) log::warning("there is no Downloads folder: the engine's own folder is used");
@@ -158,7 +126,7 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
     // The engine would overwrite a file that is there: the download does not start.
     log::warning("no free name in " + utf8_of(*folder_) + " for a download from " + from);
     args->put_Cancel(TRUE);
-    notice("Download failed", "There is no free name for it in " + utf8_of(folder_->filename()));
+    notices_->without_name(utf8_of(folder_->filename()));
     return;
   }
   if (HRESULT set = args->put_ResultFilePath(path->wstring().c_str()); FAILED(set)) {
@@ -182,10 +150,6 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
   log::info("downloading from " + from + " to " + utf8_of(*path));
 }
 
-void Downloads::notice(std::string title, std::string body) {
-  notices_.submit(download_notice(identity_, executable_path_, std::move(title), std::move(body)));
-}
-
 void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
   const auto found = transfers_.find(operation);
   if (found == transfers_.end()) return;
@@ -198,7 +162,7 @@ void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
   if (state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED) {
     const std::string where = utf8_of(path.parent_path().filename());
     log::info("download saved: " + utf8_of(path));
-    notice("Download complete", shown + " was saved in " + where);
+    notices_->saved(shown, where);
   } else {
     COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
     operation->get_InterruptReason(&reason);
@@ -209,7 +173,7 @@ void Downloads::state_changed(ICoreWebView2DownloadOperation* operation) {
                  std::to_string(static_cast<int>(reason)) + ")");
     // The user who cancelled in the engine's list needs no notice of it.
     if (reason != COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED) {
-      notice("Download failed", shown + " could not be downloaded: " + why);
+      notices_->failed(shown, why);
     }
   }
   operation->remove_StateChanged(found->second.state);

@@ -15,18 +15,15 @@
 #include <set>
 #include <string>
 
-#include "notify/notification_request.h"
-#include "notify/presenter_pool.h"
+#include "shell/download_notices.h"
 #include "shell/win32/com_ptr.h"
 
 namespace velmo::shell::win32 {
 
 class Downloads {
  public:
-  // `presenter` is the run's one notification presenter; the notices wait in a pool of their
-  // own and go out under `identity`, as the pages' notifications do.
-  Downloads(std::shared_ptr<notify::NotificationPresenter> presenter,
-            const notify::ProductIdentity& identity);
+  // `notices` tell the user how each download ended.
+  explicit Downloads(std::shared_ptr<DownloadNotices> notices);
   ~Downloads();
   Downloads(const Downloads&) = delete;
   Downloads& operator=(const Downloads&) = delete;
@@ -44,11 +41,8 @@ class Downloads {
   void starting(ICoreWebView2DownloadStartingEventArgs* args);
   std::optional<std::filesystem::path> free_path(const std::wstring& suggested_path);
   void state_changed(ICoreWebView2DownloadOperation* operation);
-  void notice(std::string title, std::string body);
 
-  notify::ProductIdentity identity_;
-  std::string executable_path_;
-  notify::PresenterPool notices_;
+  std::shared_ptr<DownloadNotices> notices_;
   std::optional<std::filesystem::path> folder_;  // the Downloads known folder
   static std::wstring file_system_key(const std::filesystem::path& path);
 

@@ -5,12 +5,10 @@
 #include <cstdlib>
 
 #include "definition/app_folders.h"
-#include "definition/service.h"
 #include "definition/webview_runtime.h"
 #include "definition/window_attributes.h"
 #include "shell/bridge/document_scripts.h"
-#include "shell/bridge/plugin_registration.h"
-#include "shell/notification_presenter.h"
+#include "shell/executable_path.h"
 #include "shell/policy/page_security.h"
 #include "shell/policy/page_settings.h"
 #include "shell/run_backend.h"
@@ -65,9 +63,6 @@ std::expected<void, std::string> apply_fixed_runtime_rule(
 
 }  // namespace
 
-// How often the bridge's held-back log counts are looked at.
-constexpr UINT kLogFlushMilliseconds = 60 * 1000;
-
 Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
     : settings_(std::move(settings)), context_(std::move(context)) {
   local_origin_ =
@@ -75,15 +70,16 @@ Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
 }
 
 Win32Shell::~Win32Shell() {
-  if (plugin_host_) plugin_host_->close();
+  assembly_.close();
   forget_windows();
 }
 
 std::expected<void, std::string> Win32Shell::build() {
   install_log_sink();
   // First of all: a later start ends here, before it makes a window or touches the profile.
-  if (instance_.claim(context_.app_definition.identifier, context_.product_info.name,
-                      [this] { show_main_window(); }) != InstanceVerdict::kRun) {
+  if (instance_.claim(context_.app_definition.identifier, context_.product_info.name, [this] {
+        show_first_window(context_.app_definition.app.windows);
+      }) != InstanceVerdict::kRun) {
     ends_without_window_ = true;
     return {};
   }
@@ -99,29 +95,25 @@ std::expected<void, std::string> Win32Shell::build() {
       !applied) {
     return applied;
   }
-  bridge_ = std::make_unique<CommandBridge>(
-      settings_.invocation_key, context_.permissions,
-      local_origin_rules(
-          context_.app_definition.build,
-          access::LocalOriginRules::localhost_form(local_origin_scheme(context_), kAssetScheme)));
-  core_groups_ = std::make_unique<CoreGroups>(*this);
-  if (auto added = core_groups_->register_on(*bridge_, context_); !added) return added;
-  plugin_host_ = std::make_shared<PagePluginHost>(
-      core_groups_->pages().channels, [this](std::string webview, std::string) {
-        // A toast's events arrive on a thread of the Windows Runtime; windows belong to this one.
-        win32::run_on_main_thread(
-            [this, host = std::weak_ptr(plugin_host_), webview = std::move(webview)] {
-              if (const auto open = host.lock(); open && open->is_open()) present_window(webview);
-            });
-      });
-  auto plugin_scripts = register_plugins(*bridge_, make_plugins(settings_.plugins),
-                                         context_.app_definition.plugins, plugin_host_);
+  auto plugin_scripts = assembly_.build(
+      {.context = context_,
+       .invocation_key = settings_.invocation_key,
+       .local_origins = local_origin_rules(
+           context_.app_definition.build,
+           access::LocalOriginRules::localhost_form(local_origin_scheme(context_), kAssetScheme)),
+       .plugins = make_plugins(settings_.plugins),
+       .executable_path = running_executable_path().value_or(""),
+       // A toast's events arrive on a thread of the Windows Runtime; the assembly carries them
+       // to this one.
+       .present = [this](const std::string& webview, const std::string& token) {
+         present_window(webview, token);
+       }});
   if (!plugin_scripts) return std::unexpected(plugin_scripts.error());
   // One script per document: WebView2 has no isolated worlds for the transport to run in.
   document_scripts_ = to_wide(joined_scripts(document_scripts(
       document_script_settings(settings_.invocation_key, context_.app_definition.app.security),
       kBridgeTransportScript, *plugin_scripts)));
-  downloads_ = std::make_unique<Downloads>(notification_presenter(), product_identity(context_));
+  downloads_ = std::make_unique<Downloads>(assembly_.download_notices());
   loader_ = WebView2Loader::load();
   return {};
 }
@@ -134,14 +126,6 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
       fail_start({.message = started.error()});
     }
   });
-  // Counts of log lines the bridge held back are written once their period ended, as on Linux,
-  // not only when the next such line comes or the run ends.
-  static CommandBridge* flushed = nullptr;
-  flushed = bridge_.get();
-  const UINT_PTR flush_timer =
-      SetTimer(nullptr, 0, kLogFlushMilliseconds, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (flushed) flushed->flush_log();
-      });
   MSG message;
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
@@ -150,8 +134,6 @@ std::expected<int, std::string> Win32Shell::run_event_loop() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  if (flush_timer != 0) KillTimer(nullptr, flush_timer);
-  flushed = nullptr;
   if (start_failure_) return std::unexpected(*start_failure_);
   return got < 0 ? 1 : static_cast<int>(message.wParam);
 }
@@ -206,15 +188,14 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> Win32Shell::create_windo
       .browser_arguments = to_wide(definition::engine_command_line(definition)),
       .document_scripts = document_scripts_,
       .local_origin = local_origin_,
-      .scope = WindowScope{.service_origin = "https://" + std::string(definition::service_host()),
-                           .local_origin = local_origin_},
+      .scope = window_scope(local_origin_),
       .assets = &context_.assets,
       .security = page_security(context_.app_definition.app.security),
-      .bridge = bridge_.get(),
+      .bridge = &assembly_.bridge(),
       .downloads = downloads_.get(),
       .focus = definition.focus,
       .failed = [this](StartFailure failure) { fail_start(std::move(failure)); },
-      .document_changed = [this, label] { core_groups_->page_left(label); },
+      .document_changed = [this, label] { assembly_.page_left(label); },
       .accelerator_key =
           [this, label](UINT key) {
             return menus_ ? menus_->accelerator_key(label, key) : std::function<void()>();
@@ -228,19 +209,14 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> Win32Shell::create_windo
 }
 
 void Win32Shell::window_opened(const std::string& label, OpenWindow&) {
-  core_groups_->window_opened(label);
+  assembly_.window_opened(label);
 }
 
 void Win32Shell::window_closing(const std::string& label, OpenWindow&) {
-  core_groups_->window_closed(label);
+  assembly_.window_closed(label);
 }
 
 void Win32Shell::quit_event_loop() { PostQuitMessage(0); }
-
-std::shared_ptr<notify::NotificationPresenter> Win32Shell::create_notification_presenter() {
-  return make_notification_presenter(
-      product_identity(context_), context_.default_window_icon.value_or(content::RgbaImageView{}));
-}
 
 bool Win32Shell::on_main_thread() const { return win32::on_main_thread(); }
 
@@ -303,7 +279,7 @@ void Win32Shell::start_toast_activator() {
   auto started = ToastActivator::start([this](std::wstring, std::wstring arguments) {
     const auto toasts = std::dynamic_pointer_cast<WinRtToastPresenter>(notification_presenter());
     if (toasts && toasts->activate(arguments)) return;
-    run_on_main_thread([this] { present_window(""); });
+    run_on_main_thread([this] { present_window("", {}); });
   });
   if (!started) {
     log::warning(started.error());
@@ -312,23 +288,10 @@ void Win32Shell::start_toast_activator() {
   toast_activator_.emplace(std::move(*started));
 }
 
-void Win32Shell::present_window(std::string_view webview) {
-  OpenWindow* open = find(webview);
-  if (!open) open = first_window();
-  if (!open || !open->window) return;
-  // Clicking the toast hands this process the right to take the foreground.
-  open->window->bring_to_front();
-  log::info("window brought to the front for a notification");
-}
-
-void Win32Shell::show_main_window() {
-  for (const auto& definition : context_.app_definition.app.windows) {
-    if (OpenWindow* open = find(definition.label)) {
-      open->window->bring_to_front();
-      log::info("window brought to the front for a later start");
-      return;
-    }
-  }
+void Win32Shell::bring_to_front(OpenWindow& open, const std::string&) {
+  // Clicking a toast, or a later start that asked for this instance, hands this process the
+  // right to take the foreground: Windows needs no token for it.
+  if (open.window) open.window->bring_to_front();
 }
 
 }  // namespace velmo::shell::win32

@@ -10,9 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/bridge/command_bridge.h"
-#include "shell/groups/core_groups.h"
-#include "shell/groups/page_plugin_host.h"
+#include "shell/groups/shell_assembly.h"
 #include "shell/shell.h"
 #include "shell/shell_skeleton.h"
 #include "shell/win32/com_apartment.h"
@@ -60,12 +58,8 @@ class Win32Shell final : public ShellSkeleton<OpenWindow> {
   void window_opened(const std::string& label, OpenWindow& window) override;
   void window_closing(const std::string& label, OpenWindow& window) override;
   void quit_event_loop() override;
-  std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override;
-  // Main thread. The window of `webview` (else the first one open) to the front.
-  void present_window(std::string_view webview);
+  void bring_to_front(OpenWindow& window, const std::string& activation_token) override;
   void start_toast_activator();
-  // A later start asked for this instance's window: the first one open comes to the front.
-  void show_main_window();
   // Ends the run with `failure`: the loop stops, and run_event_loop() returns it.
   void fail_start(StartFailure failure);
 
@@ -74,13 +68,11 @@ class Win32Shell final : public ShellSkeleton<OpenWindow> {
   AssemblySettings settings_;
   LaunchContext context_;
   std::string local_origin_;
-  // The built-in groups and the pages' state (channels, listeners, resources). Before the
-  // bridge, whose handlers use them.
-  std::unique_ptr<CoreGroups> core_groups_;
+  // The bridge, the built-in groups with the pages' state, the plug-ins; the plug-in host is
+  // closed before the windows go.
+  ShellAssembly assembly_{*this};
   // The menu bars and context menus; the message loop hands it the keys first.
   std::shared_ptr<Win32MenuPresenter> menus_;
-  std::shared_ptr<PagePluginHost> plugin_host_;  // closed before the windows go
-  std::unique_ptr<CommandBridge> bridge_;
   std::wstring document_scripts_;
   std::optional<WebView2Loader> loader_;
   std::unique_ptr<Downloads> downloads_;  // before the windows: their views report to it

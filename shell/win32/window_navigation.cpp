@@ -4,6 +4,7 @@
 
 #include "shell/policy/gesture_gate.h"
 #include "shell/policy/log_address.h"
+#include "shell/policy/page_launch.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/handles.h"
 #include "shell/win32/wide_text.h"
@@ -18,12 +19,6 @@ std::string take(LPWSTR text) {
   return text ? to_utf8(text) : std::string();
 }
 
-bool same_address(std::string_view a, std::string_view b) {
-  const auto first = url::parse(a);
-  const auto second = url::parse(b);
-  return first && second && first->href() == second->href();
-}
-
 // The user's gestures, as far as Windows tells them. The engine feeds the page's input to a
 // window of its browser process and reports none of it to the host, but Windows keeps the
 // time of the session's last input event (GetLastInputInfo): a time that moved since the last
@@ -36,9 +31,10 @@ class SessionGestures {
   // Input before the first window existed was not meant for a page.
   SessionGestures() { look(); }
 
-  bool take(bool engine_says_gesture) {
+  // The gate, with a new gesture for an input since the last look.
+  GestureGate& gate() {
     if (look()) gate_.input();
-    return gate_.take(engine_says_gesture);
+    return gate_;
   }
 
  private:
@@ -109,9 +105,8 @@ bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStarti
   const std::string committed = take(raw_committed);
   // The shell's own load is the first the engine reports with that address; the shell loads
   // nothing into frames.
-  const bool by_shell = document == Document::kTop && !redirect && !shell_load_.empty() &&
-                        same_address(destination, shell_load_);
-  if (by_shell) shell_load_.clear();
+  const bool by_shell =
+      shell_load_.take(destination, redirect != FALSE, document == Document::kTop);
   const auto decision = decide_navigation(scope_, {.destination = destination,
                                                    .committed_page = committed,
                                                    .by_shell = by_shell,
@@ -125,14 +120,13 @@ bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStarti
     // per input of the user, from the same gate as the browser's launches.
     BOOL by_user = FALSE;
     if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
-    if (!by_user) {
-      refusal += "only a click or key press of the user opens it";
-    } else if (session_gestures().take(true)) {
+    const auto refused = launch_refusal(LaunchTarget::kDesktopHandler, destination,
+                                        by_user != FALSE, session_gestures().gate());
+    if (!refused) {
       open_with_desktop(destination, "the desktop's mail program");
       return false;
-    } else {
-      refusal += "one per click or key press of the user";
     }
+    refusal += *refused;
   } else {
     refusal += decision.reason;
   }
@@ -170,17 +164,11 @@ void WindowNavigation::open_new_window(ICoreWebView2NewWindowRequestedEventArgs*
   // ask in a loop, so every refusal is throttled.
   BOOL by_user = FALSE;
   if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
-  const char* refusal = nullptr;
-  if (!by_user) {
-    refusal = "not asked for by the user";
-  } else if (decide_new_window(destination) != NewWindowVerdict::kOpenInBrowser) {
-    refusal = "only web addresses open in the browser";
-  } else if (!session_gestures().take(true)) {
-    refusal = "one per click or key press of the user";
-  }
-  if (refusal) {
-    for (const auto& line : refused_windows_.note(
-             "new window for " + logged + " refused: " + refusal, LogThrottle::Clock::now())) {
+  if (const auto refusal = launch_refusal(LaunchTarget::kBrowser, destination, by_user != FALSE,
+                                          session_gestures().gate())) {
+    for (const auto& line :
+         refused_windows_.note("new window for " + logged + " refused: " + std::string(*refusal),
+                               LogThrottle::Clock::now())) {
       log::warning(line);
     }
     return;

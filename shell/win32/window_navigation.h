@@ -15,6 +15,7 @@
 
 #include "shell/bridge/log_throttle.h"
 #include "shell/policy/navigation_scope.h"
+#include "shell/policy/shell_load.h"
 
 namespace velmo::shell::win32 {
 
@@ -30,7 +31,7 @@ class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
   void attach(ICoreWebView2* view);
   // The shell itself is about to load `address`: the engine's first navigation there is the
   // shell's, not a page's.
-  void expect_shell_load(std::string address) { shell_load_ = std::move(address); }
+  void expect_shell_load(std::string address) { shell_load_.expect(std::move(address)); }
 
  private:
   // Which document navigates: a frame's navigation follows the same rules, judged against
@@ -43,7 +44,7 @@ class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
   void open_with_desktop(std::string_view destination, std::string_view handler);
 
   WindowScope scope_;
-  std::string shell_load_;  // what the shell asked to load, until the engine reports it
+  ShellLoad shell_load_;  // what the shell asked to load, until the engine reports it
   // A page can ask for new windows in a loop without the user; its refusals are counted.
   LogThrottle refused_windows_{"refused new-window requests"};
   // ... and so can it ask for navigations the rules refuse.

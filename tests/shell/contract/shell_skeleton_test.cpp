@@ -49,10 +49,33 @@ class CountingPresenter final : public notify::NotificationPresenter {
   }
 };
 
+// The presenters made in this process, and the identity the last one was made under.
+std::atomic<int> presenters_made = 0;
+std::mutex made_mutex;
+notify::ProductIdentity made_for;
+
+}  // namespace
+
+// The backend's part, as each backend defines it.
+std::shared_ptr<notify::NotificationPresenter> make_notification_presenter(
+    const notify::ProductIdentity& identity, const content::RgbaImageView&) {
+  {
+    const std::scoped_lock lock(made_mutex);
+    made_for = identity;
+  }
+  ++presenters_made;
+  return std::make_shared<CountingPresenter>();
+}
+
+namespace {
+
 // The main thread is `loop_`: tasks posted from elsewhere run there in order.
 class TestShell final : public ShellSkeleton<TestWindow> {
  public:
-  TestShell() : loop_([this](std::stop_token stop) { run(stop); }) {}
+  TestShell() : loop_([this](std::stop_token stop) { run(stop); }) {
+    context_.product_info.name = "Velmo Workspace";
+    context_.app_definition.identifier = "com.dorvane.velmo";
+  }
   ~TestShell() override {
     on_loop([this] { forget_windows(); });
     loop_.request_stop();
@@ -83,6 +106,8 @@ class TestShell final : public ShellSkeleton<TestWindow> {
     return open(definition);
   }
   void close_now(const std::string& label) { window_destroyed(label); }
+  using ShellSkeleton::present_window;
+  using ShellSkeleton::show_first_window;
 
   const LaunchContext& context() const override { return context_; }
   std::string local_origin() const override { return "test://local"; }
@@ -95,7 +120,6 @@ class TestShell final : public ShellSkeleton<TestWindow> {
 
   std::vector<std::string> events;  // main thread
   bool quit = false;                // main thread
-  std::atomic<int> presenters_made = 0;
   using ShellSkeleton::make_plugins;
 
  private:
@@ -121,9 +145,8 @@ class TestShell final : public ShellSkeleton<TestWindow> {
     events.push_back("closing " + label);
   }
   void quit_event_loop() override { quit = true; }
-  std::shared_ptr<notify::NotificationPresenter> create_notification_presenter() override {
-    ++presenters_made;
-    return std::make_shared<CountingPresenter>();
+  void bring_to_front(TestWindow& window, const std::string& activation_token) override {
+    events.push_back("front " + window.label + " '" + activation_token + "'");
   }
 
   void run(std::stop_token stop) {
@@ -290,6 +313,67 @@ TEST(ShellSkeleton, TheLastWindowGoneEndsTheLoop) {
             (std::vector<std::string>{"opened a", "opened b", "closing a", "closing b"}));
 }
 
+TEST(ShellSkeleton, TheWindowAskedForComesToTheFrontElseTheFirstOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> open;  // in the order they opened
+    std::string webview;
+    std::string token;
+    std::vector<std::string> fronted;
+  };
+  const Case cases[] = {
+      {"the web view's window",
+       {"main", "second"},
+       "second",
+       "token-1",
+       {"front second 'token-1'"}},
+      {"no token", {"main", "second"}, "main", "", {"front main ''"}},
+      // The lowest label, not the first opened: the table's order.
+      {"a closed web view: the first open", {"zeta", "alpha"}, "gone", "t", {"front alpha 't'"}},
+      {"no web view named", {"main"}, "", "t", {"front main 't'"}},
+      {"no window open", {}, "main", "t", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestShell shell;
+    std::vector<definition::WindowDefinition> windows;
+    for (const auto& label : c.open) windows.push_back(window(label));
+    ASSERT_TRUE(shell.start_with(windows, succeeds()).has_value());
+    shell.on_loop([&] {
+      shell.events.clear();
+      shell.present_window(c.webview, c.token);
+    });
+    EXPECT_EQ(shell.events, c.fronted);
+  }
+}
+
+TEST(ShellSkeleton, ALaterStartBringsTheFirstWindowOfTheListThatIsOpen) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> closed;
+    std::vector<std::string> fronted;
+  };
+  // Listed "zeta", "alpha", "later" (not made at start): the list's order, not the labels'.
+  const Case cases[] = {
+      {"all open", {}, {"front zeta ''"}},
+      {"the first closed", {"zeta"}, {"front alpha ''"}},
+      {"none open", {"zeta", "alpha"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestShell shell;
+    const std::vector<definition::WindowDefinition> windows{window("zeta"), window("alpha"),
+                                                            window("later", false)};
+    ASSERT_TRUE(shell.start_with(windows, succeeds()).has_value());
+    shell.on_loop([&] {
+      for (const auto& label : c.closed) shell.close_now(label);
+      shell.events.clear();
+      shell.show_first_window(windows);
+    });
+    EXPECT_EQ(shell.events, c.fronted);
+  }
+}
+
 }  // namespace
 }  // namespace velmo::shell
 
@@ -305,6 +389,7 @@ class PresenterPlugin final : public Plugin {
 };
 
 TEST(ShellSkeleton, OneNotificationPresenterPerRunSharedByEveryPlugin) {
+  const int made_before = presenters_made;
   TestShell shell;
   std::vector<std::shared_ptr<PresenterPlugin>> made;
   const PluginFactory factory = [&made](const PluginServices& services) {
@@ -317,7 +402,12 @@ TEST(ShellSkeleton, OneNotificationPresenterPerRunSharedByEveryPlugin) {
   askers.clear();
   const auto plugins = shell.make_plugins({factory, factory});
   ASSERT_EQ(plugins.size(), 2u);
-  EXPECT_EQ(shell.presenters_made, 1);
+  EXPECT_EQ(presenters_made - made_before, 1);
+  {
+    const std::scoped_lock lock(made_mutex);
+    EXPECT_EQ(made_for.product_name, shell.context().product_info.name);
+    EXPECT_EQ(made_for.application_id, shell.context().app_definition.identifier);
+  }
   for (const auto& presenter : asked) EXPECT_EQ(presenter, shell.notification_presenter());
   for (const auto& plugin : made) {
     EXPECT_EQ(plugin->services.notifications, shell.notification_presenter());

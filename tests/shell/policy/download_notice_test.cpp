@@ -34,5 +34,43 @@ TEST(DownloadNotice, CarriesTheTextAndTheApplicationsIdentity) {
   }
 }
 
+TEST(DownloadNotice, TheWordsOfEachEndAreTheSameOnEveryPlatform) {
+  struct Case {
+    const char* name;
+    notify::NotificationRequest notice;
+    const char* title;
+    const char* body;
+  };
+  const std::string_view executable = "/usr/bin/velmo-workspace";
+  const Case cases[] = {
+      {"saved", download_saved_notice(kIdentity, executable, "report (1).pdf", "Downloads"),
+       "Download complete", "report (1).pdf was saved in Downloads"},
+      {"failed", download_failed_notice(kIdentity, executable, "broken.bin", "the disk is full"),
+       "Download failed", "broken.bin: the disk is full"},
+      {"no free name", download_without_name_notice(kIdentity, executable, "Downloads"),
+       "Download failed", "There is no free name for it in Downloads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.notice.title, c.title);
+    EXPECT_EQ(c.notice.body, c.body);
+    EXPECT_EQ(c.notice.sender_id, "com.dorvane.velmo");
+  }
+}
+
+TEST(DownloadNotice, OnlyTheSavedNoticeCarriesItsButtons) {
+  const auto saved = download_saved_notice(kIdentity, "", "a.pdf", "Downloads",
+                                           {{.key = "open", .label = "Open", .run = [] {}}});
+  ASSERT_EQ(saved.actions.size(), 1u);
+  EXPECT_EQ(saved.actions.front().key, "open");
+  EXPECT_TRUE(download_failed_notice(kIdentity, "", "a.pdf", "why").actions.empty());
+}
+
+TEST(DownloadNotice, TheLinesOfAWindowsOwnList) {
+  EXPECT_EQ(download_saved_line("a.pdf", "Downloads"), "a.pdf saved in Downloads");
+  EXPECT_EQ(download_failed_line("a.pdf", "the disk is full"),
+            "a.pdf could not be downloaded: the disk is full");
+}
+
 }  // namespace
 }  // namespace velmo::shell

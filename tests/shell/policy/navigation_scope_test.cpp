@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+
+#include "definition/service.h"
 
 namespace velmo::shell {
 namespace {
@@ -38,6 +41,33 @@ TEST(NavigationScope, PagesInAndOutOfTheWindowsScope) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(page_scope(kScope, c.page), c.expected) << c.page;
+  }
+}
+
+TEST(NavigationScope, EveryWindowsScopeIsTheBuildsServiceAndTheBackendsLocalOrigin) {
+  const std::string service = "https://" + std::string(definition::service_host());
+  struct Case {
+    const char* local_origin;
+    std::string page;
+    PageScope expected;
+  };
+  const Case cases[] = {
+      {"velmo://localhost", service + "/login", PageScope::kInScope},
+      {"velmo://localhost", "velmo://localhost/index.html", PageScope::kInScope},
+      // The service only over https.
+      {"velmo://localhost", "http://" + std::string(definition::service_host()) + "/login",
+       PageScope::kOutOfScope},
+      {"velmo://localhost", "http://velmo.localhost/index.html", PageScope::kOutOfScope},
+      {"http://velmo.localhost", "http://velmo.localhost/index.html", PageScope::kInScope},
+      {"https://velmo.localhost", service + "/", PageScope::kInScope},
+      {"https://velmo.localhost", "velmo://localhost/", PageScope::kOutOfScope},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.local_origin) + " " + c.page);
+    const WindowScope scope = window_scope(c.local_origin);
+    EXPECT_EQ(scope.service_origin, service);
+    EXPECT_EQ(scope.local_origin, c.local_origin);
+    EXPECT_EQ(page_scope(scope, c.page), c.expected);
   }
 }
 
