@@ -41,11 +41,6 @@ class LoggedNotices final : public notify::NotificationPresenter {
 
 std::string utf8_of(const std::filesystem::path& path) { return to_utf8(path.wstring()); }
 
-std::wstring take(LPWSTR text) {
-  const CoTaskMemPtr<wchar_t> owned(text);
-  return text ? std::wstring(text) : std::wstring();
-}
-
 // What the user reads after "could not be downloaded: ".
 std::string interruption_text(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
   switch (reason) {
