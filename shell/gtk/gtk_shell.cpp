@@ -142,7 +142,7 @@ std::expected<void, std::string> GtkShell::build() {
   bridge_ = std::make_unique<CommandBridge>(
       settings_.invocation_key, context_.permissions,
       local_origin_rules(context_.app_definition.build,
-                         access::LocalOriginRules::custom_scheme_form(kLocalScheme)));
+                         access::LocalOriginRules::custom_scheme_form(kAssetScheme)));
   core_groups_ = std::make_unique<CoreGroups>(*this);
   if (auto added = core_groups_->register_on(*bridge_, context_); !added) return added;
 
