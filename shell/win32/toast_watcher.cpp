@@ -153,38 +153,45 @@ HRESULT ToastWatcher::watch_reserved(abi::IToastNotification* toast, notify::Cli
   // on its own threads (the state is locked, so a lease of the watcher would not do).
   const std::weak_ptr<Shared> weak = shared_;
   Subscription entry;
-  auto activated = on_event<true>(
-      toast, &abi::IToastNotification::add_Activated, &abi::IToastNotification::remove_Activated,
-      abi::kIID_IToastActivatedHandler, [weak, id](abi::IToastNotification*, IInspectable*) {
+  const auto subscribe = [toast](auto add, auto remove, const IID& iid, auto function,
+                                 EventRegistration& into) -> HRESULT {
+    auto made = on_event<true>(toast, add, remove, iid, std::move(function));
+    if (!made) return made.error();
+    into = std::move(*made);
+    return S_OK;
+  };
+  HRESULT result = subscribe(
+      &abi::IToastNotification::add_Activated, &abi::IToastNotification::remove_Activated,
+      abi::kIID_IToastActivatedHandler,
+      [weak, id](abi::IToastNotification*, IInspectable*) {
         if (const auto shared = weak.lock()) shared->activated(id);
         return S_OK;
-      });
-  if (!activated) return activated.error();
-  entry.activated = std::move(*activated);
-  auto dismissed =
-      on_event<true>(toast, &abi::IToastNotification::add_Dismissed,
-                     &abi::IToastNotification::remove_Dismissed, abi::kIID_IToastDismissedHandler,
-                     [weak, id](abi::IToastNotification*, abi::IToastDismissedEventArgs* args) {
-                       if (const auto shared = weak.lock()) shared->dismissed(id, args);
-                       return S_OK;
-                     });
-  if (!dismissed) {
-    unsubscribe(entry);
-    return dismissed.error();
+      },
+      entry.activated);
+  if (SUCCEEDED(result)) {
+    result = subscribe(
+        &abi::IToastNotification::add_Dismissed, &abi::IToastNotification::remove_Dismissed,
+        abi::kIID_IToastDismissedHandler,
+        [weak, id](abi::IToastNotification*, abi::IToastDismissedEventArgs* args) {
+          if (const auto shared = weak.lock()) shared->dismissed(id, args);
+          return S_OK;
+        },
+        entry.dismissed);
   }
-  entry.dismissed = std::move(*dismissed);
-  auto failed =
-      on_event<true>(toast, &abi::IToastNotification::add_Failed,
-                     &abi::IToastNotification::remove_Failed, abi::kIID_IToastFailedHandler,
-                     [weak, id](abi::IToastNotification*, abi::IToastFailedEventArgs* args) {
-                       if (const auto shared = weak.lock()) shared->failed(id, args);
-                       return S_OK;
-                     });
-  if (!failed) {
-    unsubscribe(entry);
-    return failed.error();
+  if (SUCCEEDED(result)) {
+    result = subscribe(
+        &abi::IToastNotification::add_Failed, &abi::IToastNotification::remove_Failed,
+        abi::kIID_IToastFailedHandler,
+        [weak, id](abi::IToastNotification*, abi::IToastFailedEventArgs* args) {
+          if (const auto shared = weak.lock()) shared->failed(id, args);
+          return S_OK;
+        },
+        entry.failed);
   }
-  entry.failed = std::move(*failed);
+  if (FAILED(result)) {
+    unsubscribe(entry);
+    return result;
+  }
 
   std::optional<Subscription> oldest;
   {
