@@ -35,10 +35,7 @@ void CallReceiver::attach(ICoreWebView2* view, EventRegistrations& events) {
         CallReceiver* self = owner.get();
         if (!self || !args) return S_OK;
         if (self->setup_.top_document_heard) self->setup_.top_document_heard();
-        // The handler above may have let the receiver go.
-        if ((self = owner.get())) {
-          self->receive(args, {.frame = 0, .document = self->top_document_});
-        }
+        self->receive(args, {.frame = 0, .document = self->top_document_});
         return S_OK;
       }));
   // Command calls of frames: each frame's messages with the frame's own document address.
