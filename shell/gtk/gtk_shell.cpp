@@ -143,7 +143,7 @@ std::expected<void, std::string> GtkShell::build() {
                        .invocation_key = settings_.invocation_key,
                        .local_origins = local_origin_rules(
                            context_.app_definition.build,
-                           access::LocalOriginRules::custom_scheme_form(kLocalScheme)),
+                           access::LocalOriginRules::custom_scheme_form(kAssetScheme)),
                        .plugins = make_plugins(settings_.plugins),
                        .executable_path = running_executable_path().value_or(""),
                        .present = [this](const std::string& webview, const std::string& token) {

@@ -19,7 +19,7 @@ namespace {
 // Only "velmo://localhost" is the shell's origin, by the same rule that places a command
 // call; any other host of the scheme serves nothing.
 bool is_local_origin(const char* uri) {
-  static const auto rules = access::LocalOriginRules::custom_scheme_form(kLocalScheme);
+  static const auto rules = access::LocalOriginRules::custom_scheme_form(kAssetScheme);
   const auto origin = access::classify_origin(uri ? uri : "", rules);
   return origin && std::holds_alternative<access::LocalOrigin>(*origin);
 }
@@ -50,10 +50,10 @@ LocalScheme::~LocalScheme() {
 }
 
 void LocalScheme::register_on(WebKitWebContext* context) {
-  webkit_web_context_register_uri_scheme(context, kLocalScheme, &LocalScheme::on_request, this,
+  webkit_web_context_register_uri_scheme(context, kAssetScheme, &LocalScheme::on_request, this,
                                          nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kLocalScheme);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
 }
 
 bool LocalScheme::from_own_page(WebKitURISchemeRequest* request) {

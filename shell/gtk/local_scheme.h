@@ -15,7 +15,7 @@
 
 namespace velmo::shell::gtk {
 
-inline constexpr const char* kLocalScheme = "velmo";
+inline constexpr const char* kAssetScheme = "velmo";
 inline constexpr const char* kLocalOrigin = "velmo://localhost";
 
 class LocalScheme {

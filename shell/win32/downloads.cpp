@@ -17,11 +17,6 @@ namespace {
 
 std::string utf8_of(const std::filesystem::path& path) { return to_utf8(path.wstring()); }
 
-std::wstring take(LPWSTR text) {
-  const CoTaskMemPtr<wchar_t> owned(text);
-  return text ? std::wstring(text) : std::wstring();
-}
-
 // Why a download failed, in the user's words.
 std::string interruption_text(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
   switch (reason) {

@@ -1,5 +1,6 @@
 #include "shell/win32/engine_origin.h"
 
+#include "shell/win32/wide_text.h"
 #include "support/url/url.h"
 
 namespace velmo::shell::win32 {
@@ -44,6 +45,11 @@ std::string engine_origin(const Json& frame_tree, const std::optional<std::strin
   }
   if (shown == nullptr || text_at(*shown, "url") != without_fragment) return kOpaque;
   return text_at(*shown, "securityOrigin") == parsed->origin() ? parsed->origin() : kOpaque;
+}
+
+std::string address_origin(std::wstring_view address) {
+  auto parsed = url::parse(to_utf8(address));
+  return parsed ? parsed->origin() : std::string("null");
 }
 
 }  // namespace velmo::shell::win32

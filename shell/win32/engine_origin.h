@@ -18,4 +18,7 @@ namespace velmo::shell::win32 {
 std::string engine_origin(const nlohmann::json& frame_tree,
                           const std::optional<std::string>& frame_name, std::string_view address);
 
+// The origin of a document address the engine reports; "null" when it has none.
+std::string address_origin(std::wstring_view address);
+
 }  // namespace velmo::shell::win32

@@ -1,5 +1,8 @@
 // Windows toasts through the Windows Runtime (XmlDocument, ToastNotification,
-// ToastNotificationManager). Every failure is swallowed: the page has had its answer already.
+// ToastNotificationManager). A failed step comes back as an error that names it; the pool in
+// front (notify/presenter_pool) drops it, since the page has had its answer already. The toast
+// service's own reports of a toast it could not show are logged, the first of the run only
+// (toast_watcher.h).
 // A toast with a click target reports its activation (the Activated event); the events come
 // on the toast service's threads. Each such toast carries a launch argument that names it, so
 // that its click in the notification centre (the activator's call) goes the same way.

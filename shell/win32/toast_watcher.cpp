@@ -7,19 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "shell/win32/com_event.h"
 #include "shell/win32/hresult_text.h"
-#include "shell/win32/winrt_delegate.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
 namespace {
 
 struct Subscription {
-  ComPtr<abi::IToastNotification> toast;
-  EventRegistrationToken activated{};
-  EventRegistrationToken dismissed{};
-  EventRegistrationToken failed{};
-  int subscribed = 0;  // how many of the three, in that order
+  EventRegistration activated;
+  EventRegistration dismissed;
+  EventRegistration failed;
 };
 
 // 64 random bits as 16 hexadecimal digits.
@@ -32,11 +30,11 @@ std::string random_token() {
   return std::string(16 - token.size(), '0') + token;
 }
 
+// In the order of subscription.
 void unsubscribe(Subscription& entry) {
-  if (entry.subscribed > 0) entry.toast->remove_Activated(entry.activated);
-  if (entry.subscribed > 1) entry.toast->remove_Dismissed(entry.dismissed);
-  if (entry.subscribed > 2) entry.toast->remove_Failed(entry.failed);
-  entry.subscribed = 0;
+  entry.activated.remove();
+  entry.dismissed.remove();
+  entry.failed.remove();
 }
 
 }  // namespace
@@ -151,50 +149,49 @@ HRESULT ToastWatcher::watch(abi::IToastNotification* toast, notify::ClickTarget 
 
 HRESULT ToastWatcher::watch_reserved(abi::IToastNotification* toast, notify::ClickTarget target,
                                      Id id) {
-  // The delegates hold the shared state weakly: the service may call them after we are gone.
+  // The delegates hold the shared state weakly: the service may call them after we are gone,
+  // on its own threads (the state is locked, so a lease of the watcher would not do).
   const std::weak_ptr<Shared> weak = shared_;
-  auto on_activated =
-      AgileDelegate<abi::IToastActivatedHandler, abi::IToastNotification*, IInspectable*>::make(
-          abi::kIID_IToastActivatedHandler, [weak, id](abi::IToastNotification*, IInspectable*) {
-            if (const auto shared = weak.lock()) shared->activated(id);
-            return S_OK;
-          });
-  auto on_dismissed =
-      AgileDelegate<abi::IToastDismissedHandler, abi::IToastNotification*,
-                    abi::IToastDismissedEventArgs*>::make(abi::kIID_IToastDismissedHandler,
-                                                          [weak, id](
-                                                              abi::IToastNotification*,
-                                                              abi::IToastDismissedEventArgs* args) {
-                                                            if (const auto shared = weak.lock())
-                                                              shared->dismissed(id, args);
-                                                            return S_OK;
-                                                          });
-  auto on_failed =
-      AgileDelegate<abi::IToastFailedHandler, abi::IToastNotification*,
-                    abi::IToastFailedEventArgs*>::make(abi::kIID_IToastFailedHandler,
-                                                       [weak, id](
-                                                           abi::IToastNotification*,
-                                                           abi::IToastFailedEventArgs* args) {
-                                                         if (const auto shared = weak.lock())
-                                                           shared->failed(id, args);
-                                                         return S_OK;
-                                                       });
-
-  Subscription entry{.toast = ComPtr<abi::IToastNotification>::retain(toast)};
-  HRESULT result = toast->add_Activated(on_activated.get(), &entry.activated);
+  Subscription entry;
+  const auto subscribe = [toast](auto add, auto remove, const IID& iid, auto function,
+                                 EventRegistration& into) -> HRESULT {
+    auto made = on_event<true>(toast, add, remove, iid, std::move(function));
+    if (!made) return made.error();
+    into = std::move(*made);
+    return S_OK;
+  };
+  HRESULT result = subscribe(
+      &abi::IToastNotification::add_Activated, &abi::IToastNotification::remove_Activated,
+      abi::kIID_IToastActivatedHandler,
+      [weak, id](abi::IToastNotification*, IInspectable*) {
+        if (const auto shared = weak.lock()) shared->activated(id);
+        return S_OK;
+      },
+      entry.activated);
   if (SUCCEEDED(result)) {
-    entry.subscribed = 1;
-    result = toast->add_Dismissed(on_dismissed.get(), &entry.dismissed);
+    result = subscribe(
+        &abi::IToastNotification::add_Dismissed, &abi::IToastNotification::remove_Dismissed,
+        abi::kIID_IToastDismissedHandler,
+        [weak, id](abi::IToastNotification*, abi::IToastDismissedEventArgs* args) {
+          if (const auto shared = weak.lock()) shared->dismissed(id, args);
+          return S_OK;
+        },
+        entry.dismissed);
   }
   if (SUCCEEDED(result)) {
-    entry.subscribed = 2;
-    result = toast->add_Failed(on_failed.get(), &entry.failed);
+    result = subscribe(
+        &abi::IToastNotification::add_Failed, &abi::IToastNotification::remove_Failed,
+        abi::kIID_IToastFailedHandler,
+        [weak, id](abi::IToastNotification*, abi::IToastFailedEventArgs* args) {
+          if (const auto shared = weak.lock()) shared->failed(id, args);
+          return S_OK;
+        },
+        entry.failed);
   }
   if (FAILED(result)) {
     unsubscribe(entry);
     return result;
   }
-  entry.subscribed = 3;
 
   std::optional<Subscription> oldest;
   {

@@ -4,6 +4,7 @@
 
 #include "shell/win32/bar_window.h"
 #include "shell/win32/com_callback.h"
+#include "shell/win32/com_event.h"
 #include "shell/win32/hresult_text.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/web_view.h"
@@ -65,7 +66,7 @@ std::function<void()> WebView::key_action(UINT key, COREWEBVIEW2_KEY_EVENT_KIND 
   // Alt and a button's underlined letter presses a shown bar's button: the bars are reached
   // from the keyboard while the page has the focus.
   if (kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
-    for (const HWND bar : {bar_->window(), origin_bar_->window()}) {
+    for (const HWND bar : {recovery_.bar().window(), origin_bar_->window()}) {
       if (const HWND button = bar_button_for_mnemonic(bar, key)) {
         return [bar, button] {
           PostMessageW(bar, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
@@ -78,14 +79,14 @@ std::function<void()> WebView::key_action(UINT key, COREWEBVIEW2_KEY_EVENT_KIND 
 }
 
 void WebView::watch_accelerator_keys(ICoreWebView2Controller* controller) {
-  std::weak_ptr<WebView*> weak = self_;
-  auto pressed =
-      ComCallback<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller*,
-                  ICoreWebView2AcceleratorKeyPressedEventArgs*>::
-          make(IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
-               [weak](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-                 auto self = weak.lock();
-                 if (!self || !*self || !args) return S_OK;
+  engine_events_.keep(
+      on_event(controller, &ICoreWebView2Controller::add_AcceleratorKeyPressed,
+               &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
+               IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
+               [owner = lease_.weak()](ICoreWebView2Controller*,
+                                       ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                 WebView* self = owner.get();
+                 if (!self || !args) return S_OK;
                  COREWEBVIEW2_KEY_EVENT_KIND kind{};
                  UINT key = 0;
                  if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key))) {
@@ -96,20 +97,17 @@ void WebView::watch_accelerator_keys(ICoreWebView2Controller* controller) {
                    return S_OK;
                  }
                  // The engine waits for this handler (input-synchronous: a call into another
-                 // process fails here), so the key is only claimed now and its item runs from
-                 // the window's loop; a key held down repeats, and only its first press acts.
-                 auto action = (*self)->key_action(key, kind);
+                 // process fails here), so the key is only claimed now and its item runs from the
+                 // window's loop; a key held down repeats, and only its first press acts.
+                 auto action = self->key_action(key, kind);
                  if (!action) return S_OK;
                  args->put_Handled(TRUE);
                  COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
-                 if (SUCCEEDED(args->get_PhysicalKeyStatus(&status)) && status.WasKeyDown) {
+                 if (SUCCEEDED(args->get_PhysicalKeyStatus(&status)) && status.WasKeyDown)
                    return S_OK;
-                 }
                  post_to_main_thread(std::move(action));
                  return S_OK;
-               });
-  EventRegistrationToken token{};
-  controller->add_AcceleratorKeyPressed(pressed.get(), &token);
+               }));
 }
 
 }  // namespace velmo::shell::win32

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "shell/win32/handles.h"
+
 namespace velmo::shell::win32 {
 
 std::wstring to_wide(std::string_view utf8) {
@@ -21,6 +23,11 @@ std::string to_utf8(std::wstring_view wide) {
   std::string utf8(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
   return utf8;
+}
+
+std::wstring take(wchar_t* text) {
+  const CoTaskMemPtr<wchar_t> owned(text);
+  return text ? std::wstring(text) : std::wstring();
 }
 
 }  // namespace velmo::shell::win32

@@ -18,6 +18,7 @@
 #include "shell/win32/hresult_text.h"
 #include "shell/win32/image_decoder.h"
 #include "shell/win32/known_folders.h"
+#include "shell/win32/local_scheme.h"
 #include "shell/win32/log_sink.h"
 #include "shell/win32/main_thread.h"
 #include "shell/win32/missing_runtime_dialog.h"
@@ -39,8 +40,6 @@ struct OpenWindow final : Win32WindowBackend, WebViewHandle {
 };
 
 namespace {
-
-constexpr std::string_view kAssetScheme = "velmo";
 
 // The web scheme the local pages are served under: https when the first window asks for it.
 std::string_view local_origin_scheme(const LaunchContext& context) {

@@ -14,11 +14,6 @@
 namespace velmo::shell::win32 {
 namespace {
 
-std::string take(LPWSTR text) {
-  const CoTaskMemPtr<wchar_t> owned(text);
-  return text ? to_utf8(text) : std::string();
-}
-
 // The user's gestures, as far as Windows tells them. The engine feeds the page's input to a
 // window of its browser process and reports none of it to the host, but Windows keeps the
 // time of the session's last input event (GetLastInputInfo): a time that moved since the last
@@ -96,13 +91,13 @@ bool WindowNavigation::decide(ICoreWebView2* view, ICoreWebView2NavigationStarti
                               Document document) {
   LPWSTR raw_destination = nullptr;
   if (FAILED(args->get_Uri(&raw_destination))) return false;
-  const std::string destination = take(raw_destination);
+  const std::string destination = to_utf8(take(raw_destination));
   BOOL redirect = FALSE;
   args->get_IsRedirected(&redirect);
   // The view's source is still the last committed page while a navigation starts.
   LPWSTR raw_committed = nullptr;
   view->get_Source(&raw_committed);
-  const std::string committed = take(raw_committed);
+  const std::string committed = to_utf8(take(raw_committed));
   // The shell's own load is the first the engine reports with that address; the shell loads
   // nothing into frames.
   const bool by_shell =
@@ -156,7 +151,7 @@ void WindowNavigation::open_with_desktop(std::string_view destination, std::stri
 void WindowNavigation::open_new_window(ICoreWebView2NewWindowRequestedEventArgs* args) {
   LPWSTR raw_destination = nullptr;
   if (FAILED(args->get_Uri(&raw_destination))) return;
-  const std::string destination = take(raw_destination);
+  const std::string destination = to_utf8(take(raw_destination));
   const std::string logged = address_for_log(destination);
   log::debug("new window requested for " + destination);
   // The browser opens only for a web address of a request the engine calls the user's, and

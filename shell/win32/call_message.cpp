@@ -1,4 +1,4 @@
-#include "shell/win32/web_message.h"
+#include "shell/win32/call_message.h"
 
 #include "shell/win32/wide_text.h"
 #include "support/json/read_json.h"
@@ -28,14 +28,14 @@ std::optional<nlohmann::json> leading_id(std::wstring_view message) {
   return nlohmann::json(id);
 }
 
-std::unexpected<WebMessageRefusal> refused(std::wstring_view message, std::string text) {
-  return std::unexpected(WebMessageRefusal{leading_id(message), std::move(text)});
+std::unexpected<CallMessageRefusal> refused(std::wstring_view message, std::string text) {
+  return std::unexpected(CallMessageRefusal{leading_id(message), std::move(text)});
 }
 
 }  // namespace
 
-std::expected<WebCall, WebMessageRefusal> read_web_message(std::wstring_view message) {
-  if (message.size() > kMaxWebMessageChars) {
+std::expected<CallMessage, CallMessageRefusal> read_call_message(std::wstring_view message) {
+  if (message.size() > kMaxCallMessageChars) {
     return refused(message, "oversized command call refused");
   }
   auto read = json::read_json(to_utf8(message), {.max_depth = kEnvelopeDepth});
@@ -48,9 +48,9 @@ std::expected<WebCall, WebMessageRefusal> read_web_message(std::wstring_view mes
   };
   if (!call.is_object() || !call.contains("id") || !text("key") || !text("cmd") || !text("args")) {
     // Not the transport's own message: nobody to answer.
-    return std::unexpected(WebMessageRefusal{});
+    return std::unexpected(CallMessageRefusal{});
   }
-  return WebCall{
+  return CallMessage{
       .id = call.at("id"), .key = *text("key"), .identifier = *text("cmd"), .args = *text("args")};
 }
 

@@ -15,21 +15,21 @@
 namespace velmo::shell::win32 {
 
 // Arguments at their limit, each character escaped once in the message, and the rest.
-inline constexpr std::size_t kMaxWebMessageChars = 2 * kMaxArgumentBytes + 4096;
+inline constexpr std::size_t kMaxCallMessageChars = 2 * kMaxArgumentBytes + 4096;
 
-struct WebCall {
+struct CallMessage {
   nlohmann::json id;
   std::string key;
   std::string identifier;
   std::string args;
 };
 
-struct WebMessageRefusal {
+struct CallMessageRefusal {
   std::optional<nlohmann::json> id;  // the call's id, when the message starts as the page's do
   std::string text;                  // the error the page gets
 };
 
 // Nothing to answer (no id): the message is not a call of the shell's transport.
-std::expected<WebCall, WebMessageRefusal> read_web_message(std::wstring_view message);
+std::expected<CallMessage, CallMessageRefusal> read_call_message(std::wstring_view message);
 
 }  // namespace velmo::shell::win32

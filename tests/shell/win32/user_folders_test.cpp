@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../shell/groups/group_call.h"
+#include "../groups/group_call.h"
 #include "shell/groups/path_group.h"
 
 namespace velmo::shell::win32 {

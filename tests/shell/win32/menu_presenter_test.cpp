@@ -9,7 +9,7 @@
 #include <ostream>
 #include <utility>
 
-#include "../shell/groups/group_call.h"
+#include "../groups/group_call.h"
 #include "shell/groups/image_group.h"
 #include "shell/groups/menu_group.h"
 #include "shell/win32/image_decoder.h"
