@@ -1,7 +1,8 @@
 """The window's bars from the keyboard and through assistive technology: F6 moves the focus from
 the page to each bar that stands, top to bottom, and back to the page; every control of the
 bars has an accessible name and role as AT-SPI reads them (atspi_tree.py, on the session's
-accessibility bus), and each bar's kind (error, question, information) is its accessible name."""
+accessibility bus), and each bar's kind (error, question, information) is its accessible name.
+A window whose page needs no bar holds none: the bars are built the first time they show."""
 
 import json
 import os
@@ -18,6 +19,17 @@ CONTROLS = {"button", "push button", "toggle button", "check box", "text", "entr
 def app_log(app):
     with open(app.stdout_path, encoding="utf-8", errors="replace") as out:
         return out.read() + app.stderr()
+
+
+def read_tree(session, app):
+    """What AT-SPI reads of the application: hidden widgets too, as not showing."""
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=session.bus_address)
+    script = os.path.join(os.path.dirname(__file__), "atspi_tree.py")
+    result = subprocess.run(["/usr/bin/python3", script, str(app.pid)], env=env,
+                            capture_output=True, text=True, timeout=60, check=False)
+    if result.returncode != 0:
+        raise AssertionError(f"AT-SPI read failed: {result.stderr}")
+    return json.loads(result.stdout)
 
 
 class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
@@ -63,13 +75,7 @@ class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def read_tree(cls):
-        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=cls.session.bus_address)
-        script = os.path.join(os.path.dirname(__file__), "atspi_tree.py")
-        result = subprocess.run(["/usr/bin/python3", script, str(cls.app.pid)], env=env,
-                                capture_output=True, text=True, timeout=60, check=False)
-        if result.returncode != 0:
-            raise AssertionError(f"AT-SPI read failed: {result.stderr}")
-        return json.loads(result.stdout)
+        return read_tree(cls.session, cls.app)
 
     def shown(self):
         return [node for node in self.tree if node["showing"]]
@@ -101,6 +107,29 @@ class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
         kinds = sorted(node["name"] for node in self.shown() if node["role"] == "info bar")
         # The failed download, the origin bar of a secure page, the prompt.
         self.assertEqual(kinds, ["Error", "Information", "Question"])
+
+
+class NoBarBeforeItShowsTest(SessionTestCase, unittest.TestCase):
+    """The workspace's own page, with nothing to ask: the window holds the page and no bar, shown
+    or hidden (what the window does not show was not built before the page started loading)."""
+    SCENARIO = "window"
+
+    @classmethod
+    def prepare(cls):
+        cls.app = cls.session.launch(extra_env={"NO_AT_BRIDGE": None})
+        cls.app.window()
+        cls.session.standin.wait_report("load", timeout=90)
+        cls.tree = read_tree(cls.session, cls.app)
+        cls.status = cls.app.close()
+
+    def test_the_window_holds_no_bar(self):
+        bars = [node for node in self.tree if node["role"] in ("info bar", "search bar")]
+        self.assertEqual(bars, [])
+        # The tree was read: the page's frame is there.
+        self.assertTrue(any(node["role"] == "frame" for node in self.tree), self.tree)
+
+    def test_the_window_closes_with_zero(self):
+        self.assertEqual(self.status, 0)
 
 
 if __name__ == "__main__":

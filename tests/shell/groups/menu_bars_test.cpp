@@ -97,6 +97,18 @@ class MenuBarsTest : public ::testing::Test {
     return answered.value_or(std::unexpected("no answer"));
   }
 
+  // The error of a popup call; empty when it was answered without one.
+  std::string popup_error(const std::shared_ptr<MenuNode>& shown_menu, const std::string& window) {
+    const auto answered =
+        answer([&](Responder r) { bars_->popup(shown_menu, window, {}, std::move(r)); });
+    return answered ? std::string() : answered.error();
+  }
+
+  static MenuSnapshot as_shown(const std::shared_ptr<MenuNode>& node) {
+    const std::scoped_lock lock(menu_lock());
+    return snapshot(node);
+  }
+
   std::shared_ptr<RecordingPresenter> presenter_ = std::make_shared<RecordingPresenter>();
   std::deque<std::function<void()>> main_thread_;
   MenuActivation activation_;
@@ -167,10 +179,8 @@ TEST_F(MenuBarsTest, CallsForWindowsThatAreNotOpenAreRefused) {
   EXPECT_TRUE(shown().empty());
   // A window that closed is no longer there either.
   bars_->window_closed("main");
-  const auto closed =
-      answer([&](Responder r) { bars_->popup(shown_menu, "main", {}, std::move(r)); });
-  ASSERT_FALSE(closed.has_value());
-  EXPECT_EQ(closed.error(), "Command plugin:menu|popup: no window labelled \"main\"");
+  EXPECT_EQ(popup_error(shown_menu, "main"),
+            "Command plugin:menu|popup: no window labelled \"main\"");
 }
 
 TEST_F(MenuBarsTest, APopupIsAnsweredOnceShownAndItsFailureIsTheCallsError) {
@@ -189,10 +199,7 @@ TEST_F(MenuBarsTest, APopupIsAnsweredOnceShownAndItsFailureIsTheCallsError) {
   EXPECT_TRUE(chosen_.empty());
   shown();
   presenter_->refuse_popups = true;
-  const auto refused =
-      answer([&](Responder r) { bars_->popup(context, "main", {}, std::move(r)); });
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error(), "Command plugin:menu|popup: the window is not shown");
+  EXPECT_EQ(popup_error(context, "main"), "Command plugin:menu|popup: the window is not shown");
 }
 
 TEST_F(MenuBarsTest, ACheckItemTurnsOverFromTheModelsStateAndTheBarsFollow) {
@@ -207,22 +214,13 @@ TEST_F(MenuBarsTest, ACheckItemTurnsOverFromTheModelsStateAndTheBarsFollow) {
   }
   answer([&](Responder r) { bars_->set_window_menu(bar, "main", std::move(r)); });
   shown();
-  MenuSnapshot wrap_as_shown;
-  {
-    const std::scoped_lock lock(menu_lock());
-    wrap_as_shown = snapshot(wrap);
-  }
+  const MenuSnapshot wrap_as_shown = as_shown(wrap);
   ASSERT_TRUE(activation_);
   activation_("main", wrap_as_shown);
   // The page set it meanwhile: the click turns over what the model holds now.
   set_checked_by_user(wrap, true);
   activation_("main", wrap_as_shown);
-  MenuSnapshot plain_as_shown;
-  {
-    const std::scoped_lock lock(menu_lock());
-    plain_as_shown = snapshot(plain);
-  }
-  activation_("main", plain_as_shown);
+  activation_("main", as_shown(plain));
   EXPECT_EQ(chosen_,
             (std::vector<Chosen>{
                 {"main", "wrap", true}, {"main", "wrap", false}, {"main", "plain", false}}));
