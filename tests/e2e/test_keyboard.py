@@ -109,6 +109,36 @@ class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
         self.assertEqual(kinds, ["Error", "Information", "Question"])
 
 
+class BarsUnderAMenuBarTest(SessionTestCase, unittest.TestCase):
+    """A menu bar on top of the window: the origin bar and a prompt still stand in their order
+    below it, which F6 follows from the page."""
+    SCENARIO = "window"
+
+    @classmethod
+    def prepare(cls):
+        cls.app = cls.session.launch(extra_env={"VELMO_TEST_START_PAGE": "/test/menu_then_away.html",
+                                                "G_MESSAGES_DEBUG": "velmo"})
+        window = cls.app.window()
+        cls.session.standin.wait_report("asking", timeout=90)
+        wait_until(lambda: "asking the user:" in app_log(cls.app), 30, 0.1, "the prompt")
+        cls.session.focus(window)
+        count = app_log(cls.app).count(F6_LINE)
+        for press in range(1, 4):
+            cls.session.key("F6")
+            wait_until(lambda n=count + press: app_log(cls.app).count(F6_LINE) >= n, 20, 0.05,
+                       "the focus moved")
+        cls.log = app_log(cls.app)
+        cls.stops = [line.split(F6_LINE, 1)[1] for line in cls.log.splitlines()
+                     if F6_LINE in line][count:]
+        cls.status = cls.app.close()
+
+    def test_the_menu_bar_stands(self):
+        self.assertIn("menu bar of window 'main': File, Edit, View, Window, Help", self.log)
+
+    def test_f6_finds_the_origin_bar_above_the_prompt(self):
+        self.assertEqual(self.stops, ["origin-bar", "permission-bar", "page"])
+
+
 class NoBarBeforeItShowsTest(SessionTestCase, unittest.TestCase):
     """The workspace's own page, with nothing to ask: the window holds the page and no bar, shown
     or hidden (what the window does not show was not built before the page started loading)."""
