@@ -46,7 +46,10 @@ std::expected<void, std::string> CoreGroups::register_on(CommandBridge& bridge,
                                                          const LaunchContext& context) {
   menus_ = MenuBars::create(
       [this](MenuActivation activated) { return backend_.menu_presenter(std::move(activated)); },
-      [this](std::function<void()> task) { return backend_.run_on_main_thread(std::move(task)); },
+      // The backend, not this object: a worker's call may come while the groups are taken down.
+      [&backend = backend_](std::function<void()> task) {
+        return backend.run_on_main_thread(std::move(task));
+      },
       [this](const std::string& window, const MenuSnapshot& item, bool checked) {
         menu_activated(window, item, checked);
       });

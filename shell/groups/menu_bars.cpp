@@ -80,7 +80,7 @@ void MenuBars::popup(std::shared_ptr<MenuNode> menu, std::string window,
 
 void MenuBars::changed() {
   on_main_thread([](MenuBars& self) {
-    // Copied: showing may not change the set, but a presenter calling back might.
+    // A copy: show() takes a window out of the set when its menu is gone.
     const std::vector<std::string> shown(self.with_bar_.begin(), self.with_bar_.end());
     for (const std::string& window : shown) self.show(window);
   });

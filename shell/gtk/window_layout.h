@@ -1,8 +1,7 @@
 // What a window holds, top to bottom: its menu bar, the bars above the page, the page (the web
 // view) and the bars below it, in one column. Each bar has a named slot whose place in the column
 // is fixed, so a bar may be built whenever it is first shown (none is built before the page
-// starts loading) and still lands where it belongs. The Windows shell lays out its bars and
-// web view in the same order.
+// starts loading) and still lands where it belongs.
 #pragma once
 
 #include <gtk/gtk.h>
