@@ -204,6 +204,11 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_22>> {
  private:
   void* find(REFIID iid) override;
   void commit(std::wstring uri, UINT64 id, std::size_t scripts);
+  // Each frame's Destroyed, written as frame_destroyed with what took it (`with`).
+  static void destroy_frames(const std::map<std::wstring, ComPtr<Frame>>& gone, const char* with);
+  // The scenario's "frames_destroyed": when a new top document's old frames are destroyed, as
+  // it commits (at_commit, the default) or after its ContentLoading (after_content_loading).
+  static bool frames_destroyed_after_content_loading();
   Frame* frame(const std::wstring& name);
 
   ComPtr<Settings> settings_;
