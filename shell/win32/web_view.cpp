@@ -483,7 +483,8 @@ void WebView::user_reload() {
 }
 
 void WebView::drop_answers() {
-  // The page died with its renderer: answers to its calls, and its frames', go nowhere.
+  // The page went (a new document, or its renderer died): answers to its calls, and its
+  // frames', go nowhere.
   ++top_document_;
   for (auto& [id, frame] : frames_) ++frame.document;
 }
@@ -572,6 +573,7 @@ void WebView::watch_frame(ICoreWebView2Frame* frame) {
             auto found = (*self)->frames_.find(id);
             if (found == (*self)->frames_.end()) return S_OK;
             WatchedFrame& gone = found->second;
+            ++gone.document;  // answers to its calls go nowhere from now on
             gone.frame->remove_WebMessageReceived(gone.message);
             gone.frame->remove_ContentLoading(gone.content);
             // This handler is running: it is removed, and the frame let go, after it returned.
@@ -592,7 +594,9 @@ void WebView::forget_frame(std::uint64_t id) {
 }
 
 void WebView::new_top_document() {
-  ++top_document_;
+  // The frames go with the old top document even before the engine reports them destroyed
+  // (it may do so after the new document's ContentLoading): no answer reaches them either.
+  drop_answers();
   if (setup_.document_changed) setup_.document_changed();
 }
 
