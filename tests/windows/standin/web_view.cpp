@@ -665,6 +665,31 @@ void View::play_key(UINT key, int repeats) {
   }
 }
 
+Json focused_window() {
+  const HWND focused = GetFocus();
+  if (focused == nullptr) return {{"window", "none"}};
+  if ((GetWindowLongW(focused, GWL_STYLE) & WS_CHILD) == 0) return {{"window", "host"}};
+  wchar_t class_name[64] = {};
+  wchar_t text[128] = {};
+  GetClassNameW(focused, class_name, 64);
+  GetWindowTextW(focused, text, 128);
+  return {{"window", to_utf8(class_name)}, {"text", to_utf8(text)}};
+}
+
+void View::play_tab_out(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  if (closed_) return;
+  // The focus has not moved yet while the handlers run. Not modelled: the default action of
+  // an unhandled event (the next tab stop child window of the host, else the page's first or
+  // last element again); the focus stays in the page.
+  auto args = make_object<MoveFocusRequestedArgs>(reason);
+  const bool listened = !move_focus_requests_.empty();
+  move_focus_requests_.raise(controller_, args.get());
+  Engine::get().record("move_focus_requested", {{"reason", static_cast<int>(reason)},
+                                                {"listened", listened},
+                                                {"handled", args->handled()},
+                                                {"focus", focused_window()}});
+}
+
 // ---- Controller ----
 
 void* Controller::find(REFIID iid) {
@@ -701,6 +726,11 @@ HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
   STANDIN_ENTER("ICoreWebView2Controller::MoveFocus");
   if (view_->closed()) return kClosed;
   Engine::get().record("move_focus", {{"reason", static_cast<int>(reason)}});
+  // The engine's window takes the focus from the host's other windows; the host window stands
+  // for it here.
+  if (const HWND focused = GetFocus(); focused != nullptr && IsChild(parent_, focused)) {
+    SetFocus(parent_);
+  }
   return S_OK;
 }
 HRESULT Controller::get_ParentWindow(HWND* value) {
@@ -734,6 +764,15 @@ HRESULT Controller::add_AcceleratorKeyPressed(
 HRESULT Controller::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
   STANDIN_ENTER("ICoreWebView2Controller::remove_AcceleratorKeyPressed");
   return view_->accelerator_keys_.remove(token);
+}
+HRESULT Controller::add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler* handler,
+                                           EventRegistrationToken* token) {
+  STANDIN_ENTER("ICoreWebView2Controller::add_MoveFocusRequested");
+  return view_->move_focus_requests_.add(handler, token);
+}
+HRESULT Controller::remove_MoveFocusRequested(EventRegistrationToken token) {
+  STANDIN_ENTER("ICoreWebView2Controller::remove_MoveFocusRequested");
+  return view_->move_focus_requests_.remove(token);
 }
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** value) {
   STANDIN_ENTER("ICoreWebView2Controller::get_CoreWebView2");
