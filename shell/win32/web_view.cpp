@@ -98,6 +98,14 @@ WebView::WebView(WebViewSetup setup)
           setup_.parent, setup_.product_name,
           OriginBar::Actions{.go_back = [this] { load_own_page(); },
                              .layout_changed = [this] { place_page(); }})),
+      tab_order_(std::make_unique<BarTabOrder>(
+          std::vector<HWND>{bar_->window(), origin_bar_->window()},
+          [this](bool backwards) {
+            if (controller_) {
+              controller_->MoveFocus(backwards ? COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS
+                                               : COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
+            }
+          })),
       self_(std::make_shared<WebView*>(this)) {}
 
 WebView::~WebView() {
@@ -170,6 +178,7 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
   }
   configure(view_.get());
   watch_accelerator_keys(controller);
+  watch_focus_requests(controller);
   place_page();
   controller->put_IsVisible(TRUE);
   // Without this the page takes no keys until it is clicked.

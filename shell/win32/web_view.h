@@ -25,6 +25,7 @@
 #include "shell/policy/navigation_scope.h"
 #include "shell/policy/permission.h"
 #include "shell/policy/process_recovery.h"
+#include "shell/win32/bar_tab_order.h"
 #include "shell/win32/com_ptr.h"
 #include "shell/win32/downloads.h"
 #include "shell/win32/origin_bar.h"
@@ -132,6 +133,8 @@ class WebView {
   void watch_permissions(ICoreWebView2* view);
   void watch_process_failures(ICoreWebView2* view);
   void watch_accelerator_keys(ICoreWebView2Controller* controller);
+  // The user tabs out of the page: the shown bars' buttons take the focus.
+  void watch_focus_requests(ICoreWebView2Controller* controller);
   // What a key the engine offers does, to be run after its handler: a shown bar's button for
   // Alt and its letter, else the window menu's item; nothing for other keys.
   std::function<void()> key_action(UINT key, COREWEBVIEW2_KEY_EVENT_KIND kind);
@@ -184,6 +187,8 @@ class WebView {
   std::string committed_page_;             // the top document's last address
   std::string own_page_;                   // ... the last one within the window's scope
   ProcessRecovery::Clock::time_point last_hang_report_{};
+  // Tab and Shift+Tab through both bars' buttons and the page.
+  std::unique_ptr<BarTabOrder> tab_order_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;

@@ -112,4 +112,28 @@ void WebView::watch_accelerator_keys(ICoreWebView2Controller* controller) {
   controller->add_AcceleratorKeyPressed(pressed.get(), &token);
 }
 
+void WebView::watch_focus_requests(ICoreWebView2Controller* controller) {
+  std::weak_ptr<WebView*> weak = self_;
+  auto requested =
+      ComCallback<ICoreWebView2MoveFocusRequestedEventHandler, ICoreWebView2Controller*,
+                  ICoreWebView2MoveFocusRequestedEventArgs*>::
+          make(
+              IID_ICoreWebView2MoveFocusRequestedEventHandler,
+              [weak](ICoreWebView2Controller*, ICoreWebView2MoveFocusRequestedEventArgs* args) {
+                auto self = weak.lock();
+                COREWEBVIEW2_MOVE_FOCUS_REASON reason{};
+                if (!self || !*self || !args || FAILED(args->get_Reason(&reason)) ||
+                    reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC) {
+                  return S_OK;
+                }
+                // Without a bar the engine's own way stays: the focus goes round the page.
+                if ((*self)->tab_order_->enter(reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS)) {
+                  args->put_Handled(TRUE);
+                }
+                return S_OK;
+              });
+  EventRegistrationToken token{};
+  controller->add_MoveFocusRequested(requested.get(), &token);
+}
+
 }  // namespace velmo::shell::win32
