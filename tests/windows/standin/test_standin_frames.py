@@ -16,13 +16,37 @@ GRANTED = "plugin:notification|is_permission_granted"
 CHANNEL = "f4a11e"
 # Call ids: the old frame's, then the new document's frame's.
 OLD_ASKS, OLD_NOTIFY, OLD_HELD_FETCH, NEW_ASKS = 3000, 3001, 3002, 3003
+# A frame removed from the page while its fetch is held, which the page's next fetch of that
+# channel settles at once.
+TOP_ASKS, REMOVED_NOTIFY, REMOVED_HELD_FETCH, TOP_FETCH = 3010, 3011, 3012, 3013
+REMOVED_CHANNEL = "5e7a11"
 
 
 def scenario(order):
     service_frame = SERVICE + "/embed"
     other_frame = ELSEWHERE + "/widget"
+    top = SERVICE + "/login"
+    removed_frame = SERVICE + "/removed"
+    fetch = "plugin:__channel__|fetch"
     steps = [
         {"wait": "navigation_completed", "where": {"success": True}},
+        # The page's origin is confirmed first, so that its later fetch is dispatched at once.
+        {"message": {"id": TOP_ASKS, "cmd": GRANTED, "args": {}}, "source": top},
+        {"wait": "post_message", "where": {"answer_to": TOP_ASKS}},
+        {"frame": "removed", "uri": removed_frame},
+        {"wait": "frame_document_created", "where": {"frame": "removed"}},
+        {"message": {"id": REMOVED_NOTIFY, "cmd": "plugin:notification|notify",
+                     "args": {"options": {"title": "removed"}, "channel": REMOVED_CHANNEL,
+                              "handler": 2}},
+         "source": removed_frame, "frame": "removed"},
+        {"wait": "post_message", "where": {"answer_to": REMOVED_NOTIFY}},
+        {"message": {"id": REMOVED_HELD_FETCH, "cmd": fetch, "args": {"channel": REMOVED_CHANNEL}},
+         "source": removed_frame, "frame": "removed"},
+        # In one turn: the iframe goes, and the page's fetch of the channel settles the held one.
+        {"frame_destroyed": "removed"},
+        {"message": {"id": TOP_FETCH, "cmd": fetch, "args": {"channel": REMOVED_CHANNEL}},
+         "source": top},
+        {"wait": "frame_released", "where": {"frame": "removed"}},
         {"frame": "service", "uri": service_frame},
         {"wait": "frame_document_created", "where": {"frame": "service"}},
         {"message": {"id": OLD_ASKS, "cmd": GRANTED, "args": {}},
@@ -33,8 +57,7 @@ def scenario(order):
          "source": service_frame, "frame": "service"},
         {"wait": "post_message", "where": {"answer_to": OLD_NOTIFY}},
         # Held: nothing is queued on the channel. Then the top document goes, with its frame.
-        {"message": {"id": OLD_HELD_FETCH, "cmd": "plugin:__channel__|fetch",
-                     "args": {"channel": CHANNEL}},
+        {"message": {"id": OLD_HELD_FETCH, "cmd": fetch, "args": {"channel": CHANNEL}},
          "source": service_frame, "frame": "service"},
         {"navigate": SERVICE + "/next"},
         {"wait": "navigation_completed", "count": 2, "where": {"success": True}},
@@ -74,8 +97,8 @@ class FramesGoWithTheirDocument(unittest.TestCase):
         for order, played in self.runs.items():
             with self.subTest(order=order):
                 destroyed = {e["frame"]: e["with"] for e in played.of("frame_destroyed")}
-                self.assertEqual(destroyed,
-                                 {"service": "navigation", "other": "render_process_exited"})
+                self.assertEqual(destroyed, {"removed": "removal", "service": "navigation",
+                                             "other": "render_process_exited"})
 
     def test_the_old_frames_call_is_answered_while_its_document_lives(self):
         for order, played in self.runs.items():
@@ -87,8 +110,9 @@ class FramesGoWithTheirDocument(unittest.TestCase):
 
     def test_a_held_fetch_of_a_destroyed_frame_is_never_answered(self):
         for order, played in self.runs.items():
-            with self.subTest(order=order):
-                self.assertIsNone(played.first("post_message", answer_to=OLD_HELD_FETCH))
+            for held in (REMOVED_HELD_FETCH, OLD_HELD_FETCH):
+                with self.subTest(order=order, call=held):
+                    self.assertIsNone(played.first("post_message", answer_to=held))
 
     def test_a_frame_of_the_new_document_is_judged_by_its_own_origin(self):
         for order, played in self.runs.items():
