@@ -24,10 +24,13 @@ LONG left_edge(HWND window) {
 
 }  // namespace
 
-BarTabOrder::BarTabOrder(std::vector<HWND> bars, std::function<void(bool backwards)> into_page)
+BarTabOrder::BarTabOrder(std::vector<HWND> bars, std::function<void(PageEntry)> into_page)
     : into_page_(std::move(into_page)) {
   for (HWND bar : bars) {
-    if (bar == nullptr) continue;
+    if (bar == nullptr || !SetWindowSubclass(bar, &BarTabOrder::bar_procedure, kSubclassId,
+                                             reinterpret_cast<DWORD_PTR>(this))) {
+      continue;
+    }
     bars_.push_back(bar);
     for (HWND child = GetWindow(bar, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
@@ -44,6 +47,7 @@ BarTabOrder::~BarTabOrder() {
   for (HWND button : buttons_) {
     RemoveWindowSubclass(button, &BarTabOrder::button_procedure, kSubclassId);
   }
+  for (HWND bar : bars_) RemoveWindowSubclass(bar, &BarTabOrder::bar_procedure, kSubclassId);
 }
 
 std::vector<HWND> BarTabOrder::stops() const {
@@ -73,18 +77,19 @@ bool BarTabOrder::enter(bool backwards) {
 void BarTabOrder::tab_from(HWND button, bool backwards) {
   const std::vector<HWND> order = stops();
   const auto at = std::ranges::find(order, button);
+  const PageEntry entry = backwards ? PageEntry::kLast : PageEntry::kFirst;
   if (at == order.end()) {
-    into_page_(backwards);
+    into_page_(entry);
     return;
   }
   if (backwards) {
     if (at == order.begin()) {
-      into_page_(true);
+      into_page_(entry);
     } else {
       SetFocus(*std::prev(at));
     }
   } else if (std::next(at) == order.end()) {
-    into_page_(false);
+    into_page_(entry);
   } else {
     SetFocus(*std::next(at));
   }
@@ -100,6 +105,19 @@ LRESULT CALLBACK BarTabOrder::button_procedure(HWND button, UINT message, WPARAM
     RemoveWindowSubclass(button, &BarTabOrder::button_procedure, kSubclassId);
   }
   return DefSubclassProc(button, message, wparam, lparam);
+}
+
+LRESULT CALLBACK BarTabOrder::bar_procedure(HWND bar, UINT message, WPARAM wparam, LPARAM lparam,
+                                            UINT_PTR, DWORD_PTR self) {
+  // Windows leaves the focus on a hidden child: the keys would go nowhere.
+  if (message == WM_SHOWWINDOW && wparam == FALSE) {
+    const HWND focused = GetFocus();
+    if (focused != nullptr && (focused == bar || IsChild(bar, focused))) {
+      reinterpret_cast<BarTabOrder*>(self)->into_page_(PageEntry::kAsBefore);
+    }
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(bar, &BarTabOrder::bar_procedure, kSubclassId);
+  return DefSubclassProc(bar, message, wparam, lparam);
 }
 
 }  // namespace velmo::shell::win32

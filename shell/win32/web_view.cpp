@@ -100,11 +100,12 @@ WebView::WebView(WebViewSetup setup)
                              .layout_changed = [this] { place_page(); }})),
       tab_order_(std::make_unique<BarTabOrder>(
           std::vector<HWND>{bar_->window(), origin_bar_->window()},
-          [this](bool backwards) {
-            if (controller_) {
-              controller_->MoveFocus(backwards ? COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS
-                                               : COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
-            }
+          [this](BarTabOrder::PageEntry entry) {
+            using enum BarTabOrder::PageEntry;
+            if (!controller_) return;
+            controller_->MoveFocus(entry == kFirst  ? COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT
+                                   : entry == kLast ? COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS
+                                                    : COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
           })),
       self_(std::make_shared<WebView*>(this)) {}
 

@@ -38,7 +38,10 @@ class BarTabOrderTest : public testing::Test {
     ShowWindow(parent_.get(), SW_SHOW);
     order_ = std::make_unique<BarTabOrder>(
         std::vector<HWND>{upper_.get(), nullptr, lower_.get()},
-        [this](bool backwards) { into_page_.push_back(backwards ? "previous" : "next"); });
+        [this](BarTabOrder::PageEntry entry) {
+          using enum BarTabOrder::PageEntry;
+          into_page_.push_back(entry == kFirst ? "first" : entry == kLast ? "last" : "as before");
+        });
   }
   void TearDown() override { order_.reset(); }
 
@@ -81,7 +84,7 @@ TEST_F(BarTabOrderTest, TabGoesTopToBottomLeftToRightThenIntoThePage) {
   EXPECT_EQ(GetFocus(), back_);
   EXPECT_TRUE(into_page_.empty());
   press_tab(false);
-  EXPECT_EQ(into_page_, std::vector<std::string>{"next"});
+  EXPECT_EQ(into_page_, std::vector<std::string>{"first"});
 }
 
 TEST_F(BarTabOrderTest, ShiftTabGoesBackwardsThenIntoThePageAtItsEnd) {
@@ -93,7 +96,7 @@ TEST_F(BarTabOrderTest, ShiftTabGoesBackwardsThenIntoThePageAtItsEnd) {
   press_tab(true);
   EXPECT_EQ(GetFocus(), wait_);
   press_tab(true);
-  EXPECT_EQ(into_page_, std::vector<std::string>{"previous"});
+  EXPECT_EQ(into_page_, std::vector<std::string>{"last"});
 }
 
 TEST_F(BarTabOrderTest, HiddenBarsAndHiddenOrDisabledButtonsAreLeftOut) {
@@ -101,7 +104,7 @@ TEST_F(BarTabOrderTest, HiddenBarsAndHiddenOrDisabledButtonsAreLeftOut) {
   ASSERT_TRUE(order_->enter(false));
   EXPECT_EQ(GetFocus(), back_);
   press_tab(false);
-  EXPECT_EQ(into_page_, std::vector<std::string>{"next"});
+  EXPECT_EQ(into_page_, std::vector<std::string>{"first"});
 
   show(true, false);
   ShowWindow(wait_, SW_HIDE);
@@ -109,6 +112,15 @@ TEST_F(BarTabOrderTest, HiddenBarsAndHiddenOrDisabledButtonsAreLeftOut) {
   EXPECT_EQ(GetFocus(), reload_);
   EnableWindow(reload_, FALSE);
   EXPECT_FALSE(order_->enter(true)) << "no button left to take the focus";
+}
+
+TEST_F(BarTabOrderTest, ABarHidingWithTheFocusGivesItBackToThePage) {
+  show(true, true);
+  ASSERT_TRUE(order_->enter(true));
+  ShowWindow(upper_.get(), SW_HIDE);  // not the one with the focus
+  EXPECT_TRUE(into_page_.empty());
+  ShowWindow(lower_.get(), SW_HIDE);
+  EXPECT_EQ(into_page_, std::vector<std::string>{"as before"});
 }
 
 TEST_F(BarTabOrderTest, WithoutAShownBarTheFocusStaysWhereItIs) {

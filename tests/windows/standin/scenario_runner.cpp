@@ -142,7 +142,8 @@ bool ScenarioRunner::play(const Json& step) {
   if (step.contains("window_state")) {
     engine.record("window_state", {{"iconic", IsIconic(window) != FALSE},
                                    {"visible", IsWindowVisible(window) != FALSE},
-                                   {"foreground", GetForegroundWindow() == window}});
+                                   {"foreground", GetForegroundWindow() == window},
+                                   {"focus", focused_window()}});
     return true;
   }
   View& view = *view_.get();

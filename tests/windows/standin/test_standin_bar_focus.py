@@ -28,6 +28,11 @@ def scenario():
         {"process_failed": "render_process_unresponsive"},
         {"tab_out": "next"}, TAB, TAB, TAB,
         {"tab_out": "previous"}, SHIFT_TAB, SHIFT_TAB, SHIFT_TAB,
+        # Space presses the focused "Back": the window's own page comes, both bars go, and
+        # the focus they had goes back to the page.
+        {"tab_out": "previous"}, {"focused_key": 0x20},
+        {"wait": "navigation_completed", "count": 3, "where": {"success": True}},
+        {"window_state": True},
         {"close": True},
     ]
     return {"timeout_ms": 60000, "steps": steps}
@@ -42,7 +47,8 @@ def focus_name(focus):
 
 
 # What the user does and where the focus goes, in order: ("requested", reason, handled,
-# focus after the handlers), ("page", reason) for the host's MoveFocus, ("key", focus after it).
+# focus after the handlers), ("page", reason) for the host's MoveFocus, ("key", focus after it),
+# ("state", focus) when the window's state is read.
 EXPECTED = [
     ("requested", NEXT, False, "host"),
     ("requested", NEXT, True, "Back"), ("page", NEXT), ("key", "host"),
@@ -51,6 +57,7 @@ EXPECTED = [
     ("page", NEXT), ("key", "host"),
     ("requested", PREVIOUS, True, "Back"), ("key", "Reload"), ("key", "Wait"),
     ("page", PREVIOUS), ("key", "host"),
+    ("requested", PREVIOUS, True, "Back"), ("key", "Back"), ("state", "host"),
 ]
 
 
@@ -74,6 +81,8 @@ class BarFocus(unittest.TestCase):
                 seen.append(("page", event["reason"]))
             elif event["event"] == "focused_key":
                 seen.append(("key", focus_name(event["focus"])))
+            elif event["event"] == "window_state":
+                seen.append(("state", focus_name(event["focus"])))
         self.assertEqual(seen, EXPECTED)
 
     def test_the_shell_listens_to_the_engine(self):
