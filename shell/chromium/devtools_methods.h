@@ -64,6 +64,7 @@ inline constexpr std::string_view kRedirectedRequestIdParameter = "redirectedReq
 inline constexpr std::string_view kBrowserSetDownloadBehavior = "Browser.setDownloadBehavior";
 inline constexpr std::string_view kBrowserDownloadWillBegin = "Browser.downloadWillBegin";
 inline constexpr std::string_view kBrowserDownloadProgress = "Browser.downloadProgress";
+inline constexpr std::string_view kBrowserCancelDownload = "Browser.cancelDownload";
 }  // namespace experimental
 
 }  // namespace velmo::shell::chromium::devtools

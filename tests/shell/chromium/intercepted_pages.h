@@ -18,10 +18,15 @@
 namespace velmo::shell::chromium {
 
 struct InterceptedPage {
-  InterceptedPage(std::string html_text, std::string redirect = {})
-      : html(std::move(html_text)), redirect_to(std::move(redirect)) {}
+  InterceptedPage(std::string html_text, std::string redirect = {},
+                  std::vector<std::pair<std::string, std::string>> more_headers = {})
+      : html(std::move(html_text)),
+        redirect_to(std::move(redirect)),
+        headers(std::move(more_headers)) {}
   std::string html;
   std::string redirect_to;  // when set: a 302 to there instead
+  // Instead of the HTML type: the answer's headers.
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // Answers the addresses in `pages` (exactly), records every request it saw first.
@@ -51,8 +56,14 @@ class PageServer {
         interception_.fulfill(request.request_id, 302, {{"Location", page->second.redirect_to}},
                               "");
       } else {
-        interception_.fulfill(request.request_id, 200,
-                              {{"Content-Type", "text/html; charset=utf-8"}}, page->second.html);
+        const auto& headers = page->second.headers;
+        interception_.fulfill(
+            request.request_id, 200,
+            headers.empty()
+                ? std::vector<std::pair<std::string, std::string>>{{"Content-Type",
+                                                                    "text/html; charset=utf-8"}}
+                : headers,
+            page->second.html);
       }
       return true;
     };
