@@ -37,6 +37,39 @@ std::string contents(const std::filesystem::path& file) {
   return text.str();
 }
 
+// The move into the download folder never replaces what is there: a file, or a link (even one
+// to nowhere, which the browser's settings could have been aimed through).
+TEST(MoveDownload, TakesTheFirstNameNothingHoldsAndReplacesNothing) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("velmo-move-download-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "staging");
+  std::filesystem::create_directories(folder / "Downloads");
+  std::ofstream(folder / "Downloads" / "a.txt") << "first";
+  std::filesystem::create_symlink(folder / "nowhere", folder / "Downloads" / "a (1).txt");
+  struct Case {
+    std::string name;
+    std::string saved;
+  };
+  for (const auto& [name, saved] :
+       std::vector<Case>{{"a.txt", "a (2).txt"}, {"a.txt", "a (3).txt"}, {"b.txt", "b.txt"}}) {
+    SCOPED_TRACE(name);
+    std::ofstream(folder / "staging" / "guid") << "new " << saved;
+    const auto moved = move_download(folder / "staging" / "guid", folder / "Downloads", name);
+    ASSERT_TRUE(moved) << moved.error();
+    EXPECT_EQ(*moved, folder / "Downloads" / saved);
+    EXPECT_EQ(contents(*moved), "new " + saved);
+    EXPECT_FALSE(std::filesystem::exists(folder / "staging" / "guid"));
+  }
+  EXPECT_EQ(contents(folder / "Downloads" / "a.txt"), "first");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "Downloads" / "a (1).txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
+  // Nothing to move: an error, nothing made.
+  EXPECT_FALSE(move_download(folder / "staging" / "gone", folder / "Downloads", "c.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Downloads" / "c.txt"));
+  std::filesystem::remove_all(folder);
+}
+
 class DownloadsTest : public BrowserFixture {
  protected:
   void SetUp() override {
