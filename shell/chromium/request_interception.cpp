@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <memory>
+#include <optional>
 
 #include "shell/chromium/devtools_methods.h"
 #include "shell/chromium/handles.h"
@@ -55,22 +56,23 @@ void RequestInterception::enable(const std::vector<Pattern>& patterns, Intercept
     list.push_back(std::move(entry));
   }
   // Both are needed before a page asks for anything: the targets' kinds and openers decide.
-  auto shared = std::make_shared<InterceptionDone>(std::move(done));
-  devtools_.send(devtools::kTargetSetDiscoverTargets, {{"discover", true}},
-                 [this, shared, list = std::move(list)](CommandResult discovering) mutable {
-                   if (!discovering) {
-                     if (*shared) (*shared)(std::unexpected(discovering.error().message));
-                     return;
-                   }
-                   devtools_.send(devtools::kFetchEnable, {{"patterns", std::move(list)}},
-                                  [shared](CommandResult enabled) {
-                                    if (!*shared) return;
-                                    if (!enabled) {
-                                      return (*shared)(std::unexpected(enabled.error().message));
-                                    }
-                                    (*shared)({});
-                                  });
-                 });
+  // The browser applies one session's commands in the order sent; `done` runs once both are
+  // answered, with the first refusal. Nothing here is held by the answers.
+  struct Waiting {
+    int answers = 2;
+    std::optional<std::string> failure;
+    InterceptionDone done;
+  };
+  auto waiting = std::make_shared<Waiting>(Waiting{2, std::nullopt, std::move(done)});
+  const auto settle = [waiting](CommandResult result) {
+    if (!result && !waiting->failure) waiting->failure = result.error().message;
+    if (--waiting->answers > 0 || !waiting->done) return;
+    const auto done = std::exchange(waiting->done, nullptr);
+    if (waiting->failure) return done(std::unexpected(*waiting->failure));
+    done({});
+  };
+  devtools_.send(devtools::kTargetSetDiscoverTargets, {{"discover", true}}, settle);
+  devtools_.send(devtools::kFetchEnable, {{"patterns", std::move(list)}}, settle);
 }
 
 void RequestInterception::fulfill(const std::string& request_id, int status,
