@@ -66,6 +66,22 @@ NavigationGuard::NavigationGuard(RequestInterception& interception, WindowScope 
   interception_.add([this, alive = std::weak_ptr<bool>(alive_)](const InterceptedRequest& r) {
     return !alive.expired() && handle(r);
   });
+  changes_ = interception_.devtools().on_event(
+      std::string(devtools::kTargetTargetInfoChanged),
+      [this](const IncomingEvent& event) { target_changed(event.params); });
+}
+
+void NavigationGuard::target_changed(const nlohmann::json& params) {
+  // A page opened with no address shows its empty document and never asks for another: the
+  // browser reports it at about:blank. Nothing is handed over for it.
+  const auto info = params.find("targetInfo");
+  if (info == params.end() || !is_opened_page(*info) || info->value("url", "") != "about:blank") {
+    return;
+  }
+  const std::string target = info->value("targetId", "");
+  if (target.empty() || !closed_.insert(target).second) return;
+  interception_.devtools().send(devtools::kTargetCloseTarget, {{"targetId", target}}, nullptr);
+  log_refusal("new window with no address refused: only web addresses open in the browser");
 }
 
 NavigationGuard::~NavigationGuard() {

@@ -56,6 +56,7 @@ class NavigationGuard {
   bool handle(const InterceptedRequest& request);
   bool opened_page(const InterceptedRequest& request);
   bool window_page(const InterceptedRequest& request);
+  void target_changed(const nlohmann::json& params);
   void log_refusal(std::string line);
 
   RequestInterception& interception_;
@@ -65,6 +66,7 @@ class NavigationGuard {
   std::set<std::string> closed_;                    // opened pages already closed
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   LogThrottle refusals_{"refused navigations and new windows"};
+  EventSubscription changes_;  // last: it goes first
 };
 
 }  // namespace velmo::shell::chromium

@@ -156,7 +156,9 @@ TEST_F(NavigationGuardTest, APageTheWindowOpensGoesToTheDesktopsBrowser) {
       {"window.open('https://other.test/apart', '_blank', 'noopener'); 1",
        "https://other.test/apart"},
       {"window.open('" + kLocal + "/'); 1", ""},
+      {"window.open(); 1", ""},
   };
+  std::size_t handed = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].script);
     // The window in front again, as after the user comes back to it: the browser opens no
@@ -164,10 +166,9 @@ TEST_F(NavigationGuardTest, APageTheWindowOpensGoesToTheDesktopsBrowser) {
     ASSERT_TRUE(call("Target.activateTarget", {{"targetId", target_}}));
     as_user(cases[i].script);
     run_until([&] { return popups_.size() == i + 1 && gone_.contains(popups_.back()); });
-    if (cases[i].handed.empty()) {
-      EXPECT_EQ(handed_over_.size(), i);
-    } else {
-      ASSERT_EQ(handed_over_.size(), i + 1);
+    if (!cases[i].handed.empty()) ++handed;
+    ASSERT_EQ(handed_over_.size(), handed);
+    if (!cases[i].handed.empty()) {
       EXPECT_EQ(handed_over_.back().first, cases[i].handed);
       EXPECT_EQ(handed_over_.back().second, DesktopHandler::kBrowser);
     }
