@@ -85,7 +85,9 @@ class AttachedPages {
         std::string(devtools::kTargetAttachedToTarget), [this, failures](const IncomingEvent& e) {
           const auto session = e.params["sessionId"].get<std::string>();
           sessions[e.params["targetInfo"]["targetId"].get<std::string>()] = session;
-          if (is_opened_page(e.params["targetInfo"])) {
+          // A worker has no page to prepare (Page.enable is refused there): only let run.
+          const auto type = e.params["targetInfo"].value("type", "");
+          if (is_opened_page(e.params["targetInfo"]) || (type != "page" && type != "iframe")) {
             devtools_.send(devtools::kRuntimeRunIfWaitingForDebugger, {}, nullptr, session);
             return;
           }

@@ -18,7 +18,9 @@ namespace {
 
 const std::string kLocal(kLocalOrigin);
 
-// What a document tries of the local origin, as one line of text: its script, a fetch, a frame.
+// What a document tries of the local origin, as one line of text: a script, a fetch, a no-cors
+// fetch, and a fetch of a dedicated worker of its own (whose requests the browser names by the
+// document's frame).
 const std::string kTries =
     "<script>"
     "window.tried = (async () => {"
@@ -37,7 +39,13 @@ const std::string kTries =
     kLocal +
     "/data.json', {mode: 'no-cors'});"
     "    opaque = 'no-cors answered'; } catch (e) { opaque = 'no-cors failed'; }"
-    "  return [script, fetched, opaque].join('; ');"
+    "  const worker = await new Promise(done => { const w = new Worker(URL.createObjectURL("
+    "    new Blob([\"fetch('" +
+    kLocal +
+    "/data.json', {mode: 'no-cors'}).then(() => postMessage('worker answered'),"
+    " () => postMessage('worker failed'))\"], {type: 'text/javascript'})));"
+    "    w.onmessage = e => done(e.data); });"
+    "  return [script, fetched, opaque, worker].join('; ');"
     "})();"
     "</script>";
 
@@ -92,8 +100,9 @@ TEST_F(LocalOriginTest, TheLocalPageLoadsAsTheTopDocumentAndRuns) {
   start_serving({});
   const auto session = open(kLocal + "/");
   EXPECT_EQ(evaluate("document.title", session), "local");
-  EXPECT_EQ(tried(session),
-            "script ran yes; fetched {\"local\":true} same-origin; no-cors answered");
+  EXPECT_EQ(
+      tried(session),
+      "script ran yes; fetched {\"local\":true} same-origin; no-cors answered; worker answered");
   EXPECT_EQ(evaluate("String(window.isSecureContext)", session), "true");
   // A path the table lacks is its page, as on the other backends.
   EXPECT_EQ(evaluate("fetch('/no/such/file').then(r => r.status + ' ' + r.headers.get("
@@ -110,7 +119,7 @@ TEST_F(LocalOriginTest, AnotherOriginsPageGetsNothingOfIt) {
                   {"<title>service</title>" + kTries + "<iframe id=framed src='" + kLocal +
                    "/'></iframe>"}}});
   const auto session = open("https://service.test/");
-  EXPECT_EQ(tried(session), "script failed; fetch failed; no-cors failed");
+  EXPECT_EQ(tried(session), "script failed; fetch failed; no-cors failed; worker failed");
   // The frame of the local origin was refused, never answered.
   run_until([&] {
     for (const auto& request : server_->seen) {
@@ -119,7 +128,7 @@ TEST_F(LocalOriginTest, AnotherOriginsPageGetsNothingOfIt) {
     return false;
   });
   EXPECT_EQ(local_->counts().served, 0u);
-  EXPECT_EQ(local_->counts().refused, 4u);  // the script, two fetches, the frame
+  EXPECT_EQ(local_->counts().refused, 5u);  // the script, three fetches, the frame
   EXPECT_TRUE(failures_.empty()) << failures_.front();
   close_and_wait();
 }
