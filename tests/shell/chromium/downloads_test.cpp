@@ -12,6 +12,7 @@
 #include <string>
 
 #include "shell/chromium/devtools_methods.h"
+#include "shell/policy/download_name.h"
 #include "tests/shell/chromium/intercepted_pages.h"
 #include "tests/shell/chromium/test_browser.h"
 
@@ -159,6 +160,20 @@ TEST_F(DownloadsTest, AnAllowedDownloadIsMovedUnderItsSafeNameNeverOverAFile) {
   EXPECT_EQ(contents(destination_ / "hidden report.txt"), "the user's own file");
   EXPECT_TRUE(files_under(staging_).empty());
   expect_nothing_in_home();
+  close_and_wait();
+}
+
+TEST_F(DownloadsTest, TheSuggestedNameIsMadeSafeByTheSharedRules) {
+  // The browser keeps a name of 254 bytes; the shared rules shorten it before its extension.
+  const std::string suggested = std::string(250, 'a') + ".txt";
+  const std::string safe = safe_download_name(suggested);
+  ASSERT_NE(safe, suggested);
+  start_with(suggested, {}, true);
+  ASSERT_EQ(ended_.size(), 1u);
+  ASSERT_TRUE(ended_[0].saved) << ended_[0].problem;
+  EXPECT_EQ(*ended_[0].saved, destination_ / safe);
+  EXPECT_TRUE(safe.ends_with(".txt")) << safe;
+  EXPECT_EQ(contents(destination_ / safe), kBody);
   close_and_wait();
 }
 
