@@ -168,8 +168,16 @@ void on_batch_answer(GObject* source, GAsyncResult* result, gpointer data) {
   answers.deliver(waiting->done.get());
 }
 
-// The calls of one send gathered into messages: each holds at most kMaxBatchCalls calls and,
-// unless it holds one call alone, at most kMaxBatchBytes.
+// The calls the module puts into one message. Its cost on this thread is shared by the calls
+// of a message, but a message is answered as a whole: with a few messages in flight the shell
+// reads one while this thread delivers another's answers and sends the next, where one large
+// message would leave each process waiting for the other (the bench's 16 calls in flight went
+// fastest in messages of four).
+constexpr std::size_t kCallsPerMessage = 4;
+static_assert(kCallsPerMessage <= protocol::kMaxBatchCalls);
+
+// The calls of one send gathered into messages: each holds at most kCallsPerMessage calls
+// and, unless it holds one call alone, at most kMaxBatchBytes.
 class BatchBuilder {
  public:
   BatchBuilder(WebKitWebPage* page, JSCValue* done, std::string origin)
@@ -182,7 +190,7 @@ class BatchBuilder {
     const std::size_t size = origin_.size() + g_bytes_get_size(key) + g_bytes_get_size(cmd) +
                              g_bytes_get_size(args) + 32;
     if (!slots_.empty() &&
-        (slots_.size() == protocol::kMaxBatchCalls || bytes_ + size > protocol::kMaxBatchBytes)) {
+        (slots_.size() == kCallsPerMessage || bytes_ + size > protocol::kMaxBatchBytes)) {
       flush();
     }
     if (slots_.empty()) g_variant_builder_init(&builder_, G_VARIANT_TYPE(protocol::kCallBatchType));

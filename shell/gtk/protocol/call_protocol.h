@@ -51,8 +51,8 @@ inline constexpr std::size_t kMaxArgumentBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxHeadBytes = 2048;
 // A call's whole serialized size, checked before any part of it is read.
 inline constexpr std::size_t kMaxCallBytes = kMaxHeadBytes + kMaxArgumentBytes + 64;
-// The module puts at most this many calls, and at most this many serialized bytes unless it is
-// one call alone, into a batch: a call too large to join others travels in a batch of its own.
+// A batch holds at most this many calls, and at most this many serialized bytes unless it is
+// one call alone: a call too large to join others travels in a batch of its own.
 inline constexpr std::size_t kMaxBatchCalls = 64;
 inline constexpr std::size_t kMaxBatchBytes = 64 * 1024;
 // The shell's bound on a batch's whole serialized size (one call of the largest size and the
