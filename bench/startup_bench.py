@@ -250,6 +250,18 @@ def bridge_ratio_line(bridge, numerator, denominator):
             f"{per_call:.2f}, calls/s with 16 in flight {rate:.2f}.")
 
 
+def bridge_round_table(bridge, numerators, denominator):
+    """Each round's calls/s with 16 in flight of every `numerators` program over the floor's."""
+    lines = ["| calls/s with 16 in flight / the floor's, per round | "
+             + " | ".join(f"round {i + 1}" for i in range(len(bridge[denominator]))) + " |",
+             "|---" * (len(bridge[denominator]) + 1) + "|"]
+    for name in numerators:
+        cells = [f"{a['calls_per_s'] / b['calls_per_s']:.2f}"
+                 for a, b in zip(bridge[name], bridge[denominator])]
+        lines.append(f"| {name} | " + " | ".join(cells) + " |")
+    return lines
+
+
 def engine_version():
     result = subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"],
                             capture_output=True, text=True, check=False)
@@ -332,6 +344,9 @@ def parse_args():
     parser.add_argument("--idle-rounds", type=int, default=2)
     parser.add_argument("--bridge-rounds", type=int, default=3)
     parser.add_argument("--doc", help="Markdown file to write the results into")
+    parser.add_argument("--velmo-before",
+                        help="another build's velmo-workspace, measured in the bridge rounds "
+                             "beside this one (a change's before and after in one run)")
     return parser.parse_args()
 
 
@@ -349,6 +364,10 @@ def main():
     bridge_floor = Program("the engine's floor: a script message handler with reply",
                            lambda url, _: [args.floor, url, "--bridge"])
     bridge_velmo = Program("Velmo (`window.__velmo.invoke`)", lambda url, _: [args.velmo])
+    bridge_programs = [bridge_floor, bridge_velmo]
+    if args.velmo_before:
+        bridge_programs.insert(1, Program("Velmo, the build before the change",
+                                          lambda url, _: [args.velmo_before]))
     load_before = load_average()
     started_at = datetime.datetime.now(datetime.timezone.utc)
 
@@ -362,7 +381,7 @@ def main():
         names = [program.name for program in programs]
         results = run_startup_rounds(session, programs, args.rounds)
         idle = run_idle_rounds(session, [floor, velmo], args.idle_rounds)
-        bridge = run_bridge_rounds(session, [bridge_floor, bridge_velmo], args.bridge_rounds)
+        bridge = run_bridge_rounds(session, bridge_programs, args.bridge_rounds)
 
     load_after = load_average()
     lines = [f"Measured {started_at:%Y-%m-%d %H:%M} UTC by `scripts/bench`: {args.rounds} "
@@ -384,7 +403,9 @@ def main():
     if args.bridge_rounds > 0:
         lines += ["Bridge round trip, page → native → page: 2000 sequential calls timed in "
                   "batches of 50, then 2000 calls with 16 in flight.", ""]
-        lines += bridge_table([bridge_floor.name, bridge_velmo.name], bridge)
+        names = [program.name for program in bridge_programs]
+        lines += bridge_table(names, bridge)
+        lines += [""] + bridge_round_table(bridge, names[1:], bridge_floor.name)
         lines += ["", bridge_ratio_line(bridge, bridge_velmo.name, bridge_floor.name)]
     if not args.chromium:
         lines += ["", "Chromium was not installed: no Chromium row."]

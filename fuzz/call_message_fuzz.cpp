@@ -2,7 +2,8 @@
 // serialized form (untrusted, as another process's data is). A call is read only when its head
 // and its whole size keep their limits, its parts are views into the message, and the
 // arguments come out only within the argument limit. A call built from the input's parts gives
-// them back unchanged.
+// them back unchanged. The same bytes taken as a batch of calls are read only within the
+// batch's limits, each call as one alone.
 #include <glib.h>
 
 #include <string>
@@ -40,6 +41,23 @@ void check_read(GVariant* parameters) {
           "arguments come out only within their limit");
 }
 
+// Any bytes as a batch: read only within its whole size and count, then each call on its own.
+void check_batch(GVariant* parameters) {
+  const auto count = check_call_batch(parameters);
+  if (!count) {
+    require(count.error().status == 400 || count.error().status == 413,
+            "a refused batch is malformed or oversized");
+    return;
+  }
+  require(*count <= call_protocol::kMaxBatchCalls &&
+              g_variant_get_size(parameters) <= call_protocol::kMaxBatchMessageBytes,
+          "a read batch keeps its limits");
+  for (std::size_t index = 0; index < *count; index++) {
+    const auto call = adopt(g_variant_get_child_value(parameters, index));
+    check_read(call.get());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto untrusted = adopt(g_variant_ref_sink(
       g_variant_new_from_bytes(G_VARIANT_TYPE(call_protocol::kCallType), bytes.get(), FALSE)));
   check_read(untrusted.get());
+  const auto batch = adopt(g_variant_ref_sink(
+      g_variant_new_from_bytes(G_VARIANT_TYPE(call_protocol::kCallBatchType), bytes.get(), FALSE)));
+  check_batch(batch.get());
 
   // A call made of the input's first three lines and the rest, as the module builds one.
   std::string_view rest = velmo::fuzz::as_text(data, size);

@@ -18,6 +18,18 @@
   const mapDelete = Map.prototype.delete;
   let nextId = 1;
 
+  const isArray = Array.isArray;
+
+  function settle(reply) {
+    if (typeof reply !== 'object' || reply === null) return;
+    const call = mapGet.call(pending, reply.id);
+    if (!call) return;
+    mapDelete.call(pending, reply.id);
+    if (reply.ok) call.resolve(reply.value);
+    else call.reject(reply.error);
+  }
+
+  // A reply event carries one reply, or an array of the replies that arrived together.
   listen.call(doc, '__velmo_reply', function (event) {
     let reply;
     try {
@@ -25,11 +37,8 @@
     } catch (error) {
       return;
     }
-    const call = mapGet.call(pending, reply.id);
-    if (!call) return;
-    mapDelete.call(pending, reply.id);
-    if (reply.ok) call.resolve(reply.value);
-    else call.reject(reply.error);
+    if (!isArray(reply)) return settle(reply);
+    for (let i = 0; i < reply.length; i++) settle(reply[i]);
   });
 
   function invoke(cmd, args) {

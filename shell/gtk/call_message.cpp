@@ -25,6 +25,18 @@ std::string_view bytes_of(GVariant* parameters, gsize index) {
 
 }  // namespace
 
+std::expected<std::size_t, Refusal> check_call_batch(GVariant* parameters) {
+  if (!parameters ||
+      !g_variant_is_of_type(parameters, G_VARIANT_TYPE(call_protocol::kCallBatchType))) {
+    return malformed();
+  }
+  if (g_variant_get_size(parameters) > call_protocol::kMaxBatchMessageBytes) return oversized();
+  // The count comes from the array's framing, without reading any call.
+  const std::size_t count = g_variant_n_children(parameters);
+  if (count > call_protocol::kMaxBatchCalls) return oversized();
+  return count;
+}
+
 std::expected<CallMessage, Refusal> CallMessage::read(GVariant* parameters) {
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(call_protocol::kCallType))) {
     return malformed();

@@ -26,6 +26,11 @@ struct CallMessageHead {
   std::string_view origin;
 };
 
+// The number of calls in a batch of type call_protocol::kCallBatchType, after its whole size
+// (at most call_protocol::kMaxBatchMessageBytes) and its count (at most
+// call_protocol::kMaxBatchCalls) are checked; each call is then read with CallMessage::read.
+std::expected<std::size_t, Refusal> check_call_batch(GVariant* parameters);
+
 class CallMessage {
  public:
   // `parameters` of type call_protocol::kCallType; anything else is refused as malformed, and

@@ -8,6 +8,12 @@
   // not configurable: it is the module's whatever ran in this world before.
   const sendName = '__velmoSend';
   let send = null;
+  const later = queueMicrotask;
+  // The calls made since the last flush: key, command and arguments of each in turn, and
+  // their reply ids. They go to the module together once the task's script has run (at its
+  // microtask checkpoint, so a call alone waits for no timer).
+  let queued = [];
+  let queuedIds = [];
   // The kinds of the module's answers.
   const kValue = 0;
   const kError = 1;
@@ -19,6 +25,32 @@
   function reply(id, ok, payload) {
     const message = ok ? { id: id, ok: true, value: payload } : { id: id, ok: false, error: payload };
     document.dispatchEvent(new CustomEvent('__velmo_reply', { detail: JSON.stringify(message) }));
+  }
+
+  // One reply event for the answers the module hands over together: its detail is the reply
+  // itself for one answer, an array of replies for several.
+  function flush() {
+    const calls = queued;
+    const ids = queuedIds;
+    queued = [];
+    queuedIds = [];
+    send(calls, function (slots, answers) {
+      const replies = [];
+      for (let i = 0; i < slots.length; i++) {
+        const id = ids[slots[i]];
+        const answer = answers[i];
+        const text = answer.slice(1);
+        if (answer.charCodeAt(0) === 48 + kValue) {
+          // The answer is the shell's JSON text: it goes into the reply as it is.
+          replies.push('{"id":' + id + ',"ok":true,"value":' + text + '}');
+        } else {
+          replies.push('{"id":' + id + ',"ok":false,"error":' + JSON.stringify(text) + '}');
+        }
+      }
+      if (replies.length === 0) return;
+      const detail = replies.length === 1 ? replies[0] : '[' + replies.join(',') + ']';
+      document.dispatchEvent(new CustomEvent('__velmo_reply', { detail: detail }));
+    });
   }
 
   document.addEventListener('__velmo_call', function (event) {
@@ -52,15 +84,8 @@
     }
     // The bridge's module names the calling frame's origin itself, from the engine; nothing
     // this script or any other could say about it is sent.
-    send(call.key, cmd, args, function (kind, text) {
-      if (kind === kValue) {
-        // The answer is the shell's JSON text: it goes into the reply as it is.
-        document.dispatchEvent(new CustomEvent('__velmo_reply', {
-          detail: '{"id":' + id + ',"ok":true,"value":' + text + '}' }));
-      } else if (kind === kError) {
-        reply(call.id, false, text);
-      }
-      // Anything else: the shell dropped the call, which never settles.
-    });
+    if (queuedIds.length === 0) later(flush);
+    queued.push(call.key, cmd, args);
+    queuedIds.push(id);
   });
 })();

@@ -33,8 +33,10 @@
   const key = document.documentElement.getAttribute('data-key');
   function call(cmd) {
     return new Promise(function (resolve) {
-      self.__velmoSend(key, cmd, '{}', function (kind, text) {
-        resolve({ kind: kind, text: text });
+      // The send function takes a batch: key, command and arguments of each call in turn;
+      // each answer is its kind's digit followed by its text.
+      self.__velmoSend([key, cmd, '{}'], function (slots, answers) {
+        resolve({ kind: answers[0].charCodeAt(0) - 48, text: answers[0].slice(1) });
       });
     });
   }

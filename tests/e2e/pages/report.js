@@ -40,7 +40,15 @@ window.e2e = (function () {
     report('page-error', { message: errorText(event.reason) });
   });
 
-  return { report: report, settle: settle, invoke: invoke, errorText: errorText };
+  // The replies a `__velmo_reply` event carries: one, or an array of those that came together.
+  function replies(event) {
+    let detail;
+    try { detail = JSON.parse(event.detail); } catch (error) { return []; }
+    return Array.isArray(detail) ? detail : [detail];
+  }
+
+  return { report: report, settle: settle, invoke: invoke, errorText: errorText,
+           replies: replies };
 })();
 
 // Resolves with window.innerHeight once it has not changed for 500 ms (at most 5 s): the
