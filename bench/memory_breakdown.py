@@ -3,7 +3,7 @@ the UI, web and network processes, sorted into kinds (heap, anonymous, the engin
 other libraries, fonts, GL, shared memory, ...), PSS and private (USS) of each, a fixed time
 after the page's load event. Called by `scripts/bench --memory`.
 
-The programs load the start page of the start-up benchmark from the HTTPS stand-in under one
+The programs load the start page of the start-up benchmark from the HTTPS fake service under one
 Xvfb and one session bus, each with a fresh profile; rounds alternate them. The figures are the
 medians over rounds of each cell, printed as tables with the largest private mappings of each
 program (nothing is written into the docs).
@@ -118,11 +118,11 @@ def breakdown(run):
 
 
 def measure(session, program, settle):
-    session.standin.scenario = "start"
-    since = session.standin.mark()
+    session.fake_service.scenario = "start"
+    since = session.fake_service.mark()
     run = launch(session, program, URL)
     try:
-        session.standin.wait_report("load", timeout=120, since=since)
+        session.fake_service.wait_report("load", timeout=120, since=since)
         time.sleep(settle)
         return breakdown(run)
     finally:
@@ -180,7 +180,7 @@ def main():
     load_before = load_average()
     results = {program.name: [] for program in programs}
     with harness.Session(scenario="start", name="memory", app=args.velmo) as session:
-        session.standin.pages_dir = os.path.join(HERE, "pages")
+        session.fake_service.pages_dir = os.path.join(HERE, "pages")
         for index in range(args.rounds):
             shift = index % len(programs)
             for program in programs[shift:] + programs[:shift]:

@@ -1,7 +1,7 @@
 """Soak benchmark: Velmo Workspace kept busy for a given time, its memory and open files sampled
 every minute. Called by `scripts/bench --soak MINUTES`.
 
-The application loads bench/pages/soak.html from the HTTPS stand-in, under one Xvfb and one
+The application loads bench/pages/soak.html from the HTTPS fake service, under one Xvfb and one
 private session bus with a notification server. Every visit of the page makes 100 bridge calls,
 tries 10 times to listen to and to emit a bridge event (the service's origin may use the
 notification commands only, so these are refused: the refusal path is soaked too), raises a
@@ -76,7 +76,7 @@ def sample(session, run, started):
         readings.append(reading(run))
         time.sleep(READING_GAP_S)
     memory = {key: statistics.median(r[key] for r in readings) for key in readings[0]}
-    reports = [r for r in session.standin.reports() if r.get("type") == "soak"]
+    reports = [r for r in session.fake_service.reports() if r.get("type") == "soak"]
     return {"minute": (time.monotonic() - started) / 60.0, **memory,
             "fds": open_fds(run.proc.pid), "visits": len(reports),
             "notifications": len(session.notify_calls()),
@@ -85,12 +85,12 @@ def sample(session, run, started):
 
 
 def soak(session, program, minutes):
-    session.standin.scenario = "soak"
-    since = session.standin.mark()
+    session.fake_service.scenario = "soak"
+    since = session.fake_service.mark()
     run = launch(session, program, URL)
     samples = []
     try:
-        session.standin.wait_report("soak", timeout=120, since=since)
+        session.fake_service.wait_report("soak", timeout=120, since=since)
         started = time.monotonic()
         for index in range(minutes + 1):
             time.sleep(max(0.0, started + index * SAMPLE_EVERY_S - time.monotonic()))
@@ -155,7 +155,7 @@ def main():
     load_before = load_average()
     started_at = datetime.datetime.now(datetime.timezone.utc)
     with harness.Session(scenario="soak", name="soak", app=args.velmo) as session:
-        session.standin.pages_dir = os.path.join(startup_bench.HERE, "pages")
+        session.fake_service.pages_dir = os.path.join(startup_bench.HERE, "pages")
         if args.floor:
             program = Program("floor", lambda url, _: [args.floor, url, "--no-compositing",
                                                        "--no-dmabuf"])

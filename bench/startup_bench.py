@@ -1,7 +1,7 @@
 """Start-up, memory and bridge figures of Velmo Workspace against the engine's floor and
 Chromium's app mode, measured side by side in one run. Called by scripts/bench.
 
-Every program loads the same page from the HTTPS stand-in of the service (tests/e2e/standin)
+Every program loads the same page from the HTTPS fake of the service (tests/e2e/fake_service)
 under one Xvfb, in two kinds of desktop session (bench/desktop_sessions.py): a fresh session bus
 per run, and the session's bus with the desktop's services already running. Rounds alternate
 the programs and sessions (the order rotates from round to round), each run gets a fresh
@@ -54,7 +54,7 @@ def chromium_program(executable, spki_hash):
                 "--disable-component-update", "--disable-sync", "--no-first-run",
                 "--no-default-browser-check", "--disable-gpu", "--window-size=1280,800",
                 f"--user-data-dir={os.path.join(profile.root, 'chromium')}",
-                # Trusts the stand-in's certificate only, by its key, for this profile.
+                # Trusts the fake service's certificate only, by its key, for this profile.
                 f"--ignore-certificate-errors-spki-list={spki_hash}"]
         if os.geteuid() == 0:
             args.append("--no-sandbox")
@@ -76,7 +76,7 @@ def spki_hash(certificate):
 
 def launch(session, program, url, bus_address=None):
     """Starts a program as harness.Session.launch starts the application: fresh profile, and a
-    private mount namespace whose CA bundle also trusts the stand-in. `bus_address` replaces
+    private mount namespace whose CA bundle also trusts the fake service. `bus_address` replaces
     the session's bus."""
     profile = session.new_profile()
     env = session._base_env()  # noqa: SLF001 - the harness's own environment for its runs
@@ -87,7 +87,7 @@ def launch(session, program, url, bus_address=None):
     env.update(program.env)
     argv = ["unshare", "-m", "--propagation", "private", "sh", "-c",
             'mount --bind "$0" ' + harness.SYSTEM_BUNDLE + ' && shift && exec "$@"',
-            session.standin.certificates.bundle, "--", *program.argv(url, profile)]
+            session.fake_service.certificates.bundle, "--", *program.argv(url, profile)]
     index = len(session._runs) + 1  # noqa: SLF001
     out = os.path.join(session.root, f"bench-{index}.out")
     err = os.path.join(session.root, f"bench-{index}.err")
@@ -118,12 +118,12 @@ def cpu_seconds(run):
 
 
 def measure_startup(session, program, bus_address=None):
-    session.standin.scenario = "start"
-    since = session.standin.mark()
+    session.fake_service.scenario = "start"
+    since = session.fake_service.mark()
     run = launch(session, program, URL, bus_address)
     try:
         with PeakSampler(run) as sampler:
-            load = session.standin.wait_report("load", timeout=120, since=since)
+            load = session.fake_service.wait_report("load", timeout=120, since=since)
             cpu = cpu_seconds(run)
             time.sleep(1.0)
     except harness.HarnessError:
@@ -149,11 +149,11 @@ IDLE_SETTLE_S, IDLE_SPAN_S = 5.0, 60.0
 
 def measure_idle(session, program):
     """Share of one CPU the whole tree uses over a minute on the loaded login page."""
-    session.standin.scenario = "start"
-    since = session.standin.mark()
+    session.fake_service.scenario = "start"
+    since = session.fake_service.mark()
     run = launch(session, program, URL)
     try:
-        session.standin.wait_report("load", timeout=120, since=since)
+        session.fake_service.wait_report("load", timeout=120, since=since)
         time.sleep(IDLE_SETTLE_S)
         before = cpu_seconds(run)
         time.sleep(IDLE_SPAN_S)
@@ -163,11 +163,11 @@ def measure_idle(session, program):
 
 
 def measure_bridge(session, program):
-    session.standin.scenario = "bridge"
-    since = session.standin.mark()
+    session.fake_service.scenario = "bridge"
+    since = session.fake_service.mark()
     run = launch(session, program, URL)
     try:
-        report = session.standin.wait_report("bridge", timeout=300, since=since)
+        report = session.fake_service.wait_report("bridge", timeout=300, since=since)
     finally:
         run.kill()
     return report
@@ -372,12 +372,12 @@ def main():
     started_at = datetime.datetime.now(datetime.timezone.utc)
 
     with harness.Session(scenario="start", name="bench", app=args.velmo) as session:
-        session.standin.pages_dir = os.path.join(HERE, "pages")
+        session.fake_service.pages_dir = os.path.join(HERE, "pages")
         prepare_desktop(session)
         programs = [floor, floor_off, floor_plain, velmo, velmo_on]
         if args.chromium:
             programs.insert(3, chromium_program(args.chromium,
-                                                spki_hash(session.standin.certificates.leaf_cert)))
+                                                spki_hash(session.fake_service.certificates.leaf_cert)))
         names = [program.name for program in programs]
         results = run_startup_rounds(session, programs, args.rounds)
         idle = run_idle_rounds(session, [floor, velmo], args.idle_rounds)

@@ -39,7 +39,7 @@ struct NotificationRequest {
   std::optional<std::string> sound;
   // The identity the notification is sent under where the platform asks for one (Windows:
   // the application user model identifier); none for a development build (the presenter then
-  // uses a stand-in identity).
+  // uses a borrowed identity).
   std::optional<std::string> sender_id;
   // None: activating the notification does nothing.
   std::optional<ClickTarget> click;

@@ -2,7 +2,7 @@
 // icon, sound or click of its own; a saved file's carries the buttons to open and show it. It is
 // sent under the application's identity by the same rule as a page's notification
 // (make_notification_request), so that on Windows it shows as the application's, not under the
-// stand-in identity.
+// borrowed identity.
 #pragma once
 
 #include <string>

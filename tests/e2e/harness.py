@@ -1,16 +1,16 @@
 """End-to-end harness: the real application under Xvfb (or, with display_server="wayland", under
-a headless sway, a Wayland compositor), on a private session bus, against the HTTPS stand-in of
+a headless sway, a Wayland compositor), on a private session bus, against the HTTPS fake service of
 the service.
 
 The test process moves into namespaces of its own before it starts anything: a network
-namespace with only a loopback interface, so the stand-in's fixed port 8443 of two runs on one
+namespace with only a loopback interface, so the fake service's fixed port 8443 of two runs on one
 machine never meet, and a mount namespace with an empty /tmp/.X11-unix, so X clients reach this
 run's X server (on its namespace's abstract socket) and never another run's socket file there.
 Everything it starts inherits both.
 
 A Session owns one X server, one session bus with a real notification server (dunst) and a
-dbus-monitor that records every Notify call, and the stand-in. AppRun is one start of the
-application in a private mount namespace whose CA bundle also trusts the stand-in's test CA,
+dbus-monitor that records every Notify call, and the fake service. AppRun is one start of the
+application in a private mount namespace whose CA bundle also trusts the fake service's test CA,
 so the product needs no test-only TLS code. Every process is started in its own process group
 and the whole group is ended on stop, whatever happened before.
 
@@ -45,9 +45,9 @@ import Xlib.ext.xtest
 import Xlib.protocol.event
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "standin"))
+sys.path.insert(0, os.path.join(HERE, "fake_service"))
 from certs import LOOKALIKE_HOST  # noqa: E402
-from server import StandIn  # noqa: E402
+from server import FakeService  # noqa: E402
 
 WINDOW_TITLE = "Velmo Workspace"
 SERVICE_PORT = 8443
@@ -494,7 +494,7 @@ class AppRun:
 
 
 class Session:
-    """Xvfb + private session bus + dunst + dbus-monitor + stand-in, for one test module."""
+    """Xvfb + private session bus + dunst + dbus-monitor + fake service, for one test module."""
 
     def __init__(self, scenario="window", name="e2e", app=None, screen="1600x1000x24",
                  display_server="x11", notification_server="dunst"):
@@ -503,7 +503,7 @@ class Session:
         if notification_server not in ("dunst", "token"):
             raise HarnessError(f"unknown notification server {notification_server!r}")
         self.display_server = display_server
-        # dunst, or standin/notification_server.py, which sends an activation token with a
+        # dunst, or fake_service/notification_server.py, which sends an activation token with a
         # click as the desktops' own servers do (dunst sends none).
         self.notification_server = notification_server
         self.wayland_display = None  # the compositor's socket (an absolute path)
@@ -515,7 +515,7 @@ class Session:
         self.root = None
         self.display_name = None
         self.bus_address = None
-        self.standin = None
+        self.fake_service = None
         self._procs = []
         self._runs = []
         self._x = None
@@ -529,7 +529,7 @@ class Session:
         _live_sessions.append(self)
         try:
             self.root = tempfile.mkdtemp(prefix=f"velmo-{self.name}-")
-            self.standin = StandIn(port=SERVICE_PORT, scenario=self.scenario,
+            self.fake_service = FakeService(port=SERVICE_PORT, scenario=self.scenario,
                                    cert_dir=os.path.join(self.root, "certs")).start()
             if self.display_server == "wayland":
                 self._start_wayland()
@@ -557,9 +557,9 @@ class Session:
             if proc.stdout is not None:
                 proc.stdout.close()
         self._procs.clear()
-        if self.standin is not None:
-            self.standin.stop()
-            self.standin = None
+        if self.fake_service is not None:
+            self.fake_service.stop()
+            self.fake_service = None
         if self.root and not os.environ.get("VELMO_E2E_KEEP"):
             shutil.rmtree(self.root, ignore_errors=True)
         if self in _live_sessions:
@@ -733,7 +733,7 @@ focus_on_window_activation focus
             raise HarnessError("dbus-daemon gave no address")
 
     def _start_notification_server(self):
-        # dunst's context menu (dunstctl context) asks this stand-in of dmenu, which picks the
+        # dunst's context menu (dunstctl context) asks this fake of dmenu, which picks the
         # first entry that holds the text pick_notification_action() wrote.
         self._menu_choice = os.path.join(self.root, "menu-choice")
         picker = os.path.join(self.root, "pick-menu")
@@ -756,7 +756,7 @@ focus_on_window_activation focus
         env["HOME"] = self.root
         if self.notification_server == "token":
             env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
-            self._spawn(["/usr/bin/python3", os.path.join(HERE, "standin",
+            self._spawn(["/usr/bin/python3", os.path.join(HERE, "fake_service",
                                                           "notification_server.py")],
                         env=env, stderr=os.path.join(self.root, "notification-server.log"))
         else:
@@ -783,7 +783,7 @@ focus_on_window_activation focus
         self._profiles += 1
         return Profile(os.path.join(self.root, f"profile-{self._profiles}"))
 
-    def launch(self, profile=None, display=True, extra_env=None, trust_standin=True):
+    def launch(self, profile=None, display=True, extra_env=None, trust_fake_service=True):
         """Starts the application; display=False starts it with no display at all. A variable
         that extra_env sets to None is left out of the environment."""
         profile = profile or self.new_profile()
@@ -800,10 +800,10 @@ focus_on_window_activation focus
         env.update(extra_env or {})
         for name in [name for name, value in env.items() if value is None]:
             del env[name]  # extra_env names it with None: left out
-        if trust_standin:
+        if trust_fake_service:
             argv = ["unshare", "-m", "--propagation", "private", "sh", "-c",
                     'mount --bind "$0" ' + SYSTEM_BUNDLE + ' && exec "$1"',
-                    self.standin.certificates.bundle, self.app]
+                    self.fake_service.certificates.bundle, self.app]
         else:
             argv = [self.app]
         index = len(self._runs) + 1
@@ -854,15 +854,15 @@ focus_on_window_activation focus
         self.dunstctl("context")
 
     def start_file_manager(self, record):
-        """A stand-in of the desktop's file manager on this session's bus (standin/
+        """a fake of the desktop's file manager on this session's bus (fake_service/
         file_manager.py), recording what it is asked to show in `record`; its process."""
         env = self._base_env()
-        proc = self._spawn(["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "standin",
+        proc = self._spawn(["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "fake_service",
                                                              "file_manager.py"), record],
                            env=env, stdout=subprocess.PIPE)
         if not select.select([proc.stdout], [], [], 20)[0] or \
                 proc.stdout.readline().strip() != b"ready":
-            raise HarnessError("the file manager stand-in did not take its bus name")
+            raise HarnessError("the file manager's fake did not take its bus name")
         return proc
 
     def dunstctl(self, *args):
@@ -1169,8 +1169,8 @@ class SessionTestCase:
                 cls.session = None
 
     @property
-    def standin(self):
-        return self.session.standin
+    def fake_service(self):
+        return self.session.fake_service
 
     def close_and_expect_zero(self, run):
         status = run.close()

@@ -3,7 +3,7 @@
   /usr/bin/python3 tests/e2e/measure.py [--app PATH] [--runs 5] [--latency 300] [--burst 10000]
 
 Start-up: median over runs of the time from process start to the login page's load event (the
-page reports it to the stand-in), and the peak RSS and PSS of the whole process tree (UI, web
+page reports it to the fake service), and the peak RSS and PSS of the whole process tree (UI, web
 and network processes) sampled from /proc/<pid>/smaps_rollup until a second after the load.
 Notifications: time from `new Notification(...)` in the page to the Notify call on the bus
 (median, 99th percentile), and the peak memory while a burst of notifications is delivered.
@@ -58,12 +58,12 @@ def count_notify_calls(path):
 
 def measure_startup(session, runs):
     times, rss, pss = [], [], []
-    session.standin.scenario = "window"
+    session.fake_service.scenario = "window"
     for _ in range(runs):
-        since = session.standin.mark()
+        since = session.fake_service.mark()
         run = session.launch()
         with PeakSampler(run) as sampler:
-            load = session.standin.wait_report("load", timeout=120, since=since)
+            load = session.fake_service.wait_report("load", timeout=120, since=since)
             time.sleep(1.0)
         times.append(load["_received"] - run.started)
         rss.append(sampler.peak_rss)
@@ -75,11 +75,11 @@ def measure_startup(session, runs):
 
 
 def measure_latency(session, count):
-    session.standin.scenario = "notify_bench"
-    since = session.standin.mark()
+    session.fake_service.scenario = "notify_bench"
+    since = session.fake_service.mark()
     before = len(session.notify_calls())
     run = session.launch()
-    done = session.standin.wait_report("bench-done", timeout=120 + count * 0.1, since=since)
+    done = session.fake_service.wait_report("bench-done", timeout=120 + count * 0.1, since=since)
     harness.wait_until(lambda: len(session.notify_calls()) - before >= count, 60, 0.2,
                        "every latency notification on the bus")
     seen = {call.summary: call.time for call in session.notify_calls()
@@ -91,24 +91,24 @@ def measure_latency(session, count):
 
 
 def measure_round_trips(session):
-    session.standin.scenario = "bridge_bench"
-    since = session.standin.mark()
+    session.fake_service.scenario = "bridge_bench"
+    since = session.fake_service.mark()
     run = session.launch()
-    done = session.standin.wait_report("round-trips", timeout=120, since=since)
+    done = session.fake_service.wait_report("round-trips", timeout=120, since=since)
     run.close()
     return [ms / 1000.0 for ms in done["ms"]]
 
 
 def measure_burst(session, count):
-    session.standin.scenario = "notify_burst"
-    since = session.standin.mark()
+    session.fake_service.scenario = "notify_burst"
+    since = session.fake_service.mark()
     before = count_notify_calls(session.monitor_path)
     run = session.launch()
-    session.standin.wait_report("burst-start", timeout=120, since=since)
+    session.fake_service.wait_report("burst-start", timeout=120, since=since)
     idle_rss, idle_pss = run.memory()
     started = time.monotonic()
     with PeakSampler(run, interval=0.05) as sampler:
-        sent = session.standin.wait_report("burst-sent", timeout=300, since=since)
+        sent = session.fake_service.wait_report("burst-sent", timeout=300, since=since)
         # The shell may bound its queue and drop what does not fit: wait until every call
         # arrived or none has arrived for a while.
         delivered, last_change, last_count = 0, time.monotonic(), -1

@@ -90,19 +90,19 @@ def main():
     args = parser.parse_args()
     with harness.Session("bridge_flood", name="measure-bridge", app=args.app) as session:
         run = session.launch()
-        session.standin.wait_report("flood-ready", timeout=120)
+        session.fake_service.wait_report("flood-ready", timeout=120)
         window = run.window()
         pid = run.pid
         before_hwm = status_kib(pid, "VmHWM")
         with PingProbe(session.display_name, window.id) as idle:
             time.sleep(2.0)
         with PingProbe(session.display_name, window.id) as probe:
-            answered = session.standin.wait_report("flood-answered", timeout=300)
+            answered = session.fake_service.wait_report("flood-answered", timeout=300)
             time.sleep(1.0)
         peak = status_kib(pid, "VmHWM")
         after = status_kib(pid, "VmRSS")
         lines_before = len(run.stderr().splitlines())
-        session.standin.wait_report("wrong-keys-sent", timeout=120)
+        session.fake_service.wait_report("wrong-keys-sent", timeout=120)
         status = run.close()
         lines = len(run.stderr().splitlines()) - lines_before
         print(f"app: {session.app}")

@@ -16,7 +16,7 @@ class BoundedCallsTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        cls.facts = cls.session.standin.wait_report("bounded", timeout=120)
+        cls.facts = cls.session.fake_service.wait_report("bounded", timeout=120)
 
     def test_large_and_deep_calls_are_refused_with_their_texts(self):
         cases = (
@@ -70,7 +70,7 @@ class OversizedCallsTest(SessionTestCase, unittest.TestCase):
         cls.app = cls.session.launch()
         cls.app.window()
         cls.rss_at_start = peak_and_current_rss(cls.app.pid)[1]
-        cls.facts = cls.session.standin.wait_report("oversized", timeout=240)
+        cls.facts = cls.session.fake_service.wait_report("oversized", timeout=240)
 
     def test_oversized_calls_are_refused_with_their_texts(self):
         head = "command call with an oversized head refused"

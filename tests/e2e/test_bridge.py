@@ -15,12 +15,12 @@ class BridgeTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        standin = cls.session.standin
-        cls.bridge = standin.wait_report("bridge", timeout=90)
-        cls.frame = standin.wait_report("bridge-frame", timeout=30)
-        cls.wrong_key = standin.wait_report("wrong-key", timeout=30)
-        cls.inner_frames = standin.wait_report("bridge-inner-frames", timeout=30)
-        cls.csp = standin.wait_report("csp", timeout=30)
+        fake_service = cls.session.fake_service
+        cls.bridge = fake_service.wait_report("bridge", timeout=90)
+        cls.frame = fake_service.wait_report("bridge-frame", timeout=30)
+        cls.wrong_key = fake_service.wait_report("wrong-key", timeout=30)
+        cls.inner_frames = fake_service.wait_report("bridge-inner-frames", timeout=30)
+        cls.csp = fake_service.wait_report("csp", timeout=30)
         time.sleep(1)  # time for a wrongly admitted call to show up on the bus
 
     def test_bridge_object_is_frozen_with_key_and_pattern(self):
@@ -105,7 +105,7 @@ class ConsoleWorldTest(SessionTestCase, unittest.TestCase):
         with open(os.path.join(HERE, "pages", "console_world.js"), encoding="utf-8") as script:
             world_script = script.read()
         cls.app = cls.session.launch(extra_env={"VELMO_TEST_WORLD_SCRIPT": world_script})
-        cls.facts = cls.session.standin.wait_report("console-world", timeout=90)
+        cls.facts = cls.session.fake_service.wait_report("console-world", timeout=90)
 
     def test_the_world_believes_its_forged_origin(self):
         # The forgery took hold in that world: only the engine's own record stayed right.

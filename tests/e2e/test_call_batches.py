@@ -20,8 +20,8 @@ class CallBatchesTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        cls.page = cls.session.standin.wait_report("call-batches", timeout=120)
-        cls.frame = cls.session.standin.wait_report("call-batches-frame", timeout=120)
+        cls.page = cls.session.fake_service.wait_report("call-batches", timeout=120)
+        cls.frame = cls.session.fake_service.wait_report("call-batches-frame", timeout=120)
 
     def test_the_service_page_gets_its_own_answers(self):
         self.assertEqual(self.page["origin"], "https://localhost:8443")

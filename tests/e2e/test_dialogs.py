@@ -23,17 +23,17 @@ class DialogKeyboardTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
         window = cls.app.window()
-        since = standin.after(standin.wait_report("ready", timeout=90))
+        since = fake_service.after(fake_service.wait_report("ready", timeout=90))
         cls.answers = {}
         for shown in (1, 2, 3):  # a confirm, an alert, a prompt
             wait_until(lambda n=shown: app_log(cls.app).count(SHOWN) >= n, 20, 0.05, "a dialog")
             cls.session.focus(window)
             cls.session.key("Escape")
-            answer = standin.wait_report("answered", timeout=20, since=since)
-            since = standin.after(answer)
+            answer = fake_service.wait_report("answered", timeout=20, since=since)
+            since = fake_service.after(answer)
             cls.answers[answer["dialog"]] = answer["value"]
 
         # The last confirm stands: the user clicks into the page and types there.
@@ -50,7 +50,7 @@ class DialogKeyboardTest(SessionTestCase, unittest.TestCase):
         wait_until(engine_spoke, 60, 1.0, "the engine's word on the silent page")
         cls.log_while_waiting = app_log(cls.app)
         cls.session.key("alt+o")  # the dialog's OK, from wherever the focus is
-        cls.waited = standin.wait_report("answered", timeout=20, since=since)
+        cls.waited = fake_service.wait_report("answered", timeout=20, since=since)
         cls.status = cls.app.close()
         cls.log = app_log(cls.app)
 

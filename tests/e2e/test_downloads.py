@@ -30,7 +30,7 @@ class DownloadTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        from server import DOWNLOAD_BODY  # the stand-in's module, on the harness's path
+        from server import DOWNLOAD_BODY  # the fake service's module, on the harness's path
         cls.body = DOWNLOAD_BODY
         profile = cls.session.new_profile()
         cls.downloads = os.path.join(profile.home, "Downloads")
@@ -39,10 +39,10 @@ class DownloadTest(SessionTestCase, unittest.TestCase):
         with open(cls.existing, "wb") as existing:
             existing.write(b"the user's own file\n")
         cls.app = cls.session.launch(profile=profile)
-        standin = cls.session.standin
-        cls.ready = standin.wait_report("ready", timeout=90)
-        cls.after_download = standin.wait_report("after-download", timeout=60)
-        cls.after_broken = standin.wait_report("after-broken", timeout=60)
+        fake_service = cls.session.fake_service
+        cls.ready = fake_service.wait_report("ready", timeout=90)
+        cls.after_download = fake_service.wait_report("after-download", timeout=60)
+        cls.after_broken = fake_service.wait_report("after-broken", timeout=60)
         cls.done = cls.session.wait_notify(lambda call: call.summary == "Download complete")
         cls.failed = cls.session.wait_notify(lambda call: call.summary == "Download failed")
 
@@ -75,16 +75,16 @@ class DownloadFloodTest(SessionTestCase, unittest.TestCase):
         profile = cls.session.new_profile()
         cls.downloads = os.path.join(profile.home, "Downloads")
         cls.app = cls.session.launch(profile=profile, extra_env={"G_MESSAGES_DEBUG": "velmo"})
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         window = cls.app.window()
-        ready = standin.wait_report("ready", timeout=90)
+        ready = fake_service.wait_report("ready", timeout=90)
         time.sleep(1)  # the download without a click has had its chance
         cls.before_click = cls.saved()
         cls.session.focus(window)
-        since = standin.after(ready)
+        since = fake_service.after(ready)
         # The first click: one file of twenty. The second: a question for the first of twenty.
         cls.session.click(window, 300, 400)
-        standin.wait_report("clicked", timeout=30, since=since)
+        fake_service.wait_report("clicked", timeout=30, since=since)
         wait_until(lambda: len(cls.saved()) >= 1, 20, 0.1, "the first file")
         time.sleep(1)
         cls.after_one_click = cls.saved()

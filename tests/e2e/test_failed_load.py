@@ -4,7 +4,7 @@ service comes back; a certificate the window does not trust gets the same page w
 past it, and its Retry tries again.
 
 The shell's page is read through a test build's hook that runs a script in the bridge's world
-of each loaded page (pages/failure_page_probe.js); it reports to a second port of the stand-in,
+of each loaded page (pages/failure_page_probe.js); it reports to a second port of the fake service,
 which stays up while the service's own port is down or serves an untrusted certificate."""
 
 import os
@@ -28,32 +28,32 @@ class ServiceDownTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
-        standin.listen_for_reports(REPORT_PORT)
-        standin.stop_listening()
+        fake_service = cls.session.fake_service
+        fake_service.listen_for_reports(REPORT_PORT)
+        fake_service.stop_listening()
         cls.app = cls.session.launch(extra_env={"VELMO_TEST_WORLD_SCRIPT": probe_script()})
         window = cls.app.window()
-        cls.first = standin.wait_report("failure-page", timeout=90)
+        cls.first = fake_service.wait_report("failure-page", timeout=90)
         cls.session.screenshot(os.path.join(output_dir(), "failed-load-refused.png"), window)
         # The window keeps trying while the service is down: its pauses grow to the longest
         # (1, 2, 4, then 8 s) before the service comes back.
         wait_until(lambda: cls.failure_pages() >= 5, 90, 0.2, "five attempts of the window")
         cls.requests_while_down = cls.service_requests()
-        standin.start_listening()
+        fake_service.start_listening()
         back = time.monotonic()
         # Generous: the window's longest pause is 8 s, and one attempt follows it.
-        cls.load = standin.wait_report("load", timeout=60)
+        cls.load = fake_service.wait_report("load", timeout=60)
         cls.back_after = cls.load["_received"] - back
         print(f"\nthe service's page appeared {cls.back_after:.1f} s after the service came back")
         cls.stderr = cls.app.stderr()
 
     @classmethod
     def service_requests(cls):
-        return [r for r in cls.session.standin.requests() if r.host == "localhost:8443"]
+        return [r for r in cls.session.fake_service.requests() if r.host == "localhost:8443"]
 
     @classmethod
     def failure_pages(cls):
-        return sum(1 for r in cls.session.standin.reports() if r.get("type") == "failure-page")
+        return sum(1 for r in cls.session.fake_service.reports() if r.get("type") == "failure-page")
 
     def test_the_page_names_the_product_and_the_failure(self):
         self.assertEqual(self.first["title"], "Velmo Workspace", self.first)
@@ -89,18 +89,18 @@ class NetworkBackTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
-        standin.listen_for_reports(REPORT_PORT)
-        standin.stop_listening()
+        fake_service = cls.session.fake_service
+        fake_service.listen_for_reports(REPORT_PORT)
+        fake_service.stop_listening()
         cls.app = cls.session.launch(extra_env={"VELMO_TEST_WORLD_SCRIPT": probe_script(),
                                                 "G_MESSAGES_DEBUG": "velmo"})
         # Four failures in a row: the next timed attempt is the longest pause (8 s) away.
-        wait_until(lambda: sum(1 for r in standin.reports() if r.get("type") == "failure-page")
+        wait_until(lambda: sum(1 for r in fake_service.reports() if r.get("type") == "failure-page")
                    >= 4, 90, 0.05, "four attempts of the window")
-        standin.start_listening()
+        fake_service.start_listening()
         set_default_route(True)
         try:
-            cls.load = standin.wait_report("load", timeout=60)
+            cls.load = fake_service.wait_report("load", timeout=60)
         finally:
             set_default_route(False)
         with open(cls.app.stdout_path, encoding="utf-8", errors="replace") as out:
@@ -117,15 +117,15 @@ class UntrustedCertificateTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
-        standin.listen_for_reports(REPORT_PORT)
-        standin.stop_listening()
-        standin.start_listening(trusted=False)
+        fake_service = cls.session.fake_service
+        fake_service.listen_for_reports(REPORT_PORT)
+        fake_service.stop_listening()
+        fake_service.start_listening(trusted=False)
         # At debug level: every attempt of the window's own is logged.
         cls.app = cls.session.launch(extra_env={"VELMO_TEST_WORLD_SCRIPT": probe_script(),
                                                 "G_MESSAGES_DEBUG": "velmo"})
         cls.window = cls.app.window()
-        cls.first = standin.wait_report("failure-page", timeout=90)
+        cls.first = fake_service.wait_report("failure-page", timeout=90)
         cls.session.screenshot(os.path.join(output_dir(), "failed-load-certificate.png"),
                                cls.window)
 
@@ -140,15 +140,15 @@ class UntrustedCertificateTest(SessionTestCase, unittest.TestCase):
         self.assertNotIn("by itself", self.first["text"])
 
     def test_retry_tries_again_and_the_page_never_loads(self):
-        run, standin = self.app, self.session.standin
+        run, fake_service = self.app, self.session.fake_service
         failed = "load of https://localhost:8443 failed"
         wait_until(lambda: failed in run.stderr(), 30, 0.1, "the failed load's log line")
         # No timed attempts for a certificate: only Retry (a real click) tries again.
         before = run.stderr().count(failed)
-        mark = standin.mark()
+        mark = fake_service.mark()
         retry = self.first["retry"]
         self.session.click(self.window, int(retry["x"]), int(retry["y"]))
-        again = standin.wait_report("failure-page", timeout=30, since=mark)
+        again = fake_service.wait_report("failure-page", timeout=30, since=mark)
         self.assertEqual(again["heading"], self.first["heading"])
         self.assertEqual(run.stderr().count(failed), before + 1)
         with open(run.stdout_path, encoding="utf-8", errors="replace") as out:
@@ -157,7 +157,7 @@ class UntrustedCertificateTest(SessionTestCase, unittest.TestCase):
                       info)
         self.assertNotIn("trying https://localhost:8443 again", info)
         # Nothing reached the service: every report came from the second port's probe.
-        self.assertEqual([r["type"] for r in standin.reports()],
+        self.assertEqual([r["type"] for r in fake_service.reports()],
                          ["failure-page", "failure-page"])
 
 

@@ -13,8 +13,8 @@ class FramePermissionTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        standin = cls.session.standin
-        cls.frames = standin.wait_report("frames", timeout=90)["results"]
+        fake_service = cls.session.fake_service
+        cls.frames = fake_service.wait_report("frames", timeout=90)["results"]
 
     def test_frame_the_page_delegates_to_gets_the_camera(self):
         self.assertEqual(self.frames["delegated"], {"ok": True, "tracks": ["video"]})

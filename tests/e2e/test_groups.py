@@ -72,7 +72,7 @@ class CoreGroupsTest(SessionTestCase, unittest.TestCase):
         cls.app = cls.session.launch(extra_env={
             "VELMO_TEST_START_PAGE": "/test/groups.html?png=" + png,
             "G_MESSAGES_DEBUG": "velmo"})
-        report = cls.session.standin.wait_report("results", timeout=120)
+        report = cls.session.fake_service.wait_report("results", timeout=120)
         cls.failure = report.get("failure")
         cls.results = report.get("results") or {}
         cls.window = cls.app.window()
@@ -176,15 +176,15 @@ class CoreGroupsTest(SessionTestCase, unittest.TestCase):
         self.assertTrue(wait_until(lambda: self.popup_menus() > 0, 5, 0.1, "the popup menu"))
         self.session.key("Escape")
         wait_until(lambda: self.popup_menus() == 0, 5, 0.1, "the popup menu to close")
-        self.standin.clear()
+        self.fake_service.clear()
         self.session.click(self.window, 20, bar_height // 2)  # "Tools"
         time.sleep(0.5)
         self.session.click(self.window, 40, bar_height + 14)  # its first item
-        clicked = self.standin.wait_report("menu", timeout=10)
+        clicked = self.fake_service.wait_report("menu", timeout=10)
         self.assertEqual(clicked["payload"]["id"], "hello")
-        self.standin.clear()
+        self.fake_service.clear()
         self.session.key("ctrl+shift+h")
-        pressed = self.standin.wait_report("menu", timeout=10)
+        pressed = self.fake_service.wait_report("menu", timeout=10)
         self.assertEqual(pressed["payload"]["id"], "hello")
 
     def popup_menus(self):
@@ -213,7 +213,7 @@ class PageStateGoesWithThePageTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch(extra_env={"VELMO_TEST_START_PAGE": "/test/leave.html"})
-        cls.report = cls.session.standin.wait_report("arrived", timeout=120)
+        cls.report = cls.session.fake_service.wait_report("arrived", timeout=120)
 
     def test_the_next_page_finds_neither_resources_nor_channels(self):
         answers = self.report["answers"]
@@ -230,7 +230,7 @@ class CoreGroupsRefusedToTheServiceTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        cls.report = cls.session.standin.wait_report("refusals", timeout=120)
+        cls.report = cls.session.fake_service.wait_report("refusals", timeout=120)
 
     def test_every_core_command_is_refused_with_the_acl_text(self):
         answers = self.report["answers"]

@@ -37,11 +37,11 @@ class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         # The toolkit's bridge to the accessibility bus, which the other tests leave off.
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo", "NO_AT_BRIDGE": None})
         window = cls.app.window()
-        standin.wait_report("asking", timeout=90)
+        fake_service.wait_report("asking", timeout=90)
         wait_until(lambda: "asking the user:" in app_log(cls.app), 30, 0.1, "the prompt")
         wait_until(lambda: "download broken.bin failed" in app_log(cls.app), 30, 0.1,
                    "the failed download")
@@ -119,7 +119,7 @@ class BarsUnderAMenuBarTest(SessionTestCase, unittest.TestCase):
         cls.app = cls.session.launch(extra_env={"VELMO_TEST_START_PAGE": "/test/menu_then_away.html",
                                                 "G_MESSAGES_DEBUG": "velmo"})
         window = cls.app.window()
-        cls.session.standin.wait_report("asking", timeout=90)
+        cls.session.fake_service.wait_report("asking", timeout=90)
         wait_until(lambda: "asking the user:" in app_log(cls.app), 30, 0.1, "the prompt")
         cls.session.focus(window)
         count = app_log(cls.app).count(F6_LINE)
@@ -148,7 +148,7 @@ class NoBarBeforeItShowsTest(SessionTestCase, unittest.TestCase):
     def prepare(cls):
         cls.app = cls.session.launch(extra_env={"NO_AT_BRIDGE": None})
         cls.app.window()
-        cls.session.standin.wait_report("load", timeout=90)
+        cls.session.fake_service.wait_report("load", timeout=90)
         cls.tree = read_tree(cls.session, cls.app)
         cls.status = cls.app.close()
 

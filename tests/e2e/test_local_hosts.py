@@ -29,7 +29,7 @@ class LocalHostsTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        cls.session.standin.wait_report("local-hosts", timeout=90)
+        cls.session.fake_service.wait_report("local-hosts", timeout=90)
         cls.window = cls.app.window()
 
     def test_no_frame_of_a_service_page_shows_the_local_page(self):

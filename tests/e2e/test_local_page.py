@@ -29,7 +29,7 @@ class LocalPageTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        cls.session.standin.wait_report("load", timeout=90)
+        cls.session.fake_service.wait_report("load", timeout=90)
         cls.window = cls.app.window()
 
     def test_service_page_cannot_send_the_window_to_the_local_origin(self):

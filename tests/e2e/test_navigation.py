@@ -18,7 +18,7 @@ class NavigationTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         profile = cls.session.new_profile()
         cls.opened_path = profile.register_url_handler()
         cls.app = cls.session.launch(profile=profile)
@@ -26,8 +26,8 @@ class NavigationTest(SessionTestCase, unittest.TestCase):
         cls.homes, cls.aways = [], []
 
         def next_report(kind, after=None, timeout=30):
-            since = standin.after(after) if after is not None else 0
-            return standin.wait_report(kind, timeout=timeout, since=since)
+            since = fake_service.after(after) if after is not None else 0
+            return fake_service.wait_report(kind, timeout=timeout, since=since)
 
         # A link, then a redirect, to another origin; the bar's button leads back each time.
         cls.homes.append(next_report("home", timeout=90))
@@ -84,7 +84,7 @@ class NavigationTest(SessionTestCase, unittest.TestCase):
         self.assertEqual(self.opened(), [SERVICE + "/pages/away.html?via=window.open",
                                          OTHER + "/pages/away.html?via=target-blank"])
         # Neither replaced the workspace in the window.
-        self.assertFalse([a for a in self.standin.reports()
+        self.assertFalse([a for a in self.fake_service.reports()
                           if a.get("type") == "away" and a["via"] not in ("link", "redirect")])
 
     def test_other_schemes_in_a_new_window_are_refused_and_logged(self):
@@ -115,7 +115,7 @@ class LookalikeHostTest(SessionTestCase, unittest.TestCase):
         app = self.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
         try:
             window = app.window()
-            away = self.standin.wait_report("away", timeout=90)
+            away = self.fake_service.wait_report("away", timeout=90)
             self.assertEqual(away["origin"], f"https://{LOOKALIKE_HOST}:8443")
             shown = ("origin bar shown: \u2026account-security-check-for-velmo-workspace-users"
                      ".co.uk:8443 \u2014 secure connection")
@@ -134,7 +134,7 @@ class TlsFailureTest(SessionTestCase, unittest.TestCase):
     SCENARIO = "navigation"
 
     def test_certificate_failure_is_logged_and_the_page_never_loads(self):
-        run = self.session.launch(trust_standin=False)
+        run = self.session.launch(trust_fake_service=False)
         window = run.window()
         failed = "load of https://localhost:8443 failed"
         wait_until(lambda: failed in run.stderr(), 60, 0.1, "the failed load's log line")
@@ -143,7 +143,7 @@ class TlsFailureTest(SessionTestCase, unittest.TestCase):
         self.session.focus(window)
         self.session.key("F5")
         wait_until(lambda: run.stderr().count(failed) >= 2, 60, 0.1, "the reload's failure")
-        self.assertEqual(self.standin.reports(), [])
+        self.assertEqual(self.fake_service.reports(), [])
         self.close_and_expect_zero(run)
 
 

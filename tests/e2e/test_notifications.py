@@ -19,10 +19,10 @@ class NotificationTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        standin = cls.session.standin
-        cls.page = standin.wait_report("notify-page", timeout=90)
-        cls.reload = standin.wait_report("notify-reload", timeout=30)
-        cls.other = standin.wait_report("notify-other", timeout=30)
+        fake_service = cls.session.fake_service
+        cls.page = fake_service.wait_report("notify-page", timeout=90)
+        cls.reload = fake_service.wait_report("notify-reload", timeout=30)
+        cls.other = fake_service.wait_report("notify-other", timeout=30)
         # Everything the service page raised, then a pause for anything the other origin did.
         cls.session.wait_notify(lambda call: call.summary == "Silent", timeout=15)
         time.sleep(1.5)
@@ -139,7 +139,7 @@ class NotificationOverflowTest(SessionTestCase, unittest.TestCase):
 
     def test_every_notification_is_shown_or_counted_in_a_summary(self):
         self.__class__.app = self.session.launch()
-        sent = self.standin.wait_report("overflow-sent", timeout=120)["count"]
+        sent = self.fake_service.wait_report("overflow-sent", timeout=120)["count"]
         wait_until(lambda: sum(self.accounted()) >= sent, 120, 0.25,
                    "every notification shown or summarised")
         time.sleep(1.0)  # nothing more may follow
@@ -167,15 +167,15 @@ class NotificationFloodTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
-        standin = cls.session.standin
-        cls.sent = standin.wait_report("flood-sent", timeout=240)["count"]
-        fresh = standin.wait_report("fresh-sent", timeout=60)["count"]
+        fake_service = cls.session.fake_service
+        cls.sent = fake_service.wait_report("flood-sent", timeout=240)["count"]
+        fresh = fake_service.wait_report("fresh-sent", timeout=60)["count"]
         reported = time.monotonic()
         cls.names = {f"fresh-{i}" for i in range(fresh)}
         wait_until(lambda: cls.names <= {call.summary for call in cls.session.notify_calls()},
                    cls.FRESH_SAFETY_BOUND, 0.05, "the fresh notifications on the bus")
         cls.fresh_delay = time.monotonic() - reported
-        cls.flood = standin.wait_report("flood-settled", timeout=120)
+        cls.flood = fake_service.wait_report("flood-settled", timeout=120)
         print(f"\nthe fresh notifications reached the server {cls.fresh_delay:.2f}s after the "
               f"page reported them; the bridge refused {cls.flood['refused']} of the flood",
               flush=True)
@@ -215,7 +215,7 @@ class NotificationCloseTest(SessionTestCase, unittest.TestCase):
 
     def test_closing_while_notifications_wait_ends_with_zero(self):
         self.__class__.app = self.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
-        self.standin.wait_report("burst-sent", timeout=120)
+        self.fake_service.wait_report("burst-sent", timeout=120)
         self.session.wait_notify(lambda call: call.summary.startswith("burst-"), timeout=30)
         self.close_and_expect_zero(self.app)
         log = debug_log(self.app)
@@ -237,18 +237,18 @@ class NotificationClickTest(SessionTestCase, unittest.TestCase):
     def prepare(cls):
         session = cls.session
         cls.app = session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
-        cls.ready = session.standin.wait_report("click-ready", timeout=90)
+        cls.ready = session.fake_service.wait_report("click-ready", timeout=90)
         cls.window = cls.app.window()
         cls.first_call = session.wait_notify(lambda call: call.summary == "click-me")
         cls.first = cls.activate("click-me", "first")
-        cls.onclick = session.standin.wait_report("click-onclick", timeout=20)
-        cls.listener = session.standin.wait_report("click-listener", timeout=20)
+        cls.onclick = session.fake_service.wait_report("click-onclick", timeout=20)
+        cls.listener = session.fake_service.wait_report("click-listener", timeout=20)
         cls.away_call = session.wait_notify(lambda call: call.summary == "click-away")
-        session.standin.wait_report("away", timeout=30)
-        cls.mark = session.standin.mark()
+        session.fake_service.wait_report("away", timeout=30)
+        cls.mark = session.fake_service.mark()
         cls.second = cls.activate("click-away", "second")
         time.sleep(1.5)  # for a late delivery to show itself
-        cls.reports_after = session.standin.reports()[cls.mark:]
+        cls.reports_after = session.fake_service.reports()[cls.mark:]
         # GLib writes info lines to standard output.
         with open(cls.app.stdout_path, encoding="utf-8", errors="replace") as out:
             cls.log = out.read() + cls.app.stderr()

@@ -17,7 +17,7 @@ class LocalSubresourcesTest(SessionTestCase, unittest.TestCase):
 
     def test_service_page_cannot_load_the_local_origin(self):
         app = self.session.launch()
-        report = self.standin.wait_report("local-subresources", timeout=90)
+        report = self.fake_service.wait_report("local-subresources", timeout=90)
         self.assertEqual(report["script"], {"state": "resolved", "value": "error"})
         self.assertEqual(report["image"], {"state": "resolved", "value": "error"})
         self.assertEqual(report["fetch"]["state"], "rejected", report["fetch"])
@@ -28,7 +28,7 @@ class LocalSubresourcesTest(SessionTestCase, unittest.TestCase):
 
     def test_local_page_loads_its_own_subresources(self):
         app = self.session.launch(extra_env={"VELMO_TEST_START_PAGE": "/test/subresources.html"})
-        report = self.standin.wait_report("own-subresources", timeout=90)
+        report = self.fake_service.wait_report("own-subresources", timeout=90)
         self.assertEqual(report["script"], "load")
         self.assertEqual(report["image"], "load")
         self.assertEqual(report["fetch"], "basic")
@@ -43,18 +43,18 @@ class OtherSchemesTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         profile = cls.session.new_profile()
         # One recorder for every scheme the page tries: only what the shell hands over arrives.
         cls.opened_path = profile.register_url_handler(("mailto", "tel", "x-velmo-test"))
         cls.app = cls.session.launch(profile=profile)
         window = cls.app.window()
-        cls.loaded = standin.wait_report("loaded", timeout=90)
-        cls.ready = standin.wait_report("ready-for-clicks", timeout=30,
-                                        since=standin.after(cls.loaded))
+        cls.loaded = fake_service.wait_report("loaded", timeout=90)
+        cls.ready = fake_service.wait_report("ready-for-clicks", timeout=30,
+                                        since=fake_service.after(cls.loaded))
         for x, y in LINKS.values():
             cls.session.click(window, x, y)
-        cls.after = standin.wait_report("after-clicks", timeout=30, since=standin.after(cls.ready))
+        cls.after = fake_service.wait_report("after-clicks", timeout=30, since=fake_service.after(cls.ready))
         wait_until(lambda: cls.opened(), 20, 0.1, "the mail handler's start")
         cls.stderr = cls.app.stderr()
 
@@ -70,7 +70,7 @@ class OtherSchemesTest(SessionTestCase, unittest.TestCase):
             with self.subTest(report=report["type"]):
                 self.assertEqual(report["document"], self.loaded["document"])
                 self.assertEqual(report["href"], self.loaded["page"])
-        self.assertEqual([r["type"] for r in self.standin.reports() if r["type"] == "loaded"],
+        self.assertEqual([r["type"] for r in self.fake_service.reports() if r["type"] == "loaded"],
                          ["loaded"])
 
     def test_a_clicked_mailto_link_reaches_the_mail_handler_once(self):

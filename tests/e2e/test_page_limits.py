@@ -25,17 +25,17 @@ class PageFloodsTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         profile = cls.session.new_profile()
         cls.opened_path = profile.register_url_handler()
         cls.app = cls.session.launch(profile=profile, extra_env={"G_MESSAGES_DEBUG": "velmo"})
         window = cls.app.window()
 
         def next_report(kind, after, timeout=30):
-            return standin.wait_report(kind, timeout=timeout, since=standin.after(after))
+            return fake_service.wait_report(kind, timeout=timeout, since=fake_service.after(after))
 
         # One click: twenty window.open calls and three hundred refused navigations.
-        home = standin.wait_report("home", timeout=90)
+        home = fake_service.wait_report("home", timeout=90)
         ready = next_report("ready-for-click", after=home)
         cls.session.click(window, *OPEN_BUTTON)
         flooded = next_report("flooded", after=ready)
@@ -117,7 +117,7 @@ class LocalCommandLimitsTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch(extra_env={"VELMO_TEST_START_PAGE": "/test/limits.html"})
-        cls.results = cls.session.standin.wait_report("limits", timeout=120)["results"]
+        cls.results = cls.session.fake_service.wait_report("limits", timeout=120)["results"]
 
     def test_each_command_is_bounded(self):
         refusals = {

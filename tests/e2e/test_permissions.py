@@ -31,8 +31,8 @@ def prompt_middle(app, height, top, prompt):
     return height - prompt // 2 if places and places[-1] == "below" else top + prompt // 2
 
 
-def answers_since(standin, since):
-    return [r for r in standin.reports()[since:] if r.get("type") == "answer"]
+def answers_since(fake_service, since):
+    return [r for r in fake_service.reports()[since:] if r.get("type") == "answer"]
 
 
 def app_log(app):
@@ -48,21 +48,21 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
-        standin = cls.session.standin
-        cls.service = standin.wait_report("media", timeout=90)
+        fake_service = cls.session.fake_service
+        cls.service = fake_service.wait_report("media", timeout=90)
         window = cls.app.window()
         cls.session.focus(window)
         cls.answers = {}
-        since = standin.after(cls.service)
+        since = fake_service.after(cls.service)
         geometry = window.get_geometry()
         # Block and the close button first: the engine keeps a grant for the origin.
         for step, button in (("first", "block"), ("second", "close"), ("third", "allow")):
-            asking = standin.wait_report("asking", timeout=60, since=since,
+            asking = fake_service.wait_report("asking", timeout=60, since=since,
                                          predicate=lambda r, step=step: r["step"] == step)
-            since = standin.after(asking)
+            since = fake_service.after(asking)
             # The prompt stands above the page: the page's viewport gets shorter.
             full = asking["height"]
-            shrunk = standin.wait_report("resize", timeout=60, since=since,
+            shrunk = fake_service.wait_report("resize", timeout=60, since=since,
                                          predicate=lambda r, full=full: r["height"] < full)
             if step == "first":
                 cls.session.screenshot(os.path.join(output_dir(), "permission-prompt.png"), window)
@@ -75,18 +75,18 @@ class MediaPermissionTest(SessionTestCase, unittest.TestCase):
                 time.sleep(ARMED)
                 cls.session.key("alt+a")
                 time.sleep(2)
-                cls.after_alt_a = answers_since(standin, since)
+                cls.after_alt_a = answers_since(fake_service, since)
                 cls.session.key("a")
                 click_button(cls.session, window, "allow", middle)
                 time.sleep(0.5)
-                cls.after_key_and_click = answers_since(standin, since)
+                cls.after_key_and_click = answers_since(fake_service, since)
             if button != "close":
                 time.sleep(ARMED)
             click_button(cls.session, window, button, middle)
-            answer = standin.wait_report("answer", timeout=60, since=since,
+            answer = fake_service.wait_report("answer", timeout=60, since=since,
                                          predicate=lambda r, step=step: r["step"] == step)
             cls.answers[step] = answer
-            since = standin.after(answer)
+            since = fake_service.after(answer)
         cls.log = app_log(cls.app)
 
     def test_service_origin_gets_microphone_and_camera_without_a_prompt(self):
@@ -129,16 +129,16 @@ class ScreenShareTest(SessionTestCase, unittest.TestCase):
     SCENARIO = "screen_share"
 
     def test_screen_sharing_is_asked_and_allow_gives_a_video_track(self):
-        standin = self.session.standin
+        fake_service = self.session.fake_service
         app = self.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
         try:
-            standin.wait_report("ready", timeout=90)
+            fake_service.wait_report("ready", timeout=90)
             window = app.window()
             self.session.focus(window)
             self.session.click(window, 300, 150)
-            asking = standin.wait_report("asking", timeout=30)
-            since = standin.after(asking)
-            standin.wait_report("resize", timeout=60, since=since,
+            asking = fake_service.wait_report("asking", timeout=30)
+            since = fake_service.after(asking)
+            fake_service.wait_report("resize", timeout=60, since=since,
                                 predicate=lambda r: r["height"] < asking["height"])
             # The keyboard's way: Tab leaves the page for the bar (its close button, as the
             # press made Allow and Block wait again); once they take answers, Shift+Tab reaches
@@ -148,7 +148,7 @@ class ScreenShareTest(SessionTestCase, unittest.TestCase):
             time.sleep(ARMED)
             self.session.key("shift+Tab")
             self.session.key("Return")
-            shared = standin.wait_report("shared", timeout=30, since=since)
+            shared = fake_service.wait_report("shared", timeout=30, since=since)
             self.assertEqual(shared["result"], {"ok": True, "tracks": ["video"]})
         finally:
             self.close_and_expect_zero(app)
@@ -164,32 +164,32 @@ class PromptClickjackTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         window = cls.app.window()
         cls.answers = {}
-        bait = standin.wait_report("asking", timeout=90, predicate=lambda r: r["step"] == "bait")
+        bait = fake_service.wait_report("asking", timeout=90, predicate=lambda r: r["step"] == "bait")
         geometry = window.get_geometry()
         origin_bar = geometry.height - bait["height"]
         cls.session.focus(window)
         for _ in range(2):
             cls.session.click(window, geometry.width - 60, origin_bar + 20)
         # Alt+A as soon as the prompt stands (the page's viewport shrinks): too early to count.
-        shrunk = standin.wait_report("resize", timeout=30, since=standin.after(bait),
+        shrunk = fake_service.wait_report("resize", timeout=30, since=fake_service.after(bait),
                                      predicate=lambda r: r["height"] < bait["height"])
         cls.session.key("alt+a")
         time.sleep(2)
-        cls.early = [r for r in standin.reports() if r.get("type") == "answer"]
+        cls.early = [r for r in fake_service.reports() if r.get("type") == "answer"]
         # Below the page: the bar's middle is half its height above the window's bottom.
         below = geometry.height - (bait["height"] - shrunk["height"]) // 2
         click_button(cls.session, window, "block", below)
-        since = standin.after(bait)
-        cls.answers["bait"] = standin.wait_report("answer", timeout=30, since=since)
+        since = fake_service.after(bait)
+        cls.answers["bait"] = fake_service.wait_report("answer", timeout=30, since=since)
         for step, button in (("grant", "allow"), ("again", "block")):
-            asking = standin.wait_report("asking", timeout=30, since=since,
+            asking = fake_service.wait_report("asking", timeout=30, since=since,
                                          predicate=lambda r, step=step: r["step"] == step)
-            since = standin.after(asking)
+            since = fake_service.after(asking)
             # The prompt stands beside the page: its viewport shrinks.
-            shrunk = standin.wait_report(
+            shrunk = fake_service.wait_report(
                 "resize", timeout=30, since=since,
                 predicate=lambda r, full=asking["height"]: r["height"] < full)
             time.sleep(ARMED)
@@ -197,8 +197,8 @@ class PromptClickjackTest(SessionTestCase, unittest.TestCase):
             middle = prompt_middle(cls.app, geometry.height, origin_bar,
                                    asking["height"] - shrunk["height"])
             click_button(cls.session, window, button, middle)
-            cls.answers[step] = standin.wait_report("answer", timeout=30, since=since)
-            since = standin.after(cls.answers[step])
+            cls.answers[step] = fake_service.wait_report("answer", timeout=30, since=since)
+            since = fake_service.after(cls.answers[step])
         cls.log = app_log(cls.app)
 
     def test_an_answer_before_the_prompt_could_be_seen_does_nothing(self):
@@ -233,8 +233,8 @@ class F6PromptTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
-        standin = cls.session.standin
-        asking = standin.wait_report("asking", timeout=90)
+        fake_service = cls.session.fake_service
+        asking = fake_service.wait_report("asking", timeout=90)
         window = cls.app.window()
         wait_until(lambda: "asking the user:" in app_log(cls.app), 30, 0.1, "the prompt")
         cls.session.focus(window)
@@ -249,7 +249,7 @@ class F6PromptTest(SessionTestCase, unittest.TestCase):
         cls.session.key("Tab")  # Block
         cls.session.key("Tab")  # Allow
         cls.session.key("Return")
-        cls.answer = standin.wait_report("answer", timeout=30, since=standin.after(asking))
+        cls.answer = fake_service.wait_report("answer", timeout=30, since=fake_service.after(asking))
         cls.log = app_log(cls.app)
 
     def test_enter_right_after_f6_answers_nothing(self):

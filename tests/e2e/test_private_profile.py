@@ -14,9 +14,9 @@ class PrivateProfileTest(SessionTestCase, unittest.TestCase):
     SCENARIO = "window"
 
     def start_and_close(self, profile):
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         run = self.session.launch(profile=profile)
-        self.standin.wait_report("load", timeout=90, since=since)
+        self.fake_service.wait_report("load", timeout=90, since=since)
         self.close_and_expect_zero(run)
 
     def session_folders(self, profile):

@@ -49,11 +49,11 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
     SCENARIO = "recovery"
 
     def setUp(self):
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         self.profile = self.session.new_profile()
         self.run_ = self.session.launch(profile=self.profile,
                                         extra_env={"G_MESSAGES_DEBUG": "velmo"})
-        self.loaded = self.standin.wait_report("recovery-load", timeout=90, since=since)
+        self.loaded = self.fake_service.wait_report("recovery-load", timeout=90, since=since)
         self.window = self.run_.window()
 
     def tearDown(self):
@@ -81,10 +81,10 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
 
     def kill_and_wait_back(self, previous):
         """Kills the web process; returns the next load's report and how long it took."""
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         killed_at = time.monotonic()
         old = self.signal_web_processes(signal.SIGKILL)
-        report = self.standin.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
+        report = self.fake_service.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
         self.assertEqual(report["previous"], previous, "the page's storage went with its process")
         self.assertTrue(set(engine_processes(self.run_, WEB_PROCESS)).isdisjoint(old))
         return report, report["_received"] - killed_at
@@ -104,21 +104,21 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
         for _ in range(3):
             report, _took = self.kill_and_wait_back(token)
             token = report["token"]
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         self.signal_web_processes(signal.SIGKILL)
         self.wait_log(STOPPED)
         # The premise: all four within the minute the automatic reloads are counted in.
         self.assertLess(time.monotonic() - started, 60, "the four kills took over a minute")
         self.session.screenshot(os.path.join(output_dir(), "recovery-stopped.png"), self.window)
         self.assertIn("too many in a minute, the page is left to the user", self.log())
-        # No fourth reload: the stand-in never sees the page again by itself.
+        # No fourth reload: the fake service never sees the page again by itself.
         time.sleep(5)
-        self.assertEqual([r for r in self.standin.reports()[since:]
+        self.assertEqual([r for r in self.fake_service.reports()[since:]
                           if r.get("type") == "recovery-load"], [])
         self.assertEqual(engine_processes(self.run_, WEB_PROCESS), [])
         # The bar's Reload (Alt+R) brings the page back, and automatic recovery with it.
         self.press_until("alt+r", "the user reloads the page")
-        report = self.standin.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
+        report = self.fake_service.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
         self.assertEqual(report["previous"], token)
         self.wait_log(HIDDEN)
         self.kill_and_wait_back(report["token"])
@@ -159,20 +159,20 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
         self.press_until("alt+w", "the user waits for the page")
         self.wait_log(HIDDEN, 1)
         self.wait_log(NOT_RESPONDING, 2)
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         self.signal_web_processes(signal.SIGCONT)
         self.wait_log(HIDDEN, 2)
         # The same page goes on: it beats again, and was not loaded anew.
-        beat = self.standin.wait_report("beat", timeout=BACK_LIMIT, since=since)
+        beat = self.fake_service.wait_report("beat", timeout=BACK_LIMIT, since=since)
         self.assertEqual(beat["token"], self.loaded["token"])
         self.assertEqual(self.log().count("the page's web process crashed"), 0)
 
     def test_reload_on_the_not_responding_bar_ends_the_hung_process(self):
         stopped = self.signal_web_processes(signal.SIGSTOP)
         self.poke_until(NOT_RESPONDING, 1)
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         self.press_until("alt+r", "the user reloads the page")
-        report = self.standin.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
+        report = self.fake_service.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
         self.assertEqual(report["previous"], self.loaded["token"])
         self.assertTrue(set(engine_processes(self.run_, WEB_PROCESS)).isdisjoint(stopped))
         self.assertIn("the page's web process was ended by the shell", self.log())
@@ -215,17 +215,17 @@ class RecoveryTest(SessionTestCase, unittest.TestCase):
         # The engine starts a new network process when the page next needs one; the page's
         # fetches reach the service again.
         time.sleep(1)
-        since = self.standin.mark()
-        beat = self.standin.wait_report("beat", timeout=BACK_LIMIT, since=since)
+        since = self.fake_service.mark()
+        beat = self.fake_service.wait_report("beat", timeout=BACK_LIMIT, since=since)
         self.assertEqual(beat["token"], self.loaded["token"])
         new = wait_until(lambda: engine_processes(self.run_, NETWORK_PROCESS), BACK_LIMIT, 0.1,
                          "a new network process")
         self.assertTrue(set(new).isdisjoint(old))
         # A new load works too (F5), with the page's storage.
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         self.session.focus(self.window)
         self.session.key("F5")
-        report = self.standin.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
+        report = self.fake_service.wait_report("recovery-load", timeout=BACK_LIMIT, since=since)
         self.assertEqual(report["previous"], self.loaded["token"])
 
 
@@ -238,11 +238,11 @@ class FrozenPageTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
         window = cls.app.window()
-        cls.homes = [standin.wait_report("home", timeout=90)]
-        away = standin.wait_report("away", timeout=30, since=standin.after(cls.homes[-1]))
+        cls.homes = [fake_service.wait_report("home", timeout=90)]
+        away = fake_service.wait_report("away", timeout=30, since=fake_service.after(cls.homes[-1]))
         # The engine notices the hang when the page leaves the user's keys unanswered.
         cls.session.focus(window)
 
@@ -254,12 +254,12 @@ class FrozenPageTest(SessionTestCase, unittest.TestCase):
         wait_until(noticed, BACK_LIMIT, 1.0, repr(PAGE_NOT_RESPONDING))
         cls.frozen = engine_processes(cls.app, WEB_PROCESS)
         cls.click_back(window, cls.homes[-1]["height"] - away["height"])
-        cls.homes.append(standin.wait_report("home", timeout=BACK_LIMIT, since=standin.after(away)))
+        cls.homes.append(fake_service.wait_report("home", timeout=BACK_LIMIT, since=fake_service.after(away)))
         # Again, and back at once: only the way back's own load can tell the engine.
-        away = standin.wait_report("away", timeout=30, since=standin.after(cls.homes[-1]))
+        away = fake_service.wait_report("away", timeout=30, since=fake_service.after(cls.homes[-1]))
         time.sleep(1)
         cls.click_back(window, cls.homes[-1]["height"] - away["height"])
-        cls.homes.append(standin.wait_report("home", timeout=BACK_LIMIT, since=standin.after(away)))
+        cls.homes.append(fake_service.wait_report("home", timeout=BACK_LIMIT, since=fake_service.after(away)))
 
     @classmethod
     def log(cls):

@@ -23,10 +23,10 @@ class RenderingChoiceTest(SessionTestCase, unittest.TestCase):
         extra = {"G_MESSAGES_DEBUG": "velmo"}
         if value is not None:
             extra["VELMO_ACCELERATED_COMPOSITING"] = value
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         run = self.session.launch(extra_env=extra)
         try:
-            self.standin.wait_report("load", timeout=90, since=since)
+            self.fake_service.wait_report("load", timeout=90, since=since)
             log = wait_until(lambda: self.log_of(run) if CHOICE.search(self.log_of(run)) else None,
                              10, 0.1, "the rendering choice in the log")
         finally:
@@ -72,10 +72,10 @@ class RenderingChoiceTest(SessionTestCase, unittest.TestCase):
 
     def web_process_dmabuf_variable(self, value, users):
         extra = {"VELMO_ACCELERATED_COMPOSITING": value, DMABUF_OFF: users}
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         run = self.session.launch(extra_env=extra)
         try:
-            self.standin.wait_report("load", timeout=90, since=since)
+            self.fake_service.wait_report("load", timeout=90, since=since)
             web = [pid for pid in run.process_tree() if comm(pid).startswith("WebKitWebProces")]
             self.assertEqual(len(web), 1, "one web process")
             with open(f"/proc/{web[0]}/environ", "rb") as environ:

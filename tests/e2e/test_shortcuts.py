@@ -29,32 +29,32 @@ class ShortcutTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         cls.app = cls.session.launch()
-        cls.first = standin.wait_report("loaded", timeout=90)
+        cls.first = fake_service.wait_report("loaded", timeout=90)
         window = cls.app.window()
         cls.session.focus(window)
 
-        after = standin.after
+        after = fake_service.after
 
         def press_and_wait(combo, kind, since, predicate=None, timeout=20):
             cls.session.key(combo)
-            return standin.wait_report(kind, timeout=timeout, since=since, predicate=predicate)
+            return fake_service.wait_report(kind, timeout=timeout, since=since, predicate=predicate)
 
         mark = after(cls.first)
         cls.kept = press_and_wait("F5", "kept", mark)
         time.sleep(2)  # a reload would have reported by now
-        cls.loads_after_kept = [r["loads"] for r in standin.reports()[mark:]
+        cls.loads_after_kept = [r["loads"] for r in fake_service.reports()[mark:]
                                 if r.get("type") == "loaded"]
-        cls.reloaded = press_and_wait("ctrl+r", "loaded", standin.mark())
+        cls.reloaded = press_and_wait("ctrl+r", "loaded", fake_service.mark())
         # The zoom keys, each followed by a reload: a zoom the window applied would hold across
         # it, so every reloaded page shows the zoom after the key.
         cls.zoom_keys = []
         cls.after_zoom_keys = []
         for combo in ("ctrl+plus", "ctrl+minus", "ctrl+0"):
-            cls.zoom_keys.append(press_and_wait(combo, "zoom-key", standin.mark()))
-            cls.after_zoom_keys.append(press_and_wait("ctrl+r", "loaded", standin.mark()))
-        cls.find_open = press_and_wait("ctrl+f", "resize", standin.mark(),
+            cls.zoom_keys.append(press_and_wait(combo, "zoom-key", fake_service.mark()))
+            cls.after_zoom_keys.append(press_and_wait("ctrl+r", "loaded", fake_service.mark()))
+        cls.find_open = press_and_wait("ctrl+f", "resize", fake_service.mark(),
                                        lambda r: r["height"] < cls.first["height"])
         # The entry with no count beside it, with "N matches" and with "No matches". The bar
         # slides in: its height is the page's last resize once it is drawn.
@@ -63,14 +63,14 @@ class ShortcutTest(SessionTestCase, unittest.TestCase):
             for key in keys:
                 cls.session.key(key)
             time.sleep(1.0)  # the bar's reveal and the count are drawn by now
-            resized = [r for r in standin.reports() if r.get("type") == "resize"]
+            resized = [r for r in fake_service.reports() if r.get("type") == "resize"]
             cls.bar_height = bar_height = cls.first["height"] - resized[-1]["height"]
             shot = cls.session.screenshot(os.path.join(output_dir(), f"find-bar-{index}.png"),
                                           window)
             cls.entry_edges.append(entry_left_edge(shot, bar_height))
         for key in ("BackSpace", "BackSpace"):
             cls.session.key(key)
-        cls.find_closed = press_and_wait("Escape", "resize", standin.mark(),
+        cls.find_closed = press_and_wait("Escape", "resize", fake_service.mark(),
                                          lambda r: r["height"] == cls.first["height"])
 
     def test_page_that_prevents_a_key_keeps_it(self):

@@ -46,7 +46,7 @@ class SingleInstanceTest(SessionTestCase, unittest.TestCase):
         session = cls.session
         profile = session.new_profile()
         cls.app = session.launch(profile=profile)
-        session.standin.wait_report("load", timeout=90)
+        session.fake_service.wait_report("load", timeout=90)
         window = cls.app.window()
         # Another window covers the application's and has the keyboard.
         x = session.x()
@@ -70,7 +70,7 @@ class SingleInstanceTest(SessionTestCase, unittest.TestCase):
         cls.second_status = second.wait(timeout=30)
         cls.second_stderr = second.stderr()
         cls.first_alive = cls.app.alive()
-        cls.login_loads = [r for r in session.standin.requests() if r.path == "/login"]
+        cls.login_loads = [r for r in session.fake_service.requests() if r.path == "/login"]
         with open(os.path.join(output_dir(), "single-instance-raise.txt"), "w",
                   encoding="ascii") as figure:
             figure.write(f"second start to first window raised: {cls.raised_after:.3f} s\n")
@@ -151,8 +151,8 @@ class RacingStartTest(SessionTestCase, unittest.TestCase):
     def race(self, gap):
         session = self.session
         profile = session.new_profile()
-        since = len(session.standin.requests())
-        reports_since = session.standin.mark()
+        since = len(session.fake_service.requests())
+        reports_since = session.fake_service.mark()
         first = session.launch(profile=profile)
         time.sleep(gap)
         second = session.launch(profile=profile)
@@ -169,13 +169,13 @@ class RacingStartTest(SessionTestCase, unittest.TestCase):
             survivor = second if ended is first else first
             status = ended.wait(timeout=10)
             survivor.window(timeout=60)
-            session.standin.wait_report("load", timeout=60, since=reports_since)
+            session.fake_service.wait_report("load", timeout=60, since=reports_since)
             time.sleep(1.0)  # time for a second load, were there one
         except BaseException:
             for run in (first, second):
                 run.kill()
             raise
-        loads = [r for r in session.standin.requests()[since:] if r.path == "/login"]
+        loads = [r for r in session.fake_service.requests()[since:] if r.path == "/login"]
         return {"status": status, "stderr": ended.stderr(), "survivor": survivor,
                 "ended_showed_a_window": ended.pid in shown, "loads": len(loads)}
 

@@ -26,10 +26,10 @@ class SpellingTest(SessionTestCase, unittest.TestCase):
         """Starts the application under `lang`, opens the context menu on the misspelled word,
         closes it, and returns the application's log and the menu's suggestions."""
         session = self.session
-        mark = session.standin.mark()
+        mark = session.fake_service.mark()
         app = session.launch(extra_env={"LANG": lang, "G_MESSAGES_DEBUG": "velmo"})
         try:
-            ready = session.standin.wait_report("spelling-ready", timeout=90, since=mark)
+            ready = session.fake_service.wait_report("spelling-ready", timeout=90, since=mark)
             window = app.window()
             session.click(window, ready["x"], ready["y"], button=3)
             line = wait_until(lambda: SUGGESTIONS.search(self.log(app)), 20, 0.1,

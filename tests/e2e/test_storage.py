@@ -14,28 +14,28 @@ class StorageTest(SessionTestCase, unittest.TestCase):
 
     def test_local_storage_written_just_before_close_survives_restarts(self):
         profile = self.session.new_profile()
-        self.standin.login_cookie = "velmo_e2e_session=signed-in; Max-Age=86400; Path=/; Secure"
+        self.fake_service.login_cookie = "velmo_e2e_session=signed-in; Max-Age=86400; Path=/; Secure"
         previous_token = None
         for start in range(RESTARTS + 1):
             with self.subTest(start=start):
-                since = self.standin.mark()
+                since = self.fake_service.mark()
                 run = self.session.launch(profile=profile)
-                seen = self.standin.wait_report("storage", timeout=90, since=since)
+                seen = self.fake_service.wait_report("storage", timeout=90, since=since)
                 self.assertEqual(seen["previous"], previous_token)
                 if start > 0:
                     self.assertIn("velmo_e2e_session=signed-in", seen["cookie"])
-                    login = [r for r in self.standin.requests() if r.path == "/login"][-1]
+                    login = [r for r in self.fake_service.requests() if r.path == "/login"][-1]
                     self.assertIn("velmo_e2e_session=signed-in", login.cookie or "")
-                stored = self.standin.wait_report("stored", timeout=30, since=since)
+                stored = self.fake_service.wait_report("stored", timeout=30, since=since)
                 # Closed as soon as the page has written: nothing gives the engine extra time.
                 self.close_and_expect_zero(run)
                 previous_token = stored["token"]
 
     def test_profile_lives_under_the_application_data_folder(self):
         profile = self.session.new_profile()
-        since = self.standin.mark()
+        since = self.fake_service.mark()
         run = self.session.launch(profile=profile)
-        self.standin.wait_report("stored", timeout=90, since=since)
+        self.fake_service.wait_report("stored", timeout=90, since=since)
         self.close_and_expect_zero(run)
         folder = os.path.join(profile.data, "com.dorvane.velmo")
         self.assertTrue(os.path.isdir(folder), os.listdir(profile.data))

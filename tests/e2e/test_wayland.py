@@ -21,7 +21,7 @@ from harness import HarnessError, SessionTestCase, output_dir, wait_until
 
 class WaylandNotificationClickTest(test_notifications.NotificationClickTest):
     """The same checks as under X11. The notification server here is the test's own
-    (standin/notification_server.py): it sends the compositor's activation token with the
+    (fake_service/notification_server.py): it sends the compositor's activation token with the
     click, as GNOME Shell and Plasma do. dunst sends none, and without one the compositor
     keeps the focus where the user has it (as WaylandSecondStartTest shows for a start)."""
     DISPLAY_SERVER = "wayland"
@@ -62,11 +62,11 @@ class WaylandOriginBarTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         cls.app = cls.session.launch()
         window = cls.app.window()
-        cls.home = standin.wait_report("home", timeout=90)
-        cls.away = standin.wait_report("away", timeout=30, since=standin.after(cls.home))
+        cls.home = fake_service.wait_report("home", timeout=90)
+        cls.away = fake_service.wait_report("away", timeout=30, since=fake_service.after(cls.home))
         time.sleep(0.5)  # the bar's first frame
         cls.shot = cls.session.screenshot(os.path.join(output_dir(), "wayland-origin-bar.png"),
                                           window)
@@ -94,14 +94,14 @@ class WaylandPermissionBarTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def prepare(cls):
-        standin = cls.session.standin
+        fake_service = cls.session.fake_service
         cls.app = cls.session.launch()
         window = cls.app.window()
-        since = standin.after(standin.wait_report("media", timeout=90))
-        cls.asking = standin.wait_report("asking", timeout=60, since=since,
+        since = fake_service.after(fake_service.wait_report("media", timeout=90))
+        cls.asking = fake_service.wait_report("asking", timeout=60, since=since,
                                          predicate=lambda r: r["step"] == "first")
         full = cls.asking["height"]
-        cls.shrunk = standin.wait_report("resize", timeout=60, since=standin.after(cls.asking),
+        cls.shrunk = fake_service.wait_report("resize", timeout=60, since=fake_service.after(cls.asking),
                                          predicate=lambda r: r["height"] < full)
         time.sleep(0.5)  # the bar's first frame
         cls.shot = cls.session.screenshot(
@@ -132,7 +132,7 @@ class WaylandSecondStartTest(SessionTestCase, unittest.TestCase):
         session = cls.session
         profile = session.new_profile()
         cls.app = session.launch(profile=profile)
-        session.standin.wait_report("load", timeout=90)
+        session.fake_service.wait_report("load", timeout=90)
         cls.window = cls.app.window()
         # Out of sight: the output shows an empty workspace.
         session.swaymsg("workspace", "2")

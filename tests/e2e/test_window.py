@@ -13,7 +13,7 @@ class WindowChecks:
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        cls.load = cls.session.standin.wait_report("load", timeout=90)
+        cls.load = cls.session.fake_service.wait_report("load", timeout=90)
         cls.facts = cls.session.window_facts(cls.app.window())
 
     def test_title(self):
@@ -32,7 +32,7 @@ class WindowChecks:
         self.assertEqual(self.facts["min_size"], (900, 600))
 
     def test_first_request_is_get_login_over_tls(self):
-        first = self.standin.requests()[0]
+        first = self.fake_service.requests()[0]
         self.assertEqual((first.method, first.path, first.host), ("GET", "/login", "localhost:8443"))
         self.assertEqual(self.load["page"], "https://localhost:8443/login")
         self.assertEqual(self.load["bridge"], "object")

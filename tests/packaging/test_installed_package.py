@@ -38,11 +38,11 @@ def dpkg(*args, timeout=120):
 
 
 class InstalledSession(Session):
-    """A harness session whose stand-in serves this folder's pages."""
+    """A harness session whose fake service serves this folder's pages."""
 
     def start(self):
         super().start()
-        self.standin.pages_dir = PAGES
+        self.fake_service.pages_dir = PAGES
         return self
 
 

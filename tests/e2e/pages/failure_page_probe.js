@@ -1,6 +1,6 @@
 // Run in the bridge's world of every page the window finishes loading (a test build's hook):
 // when the page is the shell's own page for a failed load, it reports what the page shows to
-// the stand-in's second port, which stays up while the service's own port is down.
+// the fake service's second port, which stays up while the service's own port is down.
 (function () {
   'use strict';
   const page = document.getElementById('velmo-load-failure');

@@ -1,4 +1,4 @@
-// Shared by the scenario pages: sends findings to the stand-in and settles promises with a limit.
+// Shared by the scenario pages: sends findings to the fake service and settles promises with a limit.
 'use strict';
 window.e2e = (function () {
   function report(type, data) {

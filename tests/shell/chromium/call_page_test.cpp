@@ -1,4 +1,4 @@
-// The stand-in's call page in the real browser over real HTTPS: a loopback call between two
+// The fake service's call page in the real browser over real HTTPS: a loopback call between two
 // peer connections of one page, with the browser's fake camera and microphone, shows frames in
 // the remote tile and passes a data-channel message; where the engine has no RTCPeerConnection
 // the page says so.
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/shell/chromium/service_standin.h"
+#include "tests/shell/chromium/fake_service.h"
 #include "tests/shell/chromium/test_browser.h"
 
 namespace velmo::shell::chromium {
@@ -17,9 +17,9 @@ class CallPageTest : public BrowserFixture {
   // The call page's session, once its document is there; `before` runs in every document
   // first.
   std::string open_call_page(const std::string& before = {}) {
-    standin_.emplace(folder_ / "certificates");
-    EXPECT_FALSE(standin_->ca_cert.empty()) << "the stand-in printed no CA";
-    trust_standin_ca(home(), standin_->ca_cert);
+    fake_service_.emplace(folder_ / "certificates");
+    EXPECT_FALSE(fake_service_->ca_cert.empty()) << "the fake service printed no CA";
+    trust_fake_service_ca(home(), fake_service_->ca_cert);
     // A camera and a microphone that need no device and no prompt: this test only.
     launch_.pages = {"--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream",
                      "about:blank"};
@@ -35,7 +35,7 @@ class CallPageTest : public BrowserFixture {
       EXPECT_TRUE(call("Page.addScriptToEvaluateOnNewDocument", {{"source", before}}, session));
     }
     // The lobby links the call page.
-    const std::string lobby = standin_->address;
+    const std::string lobby = fake_service_->address;
     EXPECT_TRUE(call("Page.navigate", {{"url", lobby}}, session));
     ask_until([&] {
       return evaluate("document.readyState === 'complete' ? location.href : ''", session) == lobby;
@@ -48,7 +48,7 @@ class CallPageTest : public BrowserFixture {
     return session;
   }
 
-  std::optional<StandIn> standin_;
+  std::optional<FakeService> fake_service_;
 };
 
 TEST_F(CallPageTest, TheRemoteTileReceivesFramesAndTheDataChannelAMessage) {

@@ -34,7 +34,7 @@ const std::map<std::string, std::string> kPages = {
     {"https://service.test/sandboxed", "<title>sandboxed</title>"},
 };
 
-// The transport's stand-in: each https document calls once, saying where it thinks it is.
+// The transport's fake service: each https document calls once, saying where it thinks it is.
 const std::string kCallingScript =
     std::string("if (location.protocol === 'https:') ") + kBinding +
     "(JSON.stringify({claimed: location.href, page_saw: typeof window.__pageSaw}));";

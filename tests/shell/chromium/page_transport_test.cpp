@@ -1,5 +1,5 @@
 // The page transport through the real browser: the shared document scripts with this
-// backend's transport, a page of the service's stand-in over real HTTPS calling a command
+// backend's transport, a page of the fake service over real HTTPS calling a command
 // through the page's bridge object and getting its answer, a page of another origin (served by
 // the browser's request interception) refused by the access table, and an answer that comes
 // after its document went dropped, never given to the next one.
@@ -14,7 +14,7 @@
 
 #include "access/resolve_table.h"
 #include "shell/chromium/devtools_methods.h"
-#include "tests/shell/chromium/service_standin.h"
+#include "tests/shell/chromium/fake_service.h"
 #include "tests/shell/chromium/test_browser.h"
 
 namespace velmo::shell::chromium {
@@ -56,10 +56,10 @@ class PageTransportTest : public BrowserFixture {
  protected:
   void SetUp() override {
     BrowserFixture::SetUp();
-    standin_.emplace(folder_ / "certificates");
-    ASSERT_TRUE(standin_->address.starts_with("https://localhost:")) << standin_->address;
-    ASSERT_NO_FATAL_FAILURE(trust_standin_ca(home(), standin_->ca_cert));
-    const auto host = standin_->address.substr(8, standin_->address.find('/', 8) - 8);
+    fake_service_.emplace(folder_ / "certificates");
+    ASSERT_TRUE(fake_service_->address.starts_with("https://localhost:")) << fake_service_->address;
+    ASSERT_NO_FATAL_FAILURE(trust_fake_service_ca(home(), fake_service_->ca_cert));
+    const auto host = fake_service_->address.substr(8, fake_service_->address.find('/', 8) - 8);
     auto table = access::build_workspace_table(access::build_permission_catalog(), host);
     ASSERT_TRUE(table) << table.error();
     bridge_.emplace(kKey, std::move(*table), access::LocalOriginRules::custom_scheme_form("velmo"),
@@ -112,7 +112,7 @@ class PageTransportTest : public BrowserFixture {
                     session);
   }
 
-  std::optional<StandIn> standin_;
+  std::optional<FakeService> fake_service_;
   std::shared_ptr<TestGroup> group_ = std::make_shared<TestGroup>();
   std::optional<CommandBridge> bridge_;
   std::map<std::string, std::string> sessions_;
@@ -126,7 +126,7 @@ TEST_F(PageTransportTest, TheServicePageGetsItsAnswerAndAnotherOriginIsRefused) 
   serve({{"https://other.test/", "<title>other</title>"}});
   const auto session = open_page();
   ASSERT_FALSE(session.empty());
-  ASSERT_NO_FATAL_FAILURE(go(session, standin_->address));
+  ASSERT_NO_FATAL_FAILURE(go(session, fake_service_->address));
 
   const std::string notify = "'plugin:notification|notify'";
   // Arguments of every kind of character come back as the command saw them.
@@ -169,7 +169,7 @@ TEST_F(PageTransportTest, EachAnswerGoesToTheContextThatCalled) {
   serve({{"https://other.test/", "<title>other</title>"}});
   const auto session = open_page();
   ASSERT_FALSE(session.empty());
-  ASSERT_NO_FATAL_FAILURE(go(session, standin_->address));
+  ASSERT_NO_FATAL_FAILURE(go(session, fake_service_->address));
   // The service's page frames another site's page, which runs in a process of its own.
   EXPECT_EQ(evaluate("const f = document.createElement('iframe'); f.src = 'https://other.test/';"
                      " document.body.appendChild(f); 'framed'",

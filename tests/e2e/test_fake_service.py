@@ -1,4 +1,4 @@
-"""The stand-in run alone, as `scripts/run --demo` runs it: it listens on the loopback only, a
+"""The fake service run alone, as `scripts/run --demo` runs it: it listens on the loopback only, a
 port another program holds is said in one line with what to do (no traceback), and it leaves
 no socket and no certificate folder behind, neither then nor after SIGTERM."""
 
@@ -12,7 +12,7 @@ import unittest
 
 from harness import HERE, SERVICE_PORT, enter_private_namespaces, wait_until
 
-SERVER = os.path.join(HERE, "standin", "server.py")
+SERVER = os.path.join(HERE, "fake_service", "server.py")
 TCP_LISTEN = "0A"
 
 
@@ -41,14 +41,14 @@ def address_text(hex_address):
     return socket.inet_ntop(family, raw)
 
 
-class StandInAloneTest(unittest.TestCase):
+class FakeServiceAloneTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         enter_private_namespaces()
 
     def setUp(self):
-        # The stand-in's own temporary folders go here, so that what it leaves shows.
-        self.tmp = tempfile.mkdtemp(prefix="velmo-standin-test-")
+        # The fake service's own temporary folders go here, so that what it leaves shows.
+        self.tmp = tempfile.mkdtemp(prefix="velmo-fake-service-test-")
         self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
         self.env = dict(os.environ, TMPDIR=self.tmp, PYTHONDONTWRITEBYTECODE="1")
 
@@ -65,7 +65,7 @@ class StandInAloneTest(unittest.TestCase):
         while not any(line.startswith("LISTENING=") for line in lines):
             line = process.stdout.readline()
             if not line:
-                self.fail("the stand-in ended before it listened: " + process.stderr.read())
+                self.fail("the fake service ended before it listened: " + process.stderr.read())
             lines.append(line.strip())
         self.assertIn("LISTENING=https://localhost:8443/login", lines)
         self.assertTrue(listening_addresses(SERVICE_PORT) <= {"127.0.0.1", "::1"},
@@ -89,7 +89,7 @@ class StandInAloneTest(unittest.TestCase):
                 self.assertEqual(process.returncode, 3, err)
                 self.assertEqual(out, "")
                 self.assertEqual(len(err.splitlines()), 1, err)
-                self.assertRegex(err, r"^stand-in: port 8443 is already in use on this machine "
+                self.assertRegex(err, r"^fake service: port 8443 is already in use on this machine "
                                       r".*; end the program that listens there .*\n$")
                 self.assertEqual(os.listdir(self.tmp), [], "the certificate folder stayed")
                 self.assertEqual(listening_addresses(SERVICE_PORT), {holder_address})

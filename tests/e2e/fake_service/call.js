@@ -1,6 +1,6 @@
 // The call page: a loopback call between two RTCPeerConnections of this page. The caller sends
 // the camera and microphone and opens a data channel; the callee shows what it receives in the
-// remote tile. The outcome goes to the stand-in as a "call" report, and is window.callResult.
+// remote tile. The outcome goes to the fake service as a "call" report, and is window.callResult.
 'use strict';
 (function () {
   const state = document.getElementById('state');

@@ -1,4 +1,4 @@
-"""HTTPS stand-in of the workspace service for the end-to-end tests and the demo.
+"""HTTPS fake of the workspace service for the end-to-end tests and the demo.
 
 Serves the scenario pages of tests/e2e/pages over real TLS: GET /login answers with the page of
 the current scenario, every scenario is also at /pages/<name>.html, and GET /redirect?to=<address>
@@ -31,10 +31,10 @@ from dataclasses import dataclass, field
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from certs import make_certificates  # noqa: E402
 
-DOWNLOAD_BODY = b"velmo stand-in download\n" * 64
-STANDIN_DIR = os.path.dirname(os.path.abspath(__file__))
-# The stand-in's own pages beside this file: the call page and its script.
-STANDIN_PAGES = {"/call": ("call.html", "text/html; charset=utf-8"),
+DOWNLOAD_BODY = b"velmo fake service download\n" * 64
+FAKE_SERVICE_DIR = os.path.dirname(os.path.abspath(__file__))
+# The fake service's own pages beside this file: the call page and its script.
+FAKE_SERVICE_PAGES = {"/call": ("call.html", "text/html; charset=utf-8"),
                  "/call.js": ("call.js", "text/javascript; charset=utf-8")}
 PAGES_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "pages")
 
@@ -54,7 +54,7 @@ class ReportTimeout(AssertionError):
 
 
 class PortInUse(OSError):
-    """Another program (often an earlier stand-in) listens on the loopback port."""
+    """Another program (often an earlier fake service) listens on the loopback port."""
 
     def __init__(self, port):
         super().__init__(errno.EADDRINUSE, f"port {port} on the loopback is already in use")
@@ -63,14 +63,14 @@ class PortInUse(OSError):
 
 class _Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
-    server_version = "VelmoStandIn/1"
+    server_version = "VelmoFakeService/1"
 
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
-        if self.server.standin.verbose:
-            sys.stderr.write("standin: " + (format % args) + "\n")
+        if self.server.fake_service.verbose:
+            sys.stderr.write("fake_service: " + (format % args) + "\n")
 
     def _record(self):
-        self.server.standin._record(Request(
+        self.server.fake_service._record(Request(
             method=self.command, path=self.path, host=self.headers.get("Host", ""),
             origin=self.headers.get("Origin"), cookie=self.headers.get("Cookie")))
 
@@ -99,7 +99,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self._record()
         path = self.path.split("?", 1)[0].split("#", 1)[0]
         query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
-        standin = self.server.standin
+        fake_service = self.server.fake_service
         if path == "/redirect" and query.get("to"):
             self._send(302, b"", headers=[("Location", query["to"][0])])
             return
@@ -123,15 +123,15 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
             return
-        if path in STANDIN_PAGES:
-            file_name, content_type = STANDIN_PAGES[path]
-            with open(os.path.join(STANDIN_DIR, file_name), "rb") as page:
+        if path in FAKE_SERVICE_PAGES:
+            file_name, content_type = FAKE_SERVICE_PAGES[path]
+            with open(os.path.join(FAKE_SERVICE_DIR, file_name), "rb") as page:
                 self._send(200, page.read(), content_type)
             return
         if path == "/login":
-            name = standin.scenario
+            name = fake_service.scenario
         elif path.startswith("/pages/") and path.endswith(".js"):
-            script = standin.script(path[len("/pages/"):])
+            script = fake_service.script(path[len("/pages/"):])
             if script is None:
                 self._send(404, b"not found")
             else:
@@ -145,14 +145,14 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         else:
             self._send(404, b"not found")
             return
-        page = standin.page(name)
+        page = fake_service.page(name)
         if page is None:
             self._send(404, f"no scenario page {name!r}".encode())
             return
         body, headers = page
         headers = list(headers)
-        if path == "/login" and standin.login_cookie:
-            headers.append(("Set-Cookie", standin.login_cookie))
+        if path == "/login" and fake_service.login_cookie:
+            headers.append(("Set-Cookie", fake_service.login_cookie))
         self._send(200, body, "text/html; charset=utf-8", headers)
 
     do_HEAD = do_GET
@@ -173,7 +173,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             report = {"value": report}
         report.setdefault("_origin", self.headers.get("Origin"))
         report.setdefault("_received", time.monotonic())
-        self.server.standin._add_report(report)
+        self.server.fake_service._add_report(report)
         self._send(204, headers=self._cors())
 
 
@@ -181,9 +181,9 @@ class _TlsServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
     request_queue_size = 64
 
-    def __init__(self, address, standin, context, family):
+    def __init__(self, address, fake_service, context, family):
         self.address_family = family
-        self.standin = standin
+        self.fake_service = fake_service
         self._context = context
         self._connections = set()
         self._connections_lock = threading.Lock()
@@ -226,8 +226,8 @@ class _TlsServer(http.server.ThreadingHTTPServer):
                 pass
 
 
-class StandIn:
-    """The stand-in service: start(), then read requests and wait on reports; stop() at the end."""
+class FakeService:
+    """The fake service: start(), then read requests and wait on reports; stop() at the end."""
 
     def __init__(self, port=8443, scenario="demo", cert_dir=None, pages_dir=PAGES_DIR,
                  verbose=False):
@@ -237,7 +237,7 @@ class StandIn:
         self.verbose = verbose
         self.login_cookie = None
         self._own_cert_dir = cert_dir is None
-        self.cert_dir = cert_dir or tempfile.mkdtemp(prefix="velmo-standin-")
+        self.cert_dir = cert_dir or tempfile.mkdtemp(prefix="velmo-fake-service-")
         self.certificates = None
         self._lock = threading.Condition()
         self._requests = []
@@ -252,7 +252,7 @@ class StandIn:
 
     def start(self):
         """Makes the certificates and listens; a port another program holds raises PortInUse,
-        and nothing of this stand-in (socket, certificate folder) is left behind then."""
+        and nothing of this fake service (socket, certificate folder) is left behind then."""
         try:
             self.certificates = make_certificates(self.cert_dir)
             self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -296,7 +296,7 @@ class StandIn:
                 server.server_close()
             raise
         threads = [threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
-                                    daemon=True, name="standin") for server in servers]
+                                    daemon=True, name="fake_service") for server in servers]
         for thread in threads:
             thread.start()
         return servers, threads
@@ -438,34 +438,34 @@ class StandIn:
 
 
 def main():
-    parser = argparse.ArgumentParser(description="HTTPS stand-in of the workspace service")
+    parser = argparse.ArgumentParser(description="HTTPS fake of the workspace service")
     parser.add_argument("--port", type=int, default=8443)
     parser.add_argument("--scenario", default="demo", help="page served at /login")
     parser.add_argument("--cert-dir", help="folder for the test certificates (default: temporary)")
     parser.add_argument("--verbose", action="store_true", help="log every request")
     args = parser.parse_args()
-    standin = StandIn(port=args.port, scenario=args.scenario, cert_dir=args.cert_dir,
+    fake_service = FakeService(port=args.port, scenario=args.scenario, cert_dir=args.cert_dir,
                       verbose=args.verbose)
-    if standin.page(args.scenario) is None:
+    if fake_service.page(args.scenario) is None:
         parser.error(f"no page for scenario {args.scenario!r} in {PAGES_DIR}")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     try:
-        standin.start()
+        fake_service.start()
     except PortInUse as error:
-        sys.stderr.write(f"stand-in: port {error.port} is already in use on this machine (by an "
+        sys.stderr.write(f"fake service: port {error.port} is already in use on this machine (by an "
                          "earlier demo?); end the program that listens there "
                          f"(`ss -ltnp 'sport = {error.port}'` names it) and start again\n")
         sys.exit(3)
-    print(f"CA_BUNDLE={standin.certificates.bundle}", flush=True)
-    print(f"CA_CERT={standin.certificates.ca_cert}", flush=True)
-    print(f"LISTENING=https://localhost:{standin.port}/login", flush=True)
+    print(f"CA_BUNDLE={fake_service.certificates.bundle}", flush=True)
+    print(f"CA_CERT={fake_service.certificates.ca_cert}", flush=True)
+    print(f"LISTENING=https://localhost:{fake_service.port}/login", flush=True)
     try:
         while True:
             time.sleep(3600)
     except (KeyboardInterrupt, SystemExit):
         pass
     finally:
-        standin.stop()
+        fake_service.stop()
 
 
 if __name__ == "__main__":

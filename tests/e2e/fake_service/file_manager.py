@@ -1,4 +1,4 @@
-"""A stand-in of the desktop's file manager on the session bus: owns org.freedesktop.FileManager1
+"""a fake of the desktop's file manager on the session bus: owns org.freedesktop.FileManager1
 and appends the addresses of each ShowItems call to a file, one a line. Prints "ready" once it
 owns the name.
 

@@ -1,4 +1,4 @@
-// The service's stand-in (tests/e2e/standin) over real HTTPS on loopback, for the real-browser
+// The fake service (tests/e2e/fake_service) over real HTTPS on loopback, for the real-browser
 // tests, and its test CA trusted the way a user's certificate store is: in the NSS database of
 // the browser's HOME (certutil of libnss3-tools).
 #pragma once
@@ -15,18 +15,18 @@
 
 namespace velmo::shell::chromium {
 
-// The stand-in, started on a free port; it prints its CA and its address.
-class StandIn {
+// The fake service, started on a free port; it prints its CA and its address.
+class FakeService {
  public:
-  explicit StandIn(const std::filesystem::path& certificates) {
-    const std::string server = std::string(VELMO_SOURCE_DIR) + "/tests/e2e/standin/server.py";
+  explicit FakeService(const std::filesystem::path& certificates) {
+    const std::string server = std::string(VELMO_SOURCE_DIR) + "/tests/e2e/fake_service/server.py";
     const std::string folder = certificates.string();
     GErrorPtr error;
     process_ = GObjectPtr<GSubprocess>::adopt(g_subprocess_new(
         G_SUBPROCESS_FLAGS_STDOUT_PIPE, error.put(), "/usr/bin/python3", server.c_str(), "--port",
         "0", "--scenario", "demo", "--cert-dir", folder.c_str(), nullptr));
     if (!process_) {
-      ADD_FAILURE() << "the stand-in did not start: " << error.get()->message;
+      ADD_FAILURE() << "the fake service did not start: " << error.get()->message;
       return;
     }
     const auto lines = GObjectPtr<GDataInputStream>::adopt(
@@ -40,7 +40,7 @@ class StandIn {
       if (text.starts_with("LISTENING=")) address = text.substr(10);
     }
   }
-  ~StandIn() {
+  ~FakeService() {
     if (process_) {
       g_subprocess_send_signal(process_.get(), SIGTERM);
       g_subprocess_wait(process_.get(), nullptr, nullptr);
@@ -56,7 +56,7 @@ class StandIn {
 inline int run_command(const std::string& command) { return std::system(command.c_str()); }
 
 // The CA at `ca_cert` trusted for servers in the NSS database under `home`.
-inline void trust_standin_ca(const std::filesystem::path& home, const std::string& ca_cert) {
+inline void trust_fake_service_ca(const std::filesystem::path& home, const std::string& ca_cert) {
   const auto database = "sql:" + (home / ".pki" / "nssdb").string();
   std::filesystem::create_directories(home / ".pki" / "nssdb");
   ASSERT_EQ(run_command("certutil -d " + database + " -N --empty-password"), 0)

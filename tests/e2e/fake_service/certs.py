@@ -1,9 +1,9 @@
-"""Test certificates for the HTTPS stand-in, made with the openssl command-line tool.
+"""Test certificates for the HTTPS fake service, made with the openssl command-line tool.
 
 A throw-away CA signs one leaf certificate for localhost, 127.0.0.1 and a look-alike host name
 (which the end-to-end harness maps to 127.0.0.1 in its private mount namespace). The CA bundle written
 beside them is the system bundle plus the test CA: bound over the system bundle inside a private
-mount namespace, it lets the real application trust the stand-in without any test-only code.
+mount namespace, it lets the real application trust the fake service without any test-only code.
 """
 
 import os
