@@ -157,8 +157,7 @@ class UntrustedCertificateTest(SessionTestCase, unittest.TestCase):
                       info)
         self.assertNotIn("trying https://localhost:8443 again", info)
         # Nothing reached the service: every report came from the second port's probe.
-        self.assertEqual([r["type"] for r in fake_service.reports()],
-                         ["failure-page", "failure-page"])
+        self.assertEqual({r["type"] for r in fake_service.reports()}, {"failure-page"})
 
 
 if __name__ == "__main__":

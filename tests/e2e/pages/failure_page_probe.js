@@ -4,7 +4,10 @@
 (function () {
   'use strict';
   const page = document.getElementById('velmo-load-failure');
-  if (!page) return;
+  // The engine may report a failed load finished and then the shell's page finished: one
+  // report for each page shown, however often this runs in it.
+  if (!page || page.dataset.velmoProbed) return;
+  page.dataset.velmoProbed = 'yes';
   const retry = document.getElementById('velmo-retry');
   const box = retry ? retry.getBoundingClientRect() : null;
   const controls = Array.from(document.querySelectorAll('a, button, input, form, select'));
