@@ -3,9 +3,11 @@ first request, and how the process ends. What differs from WebKitGTK is said whe
 checked: the window is the browser's, which the shell reaches only through the DevTools
 protocol."""
 
+import os
+import signal
 import unittest
 
-from harness import SessionTestCase
+from harness import EXIT_FATAL, SessionTestCase
 
 
 class ChromiumWindowTest(SessionTestCase, unittest.TestCase):
@@ -51,6 +53,71 @@ class ChromiumWindowTest(SessionTestCase, unittest.TestCase):
 
     def test_closing_the_window_exits_with_zero(self):
         self.close_and_expect_zero(self.app)
+
+
+class ChromiumBrowserEndTest(SessionTestCase, unittest.TestCase):
+    """The browser ending on its own, its window still open, ends the run as a fatal error."""
+    SCENARIO = "window"
+    ENGINE = "chromium"
+
+    def test_a_killed_browser_ends_the_run_with_101(self):
+        self.app = self.session.launch()
+        self.session.standin.wait_report("load", timeout=90)
+        browser = browser_process(self.app)
+        os.kill(browser, signal.SIGKILL)
+        status = self.app.wait(timeout=60)
+        stderr = self.app.stderr()
+        self.assertEqual(status, EXIT_FATAL, stderr[-4000:])
+        self.assertIn("the browser", stderr)
+        self.assertIn("fatal error in thread", stderr)
+
+
+class ChromiumRecoveryTest(SessionTestCase, unittest.TestCase):
+    """A page whose renderer process dies comes back by itself, with its bridge."""
+    SCENARIO = "window"
+    ENGINE = "chromium"
+
+    def test_a_killed_renderer_s_page_is_loaded_again(self):
+        self.app = self.session.launch()
+        standin = self.session.standin
+        first = standin.wait_report("load", timeout=90)
+        renderers = browser_processes(self.app, b"--type=renderer")
+        self.assertTrue(renderers)
+        for pid in renderers:
+            os.kill(pid, signal.SIGKILL)
+        again = standin.wait_report("load", timeout=60, since=standin.after(first))
+        self.assertEqual(again["page"], "https://localhost:8443/login")
+        self.assertEqual(again["bridge"], "object")
+        self.assertTrue(self.app.alive())
+        self.close_and_expect_zero(self.app)
+
+
+def browser_processes(run, kind):
+    """The browser's processes of `kind` (their --type= switch) under the application."""
+    found = []
+    for pid in run.process_tree():
+        try:
+            # The browser rewrites its processes' titles: the switches may be one string.
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                if kind in cmdline.read().replace(b"\0", b" ").split(b" "):
+                    found.append(pid)
+        except OSError:
+            continue
+    return found
+
+
+def browser_process(run):
+    """The browser's main process: the application's child that runs chromium."""
+    for pid in run.process_tree():
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                arguments = cmdline.read().replace(b"\0", b" ").split(b" ")
+        except OSError:
+            continue
+        if any(b"--remote-debugging-pipe" == a for a in arguments) and \
+                not any(a.startswith(b"--type=") for a in arguments):
+            return pid
+    raise AssertionError("no browser process under the application")
 
 
 def debug_log(run):
