@@ -77,6 +77,15 @@ CallLabels first_window_labels(const LaunchContext& context) {
                     .webview = std::string(definition::kMainWindowLabel)};
 }
 
+// The value Runtime.evaluate returned by value; null when there is none.
+nlohmann::json viewport_of(const CommandResult& evaluated) {
+  if (!evaluated) return nullptr;
+  const auto result = evaluated->find("result");
+  if (result == evaluated->end() || !result->is_object()) return nullptr;
+  const auto value = result->find("value");
+  return value == result->end() ? nullptr : *value;
+}
+
 void log_refusal(const std::string& what, const CommandResult& result) {
   if (!result) log::warning(what + ": " + result.error().message);
 }
@@ -261,19 +270,19 @@ void ChromiumShell::size_window(OpenWindow& window) {
         const auto bounds = (*found).value("bounds", nlohmann::json::object());
         window->reported().window_id = number_of(*found, "windowId");
         const PixelSize outer{number_of(bounds, "width"), number_of(bounds, "height")};
+        const PixelPoint at{number_of(bounds, "left"), number_of(bounds, "top")};
         // The browser sets the window's outer size; the page's viewport tells what its frame
         // and caption take, so the outer size is the client area's plus that.
         browser_->devtools().send(
             devtools::kRuntimeEvaluate,
             {{"expression", "[innerWidth, innerHeight, devicePixelRatio]"},
              {"returnByValue", true}},
-            [this, target, outer](CommandResult measured) {
+            [this, target, outer, at](CommandResult measured) {
               OpenWindow* window = window_of_target(target);
               if (!window) return;
               std::int64_t frame_width = 0;
               std::int64_t frame_height = 0;
-              if (measured) {
-                const auto value = (*measured)["result"].value("value", nlohmann::json::array());
+              if (const nlohmann::json value = viewport_of(measured); !value.is_null()) {
                 if (value.is_array() && value.size() == 3 && value[0].is_number() &&
                     value[1].is_number() && value[0].get<double>() > 0 &&
                     value[1].get<double>() > 0) {
@@ -289,13 +298,14 @@ void ChromiumShell::size_window(OpenWindow& window) {
                   {{"windowId", *window->reported().window_id},
                    {"bounds",
                     {{"width", want.width}, {"height", want.height}, {"windowState", "normal"}}}},
-                  [this, target, want](CommandResult set) {
+                  [this, target, want, at](CommandResult set) {
                     OpenWindow* window = window_of_target(target);
                     if (!window) return;
                     log_refusal("sizing the window", set);
                     const double scale = window->reported().scale;
                     window->reported().outer =
-                        PixelRect{.position = {},
+                        PixelRect{.position = {static_cast<std::int64_t>(at.x * scale),
+                                               static_cast<std::int64_t>(at.y * scale)},
                                   .size = {static_cast<std::int64_t>(want.width * scale),
                                            static_cast<std::int64_t>(want.height * scale)}};
                     window->reported().inner =
