@@ -1,21 +1,19 @@
 // How a platform shows the menus pages build: as a window's menu bar or as a context menu.
-// The menu model (MenuNode, MenuSnapshot) belongs to the menu group; here it is only named.
+// Which menu each window shows, the hop to the main thread and the answers to the pages' calls
+// are the menu bars' (shell/groups/menu_bars.h); a presenter only shows. The menu model
+// (MenuNode, MenuSnapshot) belongs to the menu group; here it is only named.
 #pragma once
 
+#include <expected>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "command/command_group.h"
-
 namespace velmo::shell {
 
-class MenuNode;
 struct MenuSnapshot;
 
-// Each call answers through `respond` once it is done (on the main thread). Calls come from
-// worker threads; window_opened() and window_closed() from the main thread.
+// Main thread only.
 class MenuPresenter {
  public:
   virtual ~MenuPresenter() = default;
@@ -23,25 +21,21 @@ class MenuPresenter {
     double x = 0;
     double y = 0;
   };
-  // `at`: logical pixels in the window's web view; absent: at the pointer. An unknown window
-  // is an error naming the command ("Command plugin:menu|popup: no window labelled ...").
-  virtual void popup(std::shared_ptr<MenuNode> menu, std::string window, std::optional<Point> at,
-                     Responder respond) = 0;
-  virtual void set_window_menu(std::shared_ptr<MenuNode> menu, std::string window,
-                               Responder respond) = 0;
-  // The menu bar of every window without its own, also of those opened later.
-  virtual void set_app_menu(std::shared_ptr<MenuNode> menu, Responder respond) = 0;
-  // A menu that may be on screen changed: shown menus are rebuilt.
-  virtual void changed() = 0;
-  // Main thread: a window opened (it gets the application menu) or closed.
-  virtual void window_opened(const std::string& window) = 0;
-  virtual void window_closed(const std::string& window) = 0;
+  // `menu` becomes the menu bar of the open window `window`, in place of the one it shows.
+  virtual void show_bar(const std::string& window, const MenuSnapshot& menu) = 0;
+  // The window shows no menu bar; nothing when it shows none or is gone.
+  virtual void take_bar_off(const std::string& window) = 0;
+  // Puts `menu` on screen over the open window `window`: at `at` (logical pixels in its web
+  // view) or, absent, at the pointer. Returns once the menu is built and on its way to the
+  // screen, never waiting for the user's choice (that comes as an activation); the error
+  // says why it cannot be shown ("the window is not shown").
+  virtual std::expected<void, std::string> popup(const std::string& window,
+                                                 const MenuSnapshot& menu,
+                                                 std::optional<Point> at) = 0;
 };
 
-// What the presenter calls on the main thread when the user chose an item of a menu shown in
-// `window`; `checked` is a check item's state after the click. It acts on predefined items
-// and sends the page its "velmo://menu" event.
-using MenuActivation =
-    std::function<void(const std::string& window, const MenuSnapshot& item, bool checked)>;
+// What the presenter calls on the main thread when the user chose `item` of a menu shown in
+// `window` (the item as it was when the menu was built).
+using MenuActivation = std::function<void(const std::string& window, const MenuSnapshot& item)>;
 
 }  // namespace velmo::shell

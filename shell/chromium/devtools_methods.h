@@ -17,13 +17,15 @@ inline constexpr std::string_view kTargetAttachedToTarget = "Target.attachedToTa
 inline constexpr std::string_view kTargetDetachedFromTarget = "Target.detachedFromTarget";
 inline constexpr std::string_view kTargetSetDiscoverTargets = "Target.setDiscoverTargets";
 inline constexpr std::string_view kTargetTargetCrashed = "Target.targetCrashed";
-inline constexpr std::string_view kTargetTargetDestroyed = "Target.targetDestroyed";
+inline constexpr std::string_view kTargetTargetCreated = "Target.targetCreated";
 inline constexpr std::string_view kTargetTargetInfoChanged = "Target.targetInfoChanged";
+inline constexpr std::string_view kTargetTargetDestroyed = "Target.targetDestroyed";
 inline constexpr std::string_view kTargetCloseTarget = "Target.closeTarget";
 inline constexpr std::string_view kTargetActivateTarget = "Target.activateTarget";
-inline constexpr std::string_view kPageFrameNavigated = "Page.frameNavigated";
 inline constexpr std::string_view kPageEnable = "Page.enable";
 inline constexpr std::string_view kPageNavigate = "Page.navigate";
+inline constexpr std::string_view kPageFrameNavigated = "Page.frameNavigated";
+inline constexpr std::string_view kPageFrameDetached = "Page.frameDetached";
 inline constexpr std::string_view kPageAddScriptToEvaluateOnNewDocument =
     "Page.addScriptToEvaluateOnNewDocument";
 inline constexpr std::string_view kRuntimeEnable = "Runtime.enable";
@@ -40,6 +42,8 @@ inline constexpr std::string_view kRuntimeExecutionContextsCleared =
 inline constexpr std::string_view kFetchEnable = "Fetch.enable";
 inline constexpr std::string_view kFetchRequestPaused = "Fetch.requestPaused";
 inline constexpr std::string_view kFetchFulfillRequest = "Fetch.fulfillRequest";
+inline constexpr std::string_view kFetchFailRequest = "Fetch.failRequest";
+inline constexpr std::string_view kFetchContinueRequest = "Fetch.continueRequest";
 
 // Experimental methods, events and parameters.
 namespace experimental {
@@ -55,6 +59,13 @@ inline constexpr std::string_view kRuntimeBindingCalled = "Runtime.bindingCalled
 // and running it at once in documents already there.
 inline constexpr std::string_view kWorldNameParameter = "worldName";
 inline constexpr std::string_view kRunImmediatelyParameter = "runImmediately";
+// Parameter of Fetch.requestPaused: set when the request follows a server's redirect.
+inline constexpr std::string_view kRedirectedRequestIdParameter = "redirectedRequestId";
+// Downloads: where the browser writes them, and its reports of them.
+inline constexpr std::string_view kBrowserSetDownloadBehavior = "Browser.setDownloadBehavior";
+inline constexpr std::string_view kBrowserDownloadWillBegin = "Browser.downloadWillBegin";
+inline constexpr std::string_view kBrowserDownloadProgress = "Browser.downloadProgress";
+inline constexpr std::string_view kBrowserCancelDownload = "Browser.cancelDownload";
 }  // namespace experimental
 
 }  // namespace velmo::shell::chromium::devtools

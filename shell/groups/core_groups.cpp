@@ -44,8 +44,15 @@ bool run_predefined(WindowBackend& window, std::string_view name) {
 
 std::expected<void, std::string> CoreGroups::register_on(CommandBridge& bridge,
                                                          const LaunchContext& context) {
-  menus_ = backend_.menu_presenter([this](const std::string& window, const MenuSnapshot& item,
-                                          bool checked) { menu_activated(window, item, checked); });
+  menus_ = MenuBars::create(
+      [this](MenuActivation activated) { return backend_.menu_presenter(std::move(activated)); },
+      // The backend, not this object: a worker's call may come while the groups are taken down.
+      [&backend = backend_](std::function<void()> task) {
+        return backend.run_on_main_thread(std::move(task));
+      },
+      [this](const std::string& window, const MenuSnapshot& item, bool checked) {
+        menu_activated(window, item, checked);
+      });
   const std::shared_ptr<CommandGroup> groups[] = {
       std::make_shared<PathGroup>(backend_.user_folders(context.app_definition.identifier)),
       std::make_shared<EventGroup>(pages_),

@@ -8,6 +8,7 @@
 
 #include "shell/backend.h"
 #include "shell/bridge/command_bridge.h"
+#include "shell/groups/menu_bars.h"
 #include "shell/groups/menu_model.h"
 #include "shell/groups/page_state.h"
 #include "shell/launch_context.h"
@@ -40,7 +41,7 @@ class CoreGroups {
  private:
   Backend& backend_;
   PageState pages_;
-  std::shared_ptr<MenuPresenter> menus_;
+  std::shared_ptr<MenuBars> menus_;  // none on a platform that shows no menus
 };
 
 }  // namespace velmo::shell

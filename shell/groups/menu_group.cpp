@@ -192,8 +192,8 @@ Json rid_and_id(const MenuNode& node) { return Json{{"rid", node.rid}, {"id", no
 
 }  // namespace
 
-MenuGroup::MenuGroup(PageState& state, std::shared_ptr<MenuPresenter> presenter)
-    : TableGroup("menu"), state_(state), presenter_(std::move(presenter)) {
+MenuGroup::MenuGroup(PageState& state, std::shared_ptr<MenuBars> bars)
+    : TableGroup("menu"), state_(state), bars_(std::move(bars)) {
   auto on = [this](const char* command,
                    CommandResult (MenuGroup::*handler)(const CommandRequest&, const CommandArgs&)) {
     add(command, [this, handler](const CommandRequest& request, const CommandArgs& args) {
@@ -228,7 +228,7 @@ MenuGroup::MenuGroup(PageState& state, std::shared_ptr<MenuPresenter> presenter)
   on("set_checked", &MenuGroup::set_checked);
   on("set_accelerator", &MenuGroup::set_accelerator);
   on("set_icon", &MenuGroup::set_icon);
-  if (presenter_) {
+  if (bars_) {
     later("popup", &MenuGroup::popup);
     later("set_as_window_menu", &MenuGroup::set_as_window_menu);
     later("set_as_app_menu", &MenuGroup::set_as_app_menu);
@@ -439,7 +439,7 @@ CommandResult MenuGroup::set_icon(const CommandRequest& request, const CommandAr
 }
 
 void MenuGroup::changed() const {
-  if (presenter_) presenter_->changed();
+  if (bars_) bars_->changed();
 }
 
 void MenuGroup::popup(const CommandRequest& request, const CommandArgs& args, Responder respond) {
@@ -458,7 +458,7 @@ void MenuGroup::popup(const CommandRequest& request, const CommandArgs& args, Re
     }
     at = MenuPresenter::Point{position["x"].get<double>(), position["y"].get<double>()};
   }
-  presenter_->popup(*menu, window->value_or(request.window_label), at, std::move(respond));
+  bars_->popup(*menu, window->value_or(request.window_label), at, std::move(respond));
 }
 
 void MenuGroup::set_as_window_menu(const CommandRequest& request, const CommandArgs& args,
@@ -467,14 +467,14 @@ void MenuGroup::set_as_window_menu(const CommandRequest& request, const CommandA
   if (!menu) return respond(std::unexpected(menu.error()));
   auto window = args.optional_string("window");
   if (!window) return respond(std::unexpected(window.error()));
-  presenter_->set_window_menu(*menu, window->value_or(request.window_label), std::move(respond));
+  bars_->set_window_menu(*menu, window->value_or(request.window_label), std::move(respond));
 }
 
 void MenuGroup::set_as_app_menu(const CommandRequest& request, const CommandArgs& args,
                                 Responder respond) {
   auto menu = node_at(state_, request, args, "rid", true);
   if (!menu) return respond(std::unexpected(menu.error()));
-  presenter_->set_app_menu(*menu, std::move(respond));
+  bars_->set_app_menu(*menu, std::move(respond));
 }
 
 }  // namespace velmo::shell

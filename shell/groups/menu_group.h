@@ -9,9 +9,9 @@
 #include <string>
 
 #include "command/group_table.h"
+#include "shell/groups/menu_bars.h"
 #include "shell/groups/menu_model.h"
 #include "shell/groups/page_state.h"
-#include "shell/menu_presenter.h"
 
 namespace velmo::shell {
 
@@ -19,9 +19,9 @@ inline constexpr std::string_view kMenuEvent = "velmo://menu";
 
 class MenuGroup final : public TableGroup {
  public:
-  // Without a presenter (a platform that shows no menus), the menus are built and kept as
+  // Without menu bars (a platform that shows no menus), the menus are built and kept as
   // usual, and showing one answers "not supported on this platform".
-  MenuGroup(PageState& state, std::shared_ptr<MenuPresenter> presenter);
+  MenuGroup(PageState& state, std::shared_ptr<MenuBars> bars);
 
  private:
   enum class Where { kFirst, kAt, kLast };
@@ -45,7 +45,7 @@ class MenuGroup final : public TableGroup {
   CommandResult set_checked(const CommandRequest& request, const CommandArgs& args);
   CommandResult set_accelerator(const CommandRequest& request, const CommandArgs& args);
   CommandResult set_icon(const CommandRequest& request, const CommandArgs& args);
-  // Showing menus: answered by the presenter once shown.
+  // Showing menus: answered by the menu bars once shown.
   void popup(const CommandRequest& request, const CommandArgs& args, Responder respond);
   void set_as_window_menu(const CommandRequest& request, const CommandArgs& args,
                           Responder respond);
@@ -53,7 +53,7 @@ class MenuGroup final : public TableGroup {
   void changed() const;
 
   PageState& state_;
-  std::shared_ptr<MenuPresenter> presenter_;
+  std::shared_ptr<MenuBars> bars_;
 };
 
 }  // namespace velmo::shell

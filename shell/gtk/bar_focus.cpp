@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/window_layout.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::gtk {
@@ -28,12 +29,7 @@ BarFocus::BarFocus(GtkWindow* window, GtkBox* column, WebKitWebView* view)
 
 BarFocus::~BarFocus() {
   g_signal_handlers_disconnect_by_data(window_, this);
-  for (const auto& [bar, landing] : landings_) g_signal_handlers_disconnect_by_data(landing, this);
-}
-
-void BarFocus::land_on(GtkWidget* bar, GtkLabel* landing) {
-  landings_[bar] = landing;
-  g_signal_connect(landing, "focus-out-event", G_CALLBACK(&BarFocus::on_landing_left), this);
+  for (GtkLabel* landing : landed_) g_signal_handlers_disconnect_by_data(landing, this);
 }
 
 gboolean BarFocus::on_landing_left(GtkWidget* landing, GdkEvent*, gpointer) {
@@ -89,10 +85,13 @@ void BarFocus::move() {
       log::debug("F6: the focus goes to the page");
       return;
     }
-    if (const auto landing = landings_.find(place); landing != landings_.end()) {
+    if (GtkLabel* landing = bar_landing(place)) {
+      if (landed_.insert(landing).second) {
+        g_signal_connect(landing, "focus-out-event", G_CALLBACK(&BarFocus::on_landing_left), this);
+      }
       // A label takes the focus only while selectable.
-      gtk_label_set_selectable(landing->second, TRUE);
-      gtk_widget_grab_focus(GTK_WIDGET(landing->second));
+      gtk_label_set_selectable(landing, TRUE);
+      gtk_widget_grab_focus(GTK_WIDGET(landing));
       log::debug(std::string("F6: the focus goes to the ") + gtk_widget_get_name(place));
       return;
     }

@@ -9,8 +9,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <map>
 #include <optional>
+#include <set>
 
 #include "shell/gtk/gobject/gobject_ptr.h"
 
@@ -18,15 +18,13 @@ namespace velmo::shell::gtk {
 
 class BarFocus {
  public:
-  // `column` holds the bars and the page.
+  // `column` holds the bars and the page. F6 puts the focus on a bar's landing (a prompt's
+  // question, see window_layout.h) rather than on its first control; the label takes the focus
+  // (as a selectable one) only then: Tab passes it by.
   BarFocus(GtkWindow* window, GtkBox* column, WebKitWebView* view);
   ~BarFocus();
   BarFocus(const BarFocus&) = delete;
   BarFocus& operator=(const BarFocus&) = delete;
-
-  // F6 puts the focus on `landing` in `bar` (a prompt's question) rather than on its first
-  // control. The label takes the focus (as a selectable one) only then: Tab passes it by.
-  void land_on(GtkWidget* bar, GtkLabel* landing);
 
  private:
   static gboolean on_key(GtkWidget* window, GdkEventKey* event, gpointer self);
@@ -37,7 +35,7 @@ class BarFocus {
   GtkWindow* window_;
   GtkBox* column_;
   GtkWidget* view_;
-  std::map<GtkWidget*, GtkLabel*> landings_;  // bar: where F6 puts the focus in it
+  std::set<GtkLabel*> landed_;  // the landings the focus was put on, watched for it leaving
   GSourcePtr moving_;
   bool backward_ = false;
   std::optional<guint32> last_press_;  // the time of the last F6 acted on

@@ -22,7 +22,15 @@ std::string page_origin(WebKitWebView* view) {
 
 }  // namespace
 
-DialogBar::DialogBar(WebKitWebView* view) : view_(retain(view)) {
+DialogBar::DialogBar(WebKitWebView* view, WindowLayout& layout)
+    : view_(retain(view)), layout_(layout) {
+  g_signal_connect(view, "script-dialog", G_CALLBACK(&DialogBar::on_script_dialog), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&DialogBar::on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&DialogBar::on_process_terminated),
+                   this);
+}
+
+void DialogBar::build() {
   bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
   gtk_widget_set_name(GTK_WIDGET(bar_.get()), "dialog-bar");
   gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_OTHER);
@@ -49,17 +57,14 @@ DialogBar::DialogBar(WebKitWebView* view) : view_(retain(view)) {
   gtk_widget_set_no_show_all(cancel_, TRUE);
   ok_ = gtk_info_bar_add_button(bar_.get(), "_OK", kOkResponse);
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&DialogBar::on_response), this);
-  g_signal_connect(view, "script-dialog", G_CALLBACK(&DialogBar::on_script_dialog), this);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&DialogBar::on_load_changed), this);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&DialogBar::on_process_terminated),
-                   this);
   name_close_button(GTK_WIDGET(bar_.get()));
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
+  layout_.place(BarSlot::kDialog, widget());
 }
 
 DialogBar::~DialogBar() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
-  g_signal_handlers_disconnect_by_data(bar_.get(), this);
+  if (bar_) g_signal_handlers_disconnect_by_data(bar_.get(), this);
   // The window is going: the page's dialog is only answered, no widget is touched.
   if (ScriptDialogPtr dialog = std::move(open_)) webkit_script_dialog_close(dialog.get());
 }
@@ -93,6 +98,7 @@ gboolean DialogBar::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog,
 }
 
 void DialogBar::show(WebKitScriptDialog* dialog, bool offer_stop) {
+  if (!bar_) build();
   open_ = retain(dialog);
   const auto type = webkit_script_dialog_get_dialog_type(dialog);
   const char* message = webkit_script_dialog_get_message(dialog);

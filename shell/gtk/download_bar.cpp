@@ -24,11 +24,13 @@ GtkWidget* add_hidden_button(GtkInfoBar* bar, const char* label, gint response) 
 
 }  // namespace
 
-DownloadBar::DownloadBar(GtkWidget* page)
-    : page_(retain(page)),
-      bar_(retain(GTK_INFO_BAR(gtk_info_bar_new()))),
-      arming_(bar_.get(), {kSaveResponse, kDiscardResponse}),
-      file_arming_(bar_.get(), {kOpenResponse, kShowResponse}) {
+DownloadBar::DownloadBar(GtkWidget* page, WindowLayout& layout)
+    : page_(retain(page)), layout_(layout) {}
+
+void DownloadBar::build() {
+  bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
+  arming_.emplace(bar_.get(), std::initializer_list<gint>{kSaveResponse, kDiscardResponse});
+  file_arming_.emplace(bar_.get(), std::initializer_list<gint>{kOpenResponse, kShowResponse});
   gtk_widget_set_name(GTK_WIDGET(bar_.get()), "download-bar");
   auto* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
   label_ = GTK_LABEL(gtk_label_new(nullptr));
@@ -51,16 +53,18 @@ DownloadBar::DownloadBar(GtkWidget* page)
   show_ = add_hidden_button(bar_.get(), "Show in folder", kShowResponse);
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&DownloadBar::on_response), this);
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
+  layout_.place(BarSlot::kDownload, widget(), label_);
 }
 
 DownloadBar::~DownloadBar() {
-  g_signal_handlers_disconnect_by_data(bar_.get(), this);
+  if (bar_) g_signal_handlers_disconnect_by_data(bar_.get(), this);
   if (answer_) std::exchange(answer_, nullptr)(false);
 }
 
 void DownloadBar::ask(const std::string& question, std::function<void(bool)> answer) {
   if (answer_) std::exchange(answer_, nullptr)(false);
   answer_ = std::move(answer);
+  if (!bar_) build();
   show_file_buttons(false);
   gtk_label_set_text(label_, question.c_str());
   gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_QUESTION);
@@ -68,11 +72,11 @@ void DownloadBar::ask(const std::string& question, std::function<void(bool)> ans
   gtk_widget_show(discard_);
   gtk_widget_show(save_);
   gtk_widget_show(widget());
-  arming_.start();
+  arming_->start();
 }
 
 void DownloadBar::end_question(bool save) {
-  arming_.stop();
+  arming_->stop();
   gtk_widget_hide(discard_);
   gtk_widget_hide(save_);
   close();
@@ -83,15 +87,16 @@ void DownloadBar::show_file_buttons(bool shown) {
   gtk_widget_set_visible(open_, shown);
   gtk_widget_set_visible(show_, shown);
   if (shown) {
-    file_arming_.start();
+    file_arming_->start();
   } else {
-    file_arming_.stop();
+    file_arming_->stop();
     file_.clear();
   }
 }
 
 void DownloadBar::progress(const std::string& name, double fraction) {
   if (answer_) return;
+  if (!bar_) build();
   show_file_buttons(false);
   const std::string text = "Downloading " + name;
   gtk_label_set_text(label_, text.c_str());
@@ -107,6 +112,7 @@ void DownloadBar::progress(const std::string& name, double fraction) {
 
 void DownloadBar::failed(const std::string& text) {
   if (answer_) return;
+  if (!bar_) build();
   show_file_buttons(false);
   gtk_label_set_text(label_, text.c_str());
   gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_ERROR);
@@ -116,6 +122,7 @@ void DownloadBar::failed(const std::string& text) {
 
 void DownloadBar::saved(const std::string& text, std::filesystem::path file) {
   if (answer_) return;
+  if (!bar_) build();
   gtk_label_set_text(label_, text.c_str());
   gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_INFO);
   gtk_widget_hide(GTK_WIDGET(progress_));
@@ -141,7 +148,7 @@ void DownloadBar::on_response(GtkInfoBar*, gint response, gpointer self) {
     if (response == GTK_RESPONSE_CLOSE || response == GTK_RESPONSE_CANCEL) bar.close();
     const bool file_button = response == kOpenResponse || response == kShowResponse;
     if (!file_button || bar.file_.empty()) return;
-    if (!bar.file_arming_.armed()) {
+    if (!bar.file_arming_->armed()) {
       log::info("a click on the download bar before it could be seen is ignored");
       return;
     }
@@ -155,7 +162,7 @@ void DownloadBar::on_response(GtkInfoBar*, gint response, gpointer self) {
     return;
   }
   const bool button = response == kSaveResponse || response == kDiscardResponse;
-  if (button && !bar.arming_.armed()) return;
+  if (button && !bar.arming_->armed()) return;
   bar.end_question(response == kSaveResponse);
 }
 

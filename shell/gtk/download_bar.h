@@ -2,30 +2,33 @@
 // then where it was saved (with Open and Show in folder) or why it failed; or a question whether to
 // save one more file, whose buttons take effect as the permission prompt's do: after a second with
 // no key pressed in the window, and by a key only while the bar holds the focus (prompt_arming.h).
+// The bar is built the first time it shows.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/prompt_arming.h"
+#include "shell/gtk/window_layout.h"
 
 namespace velmo::shell::gtk {
 
 class DownloadBar {
  public:
-  // `page` takes the keyboard focus back when the bar closes while it holds it.
-  explicit DownloadBar(GtkWidget* page);
+  // `page` takes the keyboard focus back when the bar closes while it holds it. The bar goes
+  // into `layout`'s download slot, below the page, once built.
+  DownloadBar(GtkWidget* page, WindowLayout& layout);
   ~DownloadBar();
   DownloadBar(const DownloadBar&) = delete;
   DownloadBar& operator=(const DownloadBar&) = delete;
 
+  // Null until the bar first shows.
   GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
-  // The bar's text, where F6 puts the keyboard focus (a key there answers nothing).
-  GtkLabel* text() const { return label_; }
   // `fraction` from 0 to 1; below 0 when the size is unknown.
   void progress(const std::string& name, double fraction);
   void failed(const std::string& text);
@@ -38,22 +41,24 @@ class DownloadBar {
 
  private:
   static void on_response(GtkInfoBar* bar, gint response, gpointer self);
+  void build();
   void end_question(bool save);
   void show_file_buttons(bool shown);
   void close();
 
   GObjectPtr<GtkWidget> page_;
+  WindowLayout& layout_;
   GObjectPtr<GtkInfoBar> bar_;
-  GtkLabel* label_ = nullptr;           // owned by the bar
-  GtkProgressBar* progress_ = nullptr;  // owned by the bar
-  GtkWidget* save_ = nullptr;           // owned by the bar
-  GtkWidget* discard_ = nullptr;        // owned by the bar
-  GtkWidget* open_ = nullptr;           // owned by the bar
-  GtkWidget* show_ = nullptr;           // owned by the bar
-  std::filesystem::path file_;          // the saved file the bar offers, if any
-  std::function<void(bool)> answer_;    // set while a question stands
-  PromptArming arming_;
-  PromptArming file_arming_;  // Open and Show in folder
+  GtkLabel* label_ = nullptr;                // owned by the bar; where F6 puts the focus
+  GtkProgressBar* progress_ = nullptr;       // owned by the bar
+  GtkWidget* save_ = nullptr;                // owned by the bar
+  GtkWidget* discard_ = nullptr;             // owned by the bar
+  GtkWidget* open_ = nullptr;                // owned by the bar
+  GtkWidget* show_ = nullptr;                // owned by the bar
+  std::filesystem::path file_;               // the saved file the bar offers, if any
+  std::function<void(bool)> answer_;         // set while a question stands
+  std::optional<PromptArming> arming_;       // with the bar
+  std::optional<PromptArming> file_arming_;  // Open and Show in folder, with the bar
 };
 
 }  // namespace velmo::shell::gtk

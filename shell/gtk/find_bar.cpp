@@ -33,8 +33,10 @@ GtkButton* close_button_of(GtkWidget* widget) {
 
 }  // namespace
 
-FindBar::FindBar(WebKitWebView* view)
-    : view_(retain(view)), finder_(webkit_web_view_get_find_controller(view)) {
+FindBar::FindBar(WebKitWebView* view, WindowLayout& layout)
+    : view_(retain(view)), layout_(layout), finder_(webkit_web_view_get_find_controller(view)) {}
+
+void FindBar::build() {
   bar_ = retain(GTK_SEARCH_BAR(gtk_search_bar_new()));
   gtk_widget_set_name(GTK_WIDGET(bar_.get()), "find-bar");
   entry_ = GTK_SEARCH_ENTRY(gtk_search_entry_new());
@@ -58,7 +60,7 @@ FindBar::FindBar(WebKitWebView* view)
   }
   name_close_button(GTK_WIDGET(bar_.get()));
   set_accessible_name(GTK_WIDGET(entry_), "Find in page");
-  // Hidden until first opened: drawing the entry's icons loads the SVG library (about 5 MiB of
+  // Built when first opened: drawing the entry's icons loads the SVG library (about 5 MiB of
   // the window's memory), which a window that is never searched does without.
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
 
@@ -70,15 +72,18 @@ FindBar::FindBar(WebKitWebView* view)
                    this);
   g_signal_connect(finder_, "counted-matches", G_CALLBACK(&FindBar::on_counted), this);
   g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(&FindBar::on_failed), this);
+  layout_.place(BarSlot::kFind, widget());
 }
 
 FindBar::~FindBar() {
+  if (!bar_) return;
   g_signal_handlers_disconnect_by_data(finder_, this);
   g_signal_handlers_disconnect_by_data(bar_.get(), this);
   g_signal_handlers_disconnect_by_data(entry_, this);
 }
 
 void FindBar::open() {
+  if (!bar_) build();
   gtk_widget_show(GTK_WIDGET(bar_.get()));
   gtk_search_bar_set_search_mode(bar_.get(), TRUE);
   // The entry takes the focus now, before the bar's next frame would realize it: the key

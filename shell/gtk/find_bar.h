@@ -1,21 +1,24 @@
 // Find in page: a search bar above the page; Enter and Shift+Enter step through the matches,
-// Escape closes it and gives the page its focus back.
+// Escape closes it and gives the page its focus back. Built the first time it opens.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "shell/gtk/gobject/gobject_ptr.h"
+#include "shell/gtk/window_layout.h"
 
 namespace velmo::shell::gtk {
 
 class FindBar {
  public:
-  explicit FindBar(WebKitWebView* view);
+  // The bar goes into `layout`'s find slot once built.
+  FindBar(WebKitWebView* view, WindowLayout& layout);
   ~FindBar();
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
 
+  // Null until the bar first opens.
   GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
   // Shows the bar with the entry focused and its text selected.
   void open();
@@ -27,8 +30,10 @@ class FindBar {
   static void on_mode_changed(GObject* bar, GParamSpec* property, gpointer self);
   static void on_counted(WebKitFindController* finder, guint count, gpointer self);
   static void on_failed(WebKitFindController* finder, gpointer self);
+  void build();
 
   GObjectPtr<WebKitWebView> view_;
+  WindowLayout& layout_;
   WebKitFindController* finder_;  // owned by the web view
   GObjectPtr<GtkSearchBar> bar_;
   GtkSearchEntry* entry_ = nullptr;  // owned by the bar

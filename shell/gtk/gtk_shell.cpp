@@ -27,6 +27,7 @@
 #include "shell/gtk/user_folders.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window_features.h"
+#include "shell/gtk/window_layout.h"
 #include "shell/gtk/window_navigation.h"
 #include "shell/gtk/xdg_folders.h"
 #include "shell/policy/page_security.h"
@@ -53,6 +54,7 @@ struct OpenWindow final : GtkWindowBackend, WebViewHandle {
 
   GtkShell* shell = nullptr;
   std::string label;
+  std::unique_ptr<WindowLayout> layout;
   std::unique_ptr<WindowNavigation> navigation;
   std::unique_ptr<WindowFeatures> features;
   std::unique_ptr<PageRecovery> recovery;
@@ -280,20 +282,21 @@ std::expected<std::unique_ptr<OpenWindow>, std::string> GtkShell::create_window(
       create_web_view(web_context_for(definition), scripts.get(), definition, *webview_attributes);
   call_receiver_->attach(open->view);
   run_test_world_script(open->view);
+  open->layout = std::make_unique<WindowLayout>(open->view);
   open->navigation = std::make_unique<WindowNavigation>(
-      open->view, window_scope(), start_address(webview_attributes->first_address.href()),
-      context_.product_info.name);
-  gtk_container_add(GTK_CONTAINER(open->window), open->navigation->widget());
+      open->view, *open->layout, window_scope(),
+      start_address(webview_attributes->first_address.href()), context_.product_info.name);
+  gtk_container_add(GTK_CONTAINER(open->window), open->layout->widget());
   // The first navigation starts here, and the engine starts the page's web process while the
   // rest of the window is built: the engine reports the load, its prompts and downloads from
   // the main loop, once this function has returned, so every handler below is in place by then.
   open->navigation->load_home();
   open->features = std::make_unique<WindowFeatures>(
-      open->window, open->view, GTK_BOX(open->navigation->widget()),
+      open->window, open->view, *open->layout,
       ShortcutSettings{.devtools = webview_attributes->devtools,
                        .zoom_hotkeys = webview_attributes->zoom_hotkeys});
   open->recovery = std::make_unique<PageRecovery>(
-      open->view, GTK_BOX(open->navigation->widget()),
+      open->view, *open->layout,
       PageRecovery::Page{
           .committed = [navigation =
                             open->navigation.get()] { return navigation->committed_page(); },
@@ -350,9 +353,7 @@ UserFolders GtkShell::user_folders(const std::string& identifier) {
 
 std::shared_ptr<MenuPresenter> GtkShell::menu_presenter(MenuActivation activated) {
   return std::make_shared<GtkMenuPresenter>(
-      GtkMenuPresenter::Windows{
-          .find = [this](std::string_view label) -> GtkWindowBackend* { return find(label); },
-          .labels = [this] { return window_labels(); }},
+      [this](std::string_view label) -> GtkWindowBackend* { return find(label); },
       std::move(activated));
 }
 

@@ -1,12 +1,10 @@
 #include "shell/gtk/menu_presenter.h"
 
-#include <algorithm>
 #include <cctype>
-#include <vector>
 
 #include "shell/groups/image_group.h"
-#include "shell/gtk/main_thread.h"
 #include "shell/gtk/webkit_ptr.h"
+#include "shell/gtk/window_layout.h"
 #include "shell/policy/accelerator.h"
 #include "support/log/log.h"
 
@@ -21,12 +19,11 @@ struct Activation {
 
 void free_activation(gpointer data, GClosure*) { delete static_cast<Activation*>(data); }
 
-void on_activate(GtkMenuItem* widget, gpointer data) {
+void on_activate(GtkMenuItem*, gpointer data) {
   const auto& activation = *static_cast<Activation*>(data);
-  const bool checked =
-      GTK_IS_CHECK_MENU_ITEM(widget) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget));
+  // A check item's state after the click is the menu bars' to tell, from the model.
   if (auto presenter = activation.presenter.lock()) {
-    presenter->activated(activation.window, activation.item, checked);
+    presenter->activated(activation.window, activation.item);
   }
 }
 
@@ -114,153 +111,89 @@ std::string gtk_accelerator_text(std::string_view accelerator) {
   return modifiers + key;
 }
 
-GtkMenuPresenter::GtkMenuPresenter(Windows windows, MenuActivation activated)
-    : windows_(std::move(windows)), activated_(std::move(activated)) {}
+GtkMenuPresenter::GtkMenuPresenter(FindWindow find, MenuActivation activated)
+    : find_(std::move(find)), activated_(std::move(activated)) {}
 
-void GtkMenuPresenter::show_bar(const std::string& label, GtkWindowBackend& window) {
-  std::shared_ptr<MenuNode> menu = app_menu_;
-  if (const auto own = window_menus_.find(label); own != window_menus_.end()) {
-    menu = own->second;
-  }
-  if (window.menu_bar) {
-    gtk_widget_destroy(window.menu_bar);
-    window.menu_bar = nullptr;
-  }
-  if (!menu) return;
-  if (!window.accelerators) {
+void GtkMenuPresenter::take_bar_off(const std::string& label) {
+  GtkWindowBackend* window = find_(label);
+  if (!window || !window->menu_bar) return;
+  gtk_widget_destroy(window->menu_bar);
+  window->menu_bar = nullptr;
+}
+
+void GtkMenuPresenter::show_bar(const std::string& label, const MenuSnapshot& menu) {
+  GtkWindowBackend* window = find_(label);
+  if (!window) return;
+  // The window holds one column (window_layout.h); the menu bar takes its top slot.
+  GtkWidget* column = gtk_bin_get_child(GTK_BIN(window->window));
+  if (!GTK_IS_BOX(column)) return;
+  take_bar_off(label);
+  if (!window->accelerators) {
     const auto accelerators = adopt(gtk_accel_group_new());
-    gtk_window_add_accel_group(window.window, accelerators.get());
-    window.accelerators = accelerators.get();  // lent: the window holds it
-  }
-  MenuSnapshot shown;
-  {
-    const std::scoped_lock lock(menu_lock());
-    shown = snapshot(menu);
+    gtk_window_add_accel_group(window->window, accelerators.get());
+    window->accelerators = accelerators.get();  // lent: the window holds it
   }
   GtkWidget* bar = gtk_menu_bar_new();
-  MenuBuilder(weak_from_this(), label, window.accelerators).fill(GTK_MENU_SHELL(bar), shown);
-  // The window holds one box: the origin bar and the web view; the menu bar goes on top.
-  GtkWidget* box = gtk_bin_get_child(GTK_BIN(window.window));
-  if (!GTK_IS_BOX(box)) {
-    gtk_widget_destroy(bar);
-    return;
-  }
-  gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
-  gtk_box_reorder_child(GTK_BOX(box), bar, 0);
+  MenuBuilder(weak_from_this(), label, window->accelerators).fill(GTK_MENU_SHELL(bar), menu);
+  place_bar(GTK_BOX(column), BarSlot::kMenu, bar);
   gtk_widget_show_all(bar);
-  window.menu_bar = bar;
+  window->menu_bar = bar;
   // The labels as the bar holds them, for whoever follows the debug log.
   std::string labels;
   const GListPtr children(gtk_container_get_children(GTK_CONTAINER(bar)));
   for (GList* child = children.get(); child; child = child->next) {
-    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(child->data));
-    labels += (labels.empty() ? "" : ", ") + std::string(label ? label : "");
+    const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(child->data));
+    labels += (labels.empty() ? "" : ", ") + std::string(text ? text : "");
   }
   log::debug("menu bar of window '" + label + "': " + labels);
 }
 
-void GtkMenuPresenter::set_window_menu(std::shared_ptr<MenuNode> menu, std::string window,
-                                       Responder respond) {
-  run_on_main_thread([self = shared_from_this(), menu = std::move(menu), window = std::move(window),
-                      respond = std::move(respond)] {
-    GtkWindowBackend* shown = self->windows_.find(window);
-    if (!shown) {
-      return respond(std::unexpected(
-          "Command plugin:menu|set_as_window_menu: no window labelled \"" + window + "\""));
-    }
-    self->window_menus_[window] = menu;
-    self->show_bar(window, *shown);
-    respond(Json(nullptr));
-  });
+std::expected<void, std::string> GtkMenuPresenter::popup(const std::string& label,
+                                                         const MenuSnapshot& items,
+                                                         std::optional<Point> at) {
+  GtkWindowBackend* shown = find_(label);
+  GdkWindow* target = shown ? gtk_widget_get_window(GTK_WIDGET(shown->window)) : nullptr;
+  if (!target) return std::unexpected("the window is not shown");
+  GtkWidget* popup = gtk_menu_new();
+  MenuBuilder(weak_from_this(), label, nullptr).fill(GTK_MENU_SHELL(popup), items);
+  // The web view holds the menu until the next one; GTK frees it with the view.
+  gtk_menu_attach_to_widget(GTK_MENU(popup), GTK_WIDGET(shown->view), [](GtkWidget*, GtkMenu*) {});
+  g_signal_connect(popup, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
+                     // Freed once the menu has closed and its activation ran.
+                     g_idle_add(
+                         [](gpointer widget) -> gboolean {
+                           gtk_widget_destroy(GTK_WIDGET(widget));
+                           return G_SOURCE_REMOVE;
+                         },
+                         shell);
+                   }),
+                   nullptr);
+  gtk_widget_show_all(popup);
+  // A page asks from a script, not from a GTK event; the menu needs one to take the pointer.
+  const GdkEventPtr trigger(gdk_event_new(GDK_BUTTON_PRESS));
+  trigger->button.window = retain(target).release();  // the event owns a reference
+  trigger->button.time = gtk_get_current_event_time();
+  trigger->button.button = GDK_BUTTON_SECONDARY;
+  if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target))) {
+    gdk_event_set_device(trigger.get(), gdk_seat_get_pointer(seat));
+  }
+  if (at) {
+    int x = 0;
+    int y = 0;
+    // Page coordinates are the web view's; the menu is placed on the window.
+    gtk_widget_translate_coordinates(GTK_WIDGET(shown->view), GTK_WIDGET(shown->window),
+                                     static_cast<int>(at->x), static_cast<int>(at->y), &x, &y);
+    const GdkRectangle rect{x, y, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(popup), target, &rect, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, trigger.get());
+  } else {
+    gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger.get());
+  }
+  return {};
 }
 
-void GtkMenuPresenter::set_app_menu(std::shared_ptr<MenuNode> menu, Responder respond) {
-  run_on_main_thread(
-      [self = shared_from_this(), menu = std::move(menu), respond = std::move(respond)] {
-        self->app_menu_ = menu;
-        for (const std::string& label : self->windows_.labels()) {
-          if (GtkWindowBackend* window = self->windows_.find(label)) self->show_bar(label, *window);
-        }
-        respond(Json(nullptr));
-      });
-}
-
-void GtkMenuPresenter::popup(std::shared_ptr<MenuNode> menu, std::string window,
-                             std::optional<Point> at, Responder respond) {
-  run_on_main_thread([self = shared_from_this(), menu = std::move(menu), window = std::move(window),
-                      at, respond = std::move(respond)] {
-    GtkWindowBackend* shown = self->windows_.find(window);
-    if (!shown) {
-      return respond(
-          std::unexpected("Command plugin:menu|popup: no window labelled \"" + window + "\""));
-    }
-    MenuSnapshot items;
-    {
-      const std::scoped_lock lock(menu_lock());
-      items = snapshot(menu);
-    }
-    GtkWidget* popup = gtk_menu_new();
-    MenuBuilder(self, window, nullptr).fill(GTK_MENU_SHELL(popup), items);
-    // The web view holds the menu until the next one; GTK frees it with the view.
-    gtk_menu_attach_to_widget(GTK_MENU(popup), GTK_WIDGET(shown->view),
-                              [](GtkWidget*, GtkMenu*) {});
-    g_signal_connect(popup, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
-                       // Freed once the menu has closed and its activation ran.
-                       g_idle_add(
-                           [](gpointer widget) -> gboolean {
-                             gtk_widget_destroy(GTK_WIDGET(widget));
-                             return G_SOURCE_REMOVE;
-                           },
-                           shell);
-                     }),
-                     nullptr);
-    gtk_widget_show_all(popup);
-    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(shown->window));
-    if (!target)
-      return respond(std::unexpected("Command plugin:menu|popup: the window is not shown"));
-    // A page asks from a script, not from a GTK event; the menu needs one to take the pointer.
-    const GdkEventPtr trigger(gdk_event_new(GDK_BUTTON_PRESS));
-    trigger->button.window = retain(target).release();  // the event owns a reference
-    trigger->button.time = gtk_get_current_event_time();
-    trigger->button.button = GDK_BUTTON_SECONDARY;
-    if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target))) {
-      gdk_event_set_device(trigger.get(), gdk_seat_get_pointer(seat));
-    }
-    if (at) {
-      int x = 0;
-      int y = 0;
-      // Page coordinates are the web view's; the menu is placed on the window.
-      gtk_widget_translate_coordinates(GTK_WIDGET(shown->view), GTK_WIDGET(shown->window),
-                                       static_cast<int>(at->x), static_cast<int>(at->y), &x, &y);
-      const GdkRectangle rect{x, y, 1, 1};
-      gtk_menu_popup_at_rect(GTK_MENU(popup), target, &rect, GDK_GRAVITY_NORTH_WEST,
-                             GDK_GRAVITY_NORTH_WEST, trigger.get());
-    } else {
-      gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger.get());
-    }
-    respond(Json(nullptr));
-  });
-}
-
-void GtkMenuPresenter::changed() {
-  run_on_main_thread([self = shared_from_this()] {
-    for (const std::string& label : self->windows_.labels()) {
-      GtkWindowBackend* window = self->windows_.find(label);
-      if (window && window->menu_bar) self->show_bar(label, *window);
-    }
-  });
-}
-
-void GtkMenuPresenter::window_opened(const std::string& label) {
-  if (!app_menu_) return;
-  if (GtkWindowBackend* window = windows_.find(label)) show_bar(label, *window);
-}
-
-void GtkMenuPresenter::window_closed(const std::string& label) { window_menus_.erase(label); }
-
-void GtkMenuPresenter::activated(const std::string& window, const MenuSnapshot& item,
-                                 bool checked) {
-  activated_(window, item, checked);
+void GtkMenuPresenter::activated(const std::string& window, const MenuSnapshot& item) {
+  activated_(window, item);
 }
 
 }  // namespace velmo::shell::gtk

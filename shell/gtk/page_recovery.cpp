@@ -25,16 +25,11 @@ constexpr std::chrono::milliseconds kAnswerTime{3000};
 
 }  // namespace
 
-PageRecovery::PageRecovery(WebKitWebView* view, GtkBox* column, Page page)
+PageRecovery::PageRecovery(WebKitWebView* view, WindowLayout& layout, Page page)
     : view_(retain(view)),
       page_(std::move(page)),
-      bar_([this] { wait(); }, [this] { user_reload(); }) {
-  // Right above the page it speaks of.
-  int view_position = 0;
-  gtk_container_child_get(GTK_CONTAINER(column), GTK_WIDGET(view), "position", &view_position,
-                          nullptr);
-  gtk_box_pack_start(column, bar_.widget(), FALSE, FALSE, 0);
-  gtk_box_reorder_child(column, bar_.widget(), view_position);
+      bar_(
+          layout, [this] { wait(); }, [this] { user_reload(); }) {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&PageRecovery::on_terminated), this);
   g_signal_connect(view, "notify::is-web-process-responsive",
                    G_CALLBACK(&PageRecovery::on_responsive), this);

@@ -12,6 +12,7 @@
 #include "shell/gtk/dialog_bar.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/recovery_bar.h"
+#include "shell/gtk/window_layout.h"
 #include "shell/policy/process_recovery.h"
 
 namespace velmo::shell::gtk {
@@ -27,8 +28,8 @@ class PageRecovery {
     // it and takes no input, which the engine reports as a hang.
     DialogBar* dialogs = nullptr;
   };
-  // Puts its bar into `column`, right above the page.
-  PageRecovery(WebKitWebView* view, GtkBox* column, Page page);
+  // Its bar takes its slot in `layout`, right above the page, when it first shows.
+  PageRecovery(WebKitWebView* view, WindowLayout& layout, Page page);
   // Ends the web process of a page that does not respond.
   ~PageRecovery();
   PageRecovery(const PageRecovery&) = delete;

@@ -16,12 +16,19 @@ constexpr gint kBlockResponse = 2;
 
 }  // namespace
 
-PermissionBar::PermissionBar(WebKitWebView* view, GtkBox* column)
-    : view_(retain(view)),
-      column_(column),
-      // The origin bar's look: an info bar over the page, here with a question.
-      bar_(retain(GTK_INFO_BAR(gtk_info_bar_new()))),
-      arming_(bar_.get(), {kAllowResponse, kBlockResponse}) {
+PermissionBar::PermissionBar(WebKitWebView* view, WindowLayout& layout)
+    : view_(retain(view)), layout_(layout) {
+  g_signal_connect(view, "load-changed", G_CALLBACK(&PermissionBar::on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(&PermissionBar::on_process_terminated), this);
+  g_signal_connect(view, "motion-notify-event", G_CALLBACK(&PermissionBar::on_pointer), this);
+  g_signal_connect(view, "enter-notify-event", G_CALLBACK(&PermissionBar::on_pointer), this);
+}
+
+void PermissionBar::build() {
+  // The origin bar's look: an info bar over the page, here with a question.
+  bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
+  arming_.emplace(bar_.get(), std::initializer_list<gint>{kAllowResponse, kBlockResponse});
   gtk_widget_set_name(GTK_WIDGET(bar_.get()), "permission-bar");
   gtk_info_bar_set_message_type(bar_.get(), GTK_MESSAGE_QUESTION);
   label_ = GTK_LABEL(gtk_label_new(nullptr));
@@ -35,19 +42,13 @@ PermissionBar::PermissionBar(WebKitWebView* view, GtkBox* column)
   gtk_info_bar_set_show_close_button(bar_.get(), TRUE);
   name_close_button(widget());
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&PermissionBar::on_response), this);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&PermissionBar::on_load_changed), this);
-  g_signal_connect(view, "web-process-terminated",
-                   G_CALLBACK(&PermissionBar::on_process_terminated), this);
-  g_signal_connect(view, "motion-notify-event", G_CALLBACK(&PermissionBar::on_pointer), this);
-  g_signal_connect(view, "enter-notify-event", G_CALLBACK(&PermissionBar::on_pointer), this);
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
-  gtk_box_pack_start(column_, widget(), FALSE, FALSE, 0);
-  gtk_box_reorder_child(column_, widget(), 1);
+  layout_.place(BarSlot::kPermissionAbove, widget(), label_);
 }
 
 PermissionBar::~PermissionBar() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
-  g_signal_handlers_disconnect_by_data(bar_.get(), this);
+  if (bar_) g_signal_handlers_disconnect_by_data(bar_.get(), this);
   deny_all();
 }
 
@@ -55,10 +56,10 @@ bool PermissionBar::ask(WebKitPermissionRequest* request, const std::string& pag
   if (!is_asked_of_user(request)) return false;
   const auto kinds = permission_kinds(request);
   // The engine does not say which frame asked: the page on screen or one in its frames.
-  pending_.push_back({.request = retain(request),
-                      .question = permission_question(shown_origin(page_uri).text, kinds,
-                                                      Asker::kPageOrEmbedded),
-                      .ends_with_page = !grant_outlives_page(page_uri, window_scope())});
+  pending_.push_back(
+      {.request = retain(request),
+       .question = permission_question(shown_origin(page_uri).text, kinds, Asker::kPageOrEmbedded),
+       .ends_with_page = !grant_outlives_page(page_uri, window_scope())});
   log::info("asking the user: " + pending_.back().question);
   if (pending_.size() == 1) show_next();
   return true;
@@ -66,15 +67,17 @@ bool PermissionBar::ask(WebKitPermissionRequest* request, const std::string& pag
 
 void PermissionBar::show_next() {
   if (pending_.empty()) {
-    arming_.stop();
+    if (!bar_) return;
+    arming_->stop();
     gtk_widget_hide(widget());
     return;
   }
+  if (!bar_) build();
   gtk_label_set_text(label_, pending_.front().question.c_str());
   place();
   gtk_widget_show(widget());
   // Each question waits its second in view before its buttons take effect.
-  arming_.start();
+  arming_->start();
 }
 
 void PermissionBar::place() {
@@ -82,17 +85,7 @@ void PermissionBar::place() {
   gtk_widget_get_preferred_height(widget(), nullptr, &height);
   const bool below = prompt_place(pointer_y_, height) == PromptPlace::kBelow;
   // Above: right under the origin bar. Below: right under the page, above the downloads.
-  int view_position = 0;
-  gtk_container_child_get(GTK_CONTAINER(column_), GTK_WIDGET(view_.get()), "position",
-                          &view_position, nullptr);
-  int own_position = 0;
-  gtk_container_child_get(GTK_CONTAINER(column_), widget(), "position", &own_position, nullptr);
-  if (below) {
-    gtk_box_reorder_child(column_, widget(), own_position < view_position ? view_position
-                                                                           : view_position + 1);
-  } else {
-    gtk_box_reorder_child(column_, widget(), 1);
-  }
+  layout_.place(below ? BarSlot::kPermissionBelow : BarSlot::kPermissionAbove, widget());
   log::info(std::string("the prompt stands ") + (below ? "below" : "above") +
             " the page, away from the pointer");
 }
@@ -107,7 +100,8 @@ gboolean PermissionBar::on_pointer(GtkWidget*, GdkEvent* event, gpointer self) {
 void PermissionBar::deny_all() {
   for (auto& open : pending_) webkit_permission_request_deny(open.request.get());
   pending_.clear();
-  arming_.stop();
+  if (!bar_) return;
+  arming_->stop();
   gtk_widget_hide(widget());
 }
 
@@ -116,7 +110,7 @@ void PermissionBar::on_response(GtkInfoBar*, gint response, gpointer self) {
   if (bar.pending_.empty()) return;
   // Allow and Block only once the bar is armed; closing it (a denial) at any time.
   const bool button = response == kAllowResponse || response == kBlockResponse;
-  if (button && !bar.arming_.armed()) {
+  if (button && !bar.arming_->armed()) {
     log::info("an answer to the prompt before it could be seen is ignored");
     return;
   }

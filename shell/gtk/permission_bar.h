@@ -3,7 +3,8 @@
 // (navigation, or its web process ended) or the bar is dismissed, so none is left hanging. The
 // bar's buttons take effect only after it has stood for a second with no key pressed in the
 // window, a key acts on it only while it holds the focus, and it goes below the page when the
-// pointer was where it would appear above (see permission_prompt.h).
+// pointer was where it would appear above (see permission_prompt.h). The bar is built the first
+// time it asks.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -16,20 +17,20 @@
 
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/prompt_arming.h"
+#include "shell/gtk/window_layout.h"
 
 namespace velmo::shell::gtk {
 
 class PermissionBar {
  public:
-  // Packs itself into `column` (origin bar, page, download bar, in that order) beside the view.
-  PermissionBar(WebKitWebView* view, GtkBox* column);
+  // The bar goes into `layout`'s permission slot above or below the page once built.
+  PermissionBar(WebKitWebView* view, WindowLayout& layout);
   ~PermissionBar();  // denies what is still open
   PermissionBar(const PermissionBar&) = delete;
   PermissionBar& operator=(const PermissionBar&) = delete;
 
+  // Null until the bar first asks.
   GtkWidget* widget() const { return GTK_WIDGET(bar_.get()); }
-  // The question, where F6 puts the keyboard focus (a key there answers nothing).
-  GtkLabel* question() const { return label_; }
   // Puts `request` to the user; false when it is not a kind the user is asked about, which
   // leaves it to the engine. `page_uri` is the page on screen.
   bool ask(WebKitPermissionRequest* request, const std::string& page_uri);
@@ -51,17 +52,20 @@ class PermissionBar {
                                     gpointer self);
   static gboolean on_pointer(GtkWidget* view, GdkEvent* event, gpointer self);
 
+  void build();
   void show_next();
   void place();
   void deny_all();
 
   GObjectPtr<WebKitWebView> view_;
-  GtkBox* column_;  // holds the bar and the view
+  WindowLayout& layout_;
   GObjectPtr<GtkInfoBar> bar_;
-  GtkLabel* label_ = nullptr;  // owned by the bar
+  // The question, owned by the bar: where F6 puts the keyboard focus (a key there answers
+  // nothing).
+  GtkLabel* label_ = nullptr;
   std::deque<Pending> pending_;
-  std::optional<double> pointer_y_;  // the pointer's last position in the page
-  PromptArming arming_;
+  std::optional<double> pointer_y_;     // the pointer's last position in the page
+  std::optional<PromptArming> arming_;  // with the bar
   bool page_grant_ = false;
 };
 

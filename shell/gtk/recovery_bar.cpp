@@ -14,8 +14,11 @@ constexpr gint kReloadResponse = 2;
 
 }  // namespace
 
-RecoveryBar::RecoveryBar(std::function<void()> wait, std::function<void()> reload)
-    : wait_(std::move(wait)), reload_(std::move(reload)) {
+RecoveryBar::RecoveryBar(WindowLayout& layout, std::function<void()> wait,
+                         std::function<void()> reload)
+    : layout_(layout), wait_(std::move(wait)), reload_(std::move(reload)) {}
+
+void RecoveryBar::build() {
   bar_ = retain(GTK_INFO_BAR(gtk_info_bar_new()));
   gtk_widget_set_name(GTK_WIDGET(bar_.get()), "recovery-bar");
   label_ = GTK_LABEL(gtk_label_new(nullptr));
@@ -28,15 +31,19 @@ RecoveryBar::RecoveryBar(std::function<void()> wait, std::function<void()> reloa
   g_signal_connect(bar_.get(), "response", G_CALLBACK(&RecoveryBar::on_response), this);
   name_close_button(GTK_WIDGET(bar_.get()));
   gtk_widget_set_no_show_all(GTK_WIDGET(bar_.get()), TRUE);
+  layout_.place(BarSlot::kRecovery, widget());
 }
 
-RecoveryBar::~RecoveryBar() { g_signal_handlers_disconnect_by_data(bar_.get(), this); }
+RecoveryBar::~RecoveryBar() {
+  if (bar_) g_signal_handlers_disconnect_by_data(bar_.get(), this);
+}
 
 void RecoveryBar::show_not_responding(PageScope page) { show(Shown::kNotResponding, page); }
 
 void RecoveryBar::show_stopped(PageScope page) { show(Shown::kStopped, page); }
 
 void RecoveryBar::show(Shown what, PageScope page) {
+  if (!bar_) build();
   const bool hung = what == Shown::kNotResponding;
   const std::string text(
       recovery_notice_text(hung ? RecoveryNotice::kNotResponding : RecoveryNotice::kStopped, page));

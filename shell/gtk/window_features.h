@@ -9,6 +9,7 @@
 #include "shell/gtk/download_bar.h"
 #include "shell/gtk/find_bar.h"
 #include "shell/gtk/permission_bar.h"
+#include "shell/gtk/window_layout.h"
 #include "shell/gtk/window_shortcuts.h"
 #include "shell/policy/shortcuts.h"
 
@@ -16,9 +17,9 @@ namespace velmo::shell::gtk {
 
 class WindowFeatures {
  public:
-  // Adds its bars to `column` (the box that holds the origin bar and the web view, in that
-  // order): prompts and the find bar above the page, downloads below it.
-  WindowFeatures(GtkWindow* window, WebKitWebView* view, GtkBox* column,
+  // Its bars take their slots in `layout` when they first show: prompts and the find bar
+  // above the page, downloads below it.
+  WindowFeatures(GtkWindow* window, WebKitWebView* view, WindowLayout& layout,
                  ShortcutSettings shortcuts);
 
   PermissionBar& permissions() { return permissions_; }

@@ -44,20 +44,15 @@ void launch_default_handler(std::string uri, std::string handler) {
 
 WindowScope window_scope() { return shell::window_scope(kLocalOrigin); }
 
-WindowNavigation::WindowNavigation(WebKitWebView* view, WindowScope scope, std::string home,
-                                   const std::string& product_name)
+WindowNavigation::WindowNavigation(WebKitWebView* view, WindowLayout& layout, WindowScope scope,
+                                   std::string home, const std::string& product_name)
     : view_(retain(view)),
       scope_(std::move(scope)),
       home_(std::move(home)),
-      bar_(product_name, [this] { leave(); }),
-      dialogs_(view),
+      bar_(layout, product_name, [this] { leave(); }),
+      dialogs_(view, layout),
       failed_(view, scope_, product_name,
-              [this](const std::string& address) { load_as_shell(address); }),
-      box_(retain(GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)))) {
-  gtk_box_pack_start(box_.get(), bar_.widget(), FALSE, FALSE, 0);
-  gtk_box_pack_start(box_.get(), dialogs_.widget(), FALSE, FALSE, 0);
-  gtk_box_pack_start(box_.get(), GTK_WIDGET(view), TRUE, TRUE, 0);
-  gtk_widget_show(GTK_WIDGET(box_.get()));
+              [this](const std::string& address) { load_as_shell(address); }) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(&WindowNavigation::on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(&WindowNavigation::on_create), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&WindowNavigation::on_load_changed), this);

@@ -14,6 +14,7 @@
 #include "shell/gtk/failed_load.h"
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/gtk/origin_bar.h"
+#include "shell/gtk/window_layout.h"
 #include "shell/policy/gesture_gate.h"
 #include "shell/policy/navigation_scope.h"
 #include "shell/policy/shell_load.h"
@@ -25,16 +26,14 @@ WindowScope window_scope();
 
 class WindowNavigation {
  public:
-  // `home` is the window's first address, where the way back leads.
-  WindowNavigation(WebKitWebView* view, WindowScope scope, std::string home,
+  // `home` is the window's first address, where the way back leads. The origin bar and the
+  // script dialogs' bar take their slots in `layout` when they first show.
+  WindowNavigation(WebKitWebView* view, WindowLayout& layout, WindowScope scope, std::string home,
                    const std::string& product_name);
   ~WindowNavigation();
   WindowNavigation(const WindowNavigation&) = delete;
   WindowNavigation& operator=(const WindowNavigation&) = delete;
 
-  // The origin bar, the script dialogs' bar and the web view, in one box: what the window
-  // holds.
-  GtkWidget* widget() const { return GTK_WIDGET(box_.get()); }
   // Loads the window's first address, as the shell (not a page) asking for it.
   void load_home();
   // Loads the window's own page again, as the shell: the last committed page within the
@@ -78,8 +77,7 @@ class WindowNavigation {
   std::string home_;
   OriginBar bar_;
   DialogBar dialogs_;
-  FailedLoad failed_;  // the shell's page in place of a page that could not be reached
-  GObjectPtr<GtkBox> box_;
+  FailedLoad failed_;     // the shell's page in place of a page that could not be reached
   GestureGate launches_;  // one launch of the browser or the mail program per user gesture
   LogThrottle refusals_{"refused navigations and new windows"};
   std::function<bool()> page_holds_grant_;

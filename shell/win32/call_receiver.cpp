@@ -60,6 +60,12 @@ void CallReceiver::detach() {
   view_.reset();
 }
 
+void CallReceiver::new_top_document() {
+  // The frames go with the old top document even before the engine reports them destroyed
+  // (it may do so after the new document's ContentLoading): no answer reaches them either.
+  drop_answers();
+}
+
 void CallReceiver::drop_answers() {
   ++top_document_;
   for (auto& [id, frame] : frames_) ++frame.document;
@@ -109,6 +115,7 @@ void CallReceiver::watch_frame(ICoreWebView2Frame* frame) {
             if (!self) return S_OK;
             auto found = self->frames_.find(id);
             if (found == self->frames_.end()) return S_OK;
+            ++found->second.document;  // answers to its calls go nowhere from now on
             found->second.message.remove();
             found->second.content.remove();
             // This handler is running: it is removed, and the frame let go, after it returned.

@@ -39,8 +39,8 @@ class CallReceiver {
   void attach(ICoreWebView2* view, EventRegistrations& events);
   // The engine goes: its frames go with it, and its documents' calls are not answered.
   void detach();
-  // A new top document: answers to calls of the one before go nowhere.
-  void new_top_document() { ++top_document_; }
+  // A new top document: answers to calls of the one before, and of its frames, go nowhere.
+  void new_top_document();
   // The page died with its renderer: answers to its calls, and its frames', go nowhere.
   void drop_answers();
 

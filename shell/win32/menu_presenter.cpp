@@ -26,6 +26,16 @@ struct Win32MenuPresenter::ShownBar {
   std::vector<UniqueBitmap> bitmaps;
 };
 
+// A context menu built and waiting for its loop: where it shows, and what its commands stand
+// for.
+struct Win32MenuPresenter::BuiltPopup {
+  UniqueMenu menu;
+  std::map<UINT, MenuSnapshot> commands;
+  std::vector<UniqueBitmap> bitmaps;
+  POINT where{};  // on the screen; unset: at the pointer when the loop starts
+  bool at_pointer = false;
+};
+
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x7665;  // one subclass of the presenter per window
@@ -262,7 +272,7 @@ std::wstring win32_menu_text(std::string_view text) {
   return to_wide(menu);
 }
 
-Win32MenuPresenter::Win32MenuPresenter(MenuWindows windows, MenuActivated activated)
+Win32MenuPresenter::Win32MenuPresenter(MenuWindows windows, MenuActivation activated)
     : windows_(std::move(windows)), activated_(std::move(activated)) {}
 
 Win32MenuPresenter::~Win32MenuPresenter() {
@@ -272,20 +282,9 @@ Win32MenuPresenter::~Win32MenuPresenter() {
   }
 }
 
-void Win32MenuPresenter::show_bar(const std::string& label) {
+void Win32MenuPresenter::show_bar(const std::string& label, const MenuSnapshot& shown) {
   const HWND window = windows_.find ? windows_.find(label) : nullptr;
   if (window == nullptr) return;
-  std::shared_ptr<MenuNode> menu = app_menu_;
-  if (const auto own = window_menus_.find(label); own != window_menus_.end()) menu = own->second;
-  if (!menu) {
-    take_bar_off(window);
-    return;
-  }
-  MenuSnapshot shown;
-  {
-    const std::scoped_lock lock(menu_lock());
-    shown = snapshot(menu);
-  }
   auto bar = std::make_unique<ShownBar>();
   bar->label = label;
   bar->menu.reset(CreateMenu());
@@ -313,6 +312,14 @@ void Win32MenuPresenter::show_bar(const std::string& label) {
              " entries");
 }
 
+void Win32MenuPresenter::take_bar_off(const std::string& label) {
+  std::vector<HWND> shown;
+  for (const auto& [window, bar] : bars_) {
+    if (bar->label == label) shown.push_back(window);
+  }
+  for (const HWND window : shown) take_bar_off(window);
+}
+
 void Win32MenuPresenter::take_bar_off(HWND window) {
   const auto shown = bars_.find(window);
   if (shown == bars_.end()) return;
@@ -321,110 +328,50 @@ void Win32MenuPresenter::take_bar_off(HWND window) {
   bars_.erase(shown);
 }
 
-void Win32MenuPresenter::set_window_menu(std::shared_ptr<MenuNode> menu, std::string window,
-                                         Responder respond) {
-  run_on_main_thread([self = shared_from_this(), menu = std::move(menu), window = std::move(window),
-                      respond = std::move(respond)] {
-    if (!self->windows_.find || self->windows_.find(window) == nullptr) {
-      return respond(std::unexpected(
-          "Command plugin:menu|set_as_window_menu: no window labelled \"" + window + "\""));
-    }
-    self->window_menus_[window] = menu;
-    self->show_bar(window);
-    respond(Json(nullptr));
-  });
-}
-
-void Win32MenuPresenter::set_app_menu(std::shared_ptr<MenuNode> menu, Responder respond) {
-  run_on_main_thread(
-      [self = shared_from_this(), menu = std::move(menu), respond = std::move(respond)] {
-        self->app_menu_ = menu;
-        if (self->windows_.labels) {
-          for (const auto& label : self->windows_.labels()) self->show_bar(label);
-        }
-        respond(Json(nullptr));
-      });
-}
-
-void Win32MenuPresenter::changed() {
-  run_on_main_thread([self = shared_from_this()] {
-    std::vector<std::string> labels;
-    for (const auto& [window, bar] : self->bars_) labels.push_back(bar->label);
-    for (const auto& label : labels) self->show_bar(label);
-  });
-}
-
-void Win32MenuPresenter::window_opened(const std::string& label) {
-  if (app_menu_ || window_menus_.contains(label)) show_bar(label);
-}
-
-void Win32MenuPresenter::window_closed(const std::string& label) {
-  window_menus_.erase(label);
-  std::vector<HWND> shown;
-  for (const auto& [window, bar] : bars_) {
-    if (bar->label == label) shown.push_back(window);
-  }
-  for (const HWND window : shown) take_bar_off(window);
-}
-
-void Win32MenuPresenter::popup(std::shared_ptr<MenuNode> menu, std::string window,
-                               std::optional<Point> at, Responder respond) {
-  run_on_main_thread([self = shared_from_this(), menu = std::move(menu), window = std::move(window),
-                      at, respond = std::move(respond)]() mutable {
-    const HWND owner = self->windows_.find ? self->windows_.find(window) : nullptr;
-    if (owner == nullptr) {
-      return respond(
-          std::unexpected("Command plugin:menu|popup: no window labelled \"" + window + "\""));
-    }
-    if (!IsWindowVisible(owner)) {
-      return respond(std::unexpected("Command plugin:menu|popup: the window is not shown"));
-    }
-    respond(Json(nullptr));
-    // The menu's own loop runs until the user chose or cancelled: from a message of its own,
-    // so that the call that asked for it has returned and its answer is on its way.
-    post_to_main_thread([self, menu = std::move(menu), window = std::move(window), at] {
-      self->track_popup(menu, window, at);
-    });
-  });
-}
-
-void Win32MenuPresenter::track_popup(const std::shared_ptr<MenuNode>& menu,
-                                     const std::string& label, std::optional<Point> at) {
+std::expected<void, std::string> Win32MenuPresenter::popup(const std::string& label,
+                                                           const MenuSnapshot& items,
+                                                           std::optional<Point> at) {
   const HWND owner = windows_.find ? windows_.find(label) : nullptr;
-  if (owner == nullptr) return;  // closed in between
-  MenuSnapshot items;
-  {
-    const std::scoped_lock lock(menu_lock());
-    items = snapshot(menu);
+  if (owner == nullptr || !IsWindowVisible(owner))
+    return std::unexpected("the window is not shown");
+  auto popup = std::make_shared<BuiltPopup>();
+  popup->menu.reset(CreatePopupMenu());
+  if (!popup->menu || !MenuBuilder(popup->commands, nullptr, popup->bitmaps, icon_side(owner))
+                           .fill(popup->menu.get(), items)) {
+    return std::unexpected("the menu could not be built");
   }
-  std::map<UINT, MenuSnapshot> commands;
-  std::vector<UniqueBitmap> bitmaps;
-  const UniqueMenu popup(CreatePopupMenu());
-  if (!popup ||
-      !MenuBuilder(commands, nullptr, bitmaps, icon_side(owner)).fill(popup.get(), items)) {
-    log::warning("the context menu of window '" + label + "' could not be built");
-    return;
-  }
-  POINT where{};
   if (at) {
     // Logical pixels of the page to physical ones on the screen.
     const double scale = window_scale(owner);
     const POINT origin = windows_.page_origin ? windows_.page_origin(label) : POINT{0, 0};
-    where.x = origin.x + static_cast<LONG>(std::lround(at->x * scale));
-    where.y = origin.y + static_cast<LONG>(std::lround(at->y * scale));
-    ClientToScreen(owner, &where);
+    popup->where.x = origin.x + static_cast<LONG>(std::lround(at->x * scale));
+    popup->where.y = origin.y + static_cast<LONG>(std::lround(at->y * scale));
+    ClientToScreen(owner, &popup->where);
   } else {
-    GetCursorPos(&where);
+    popup->at_pointer = true;
   }
+  // The menu's own loop runs until the user chose or cancelled: from a message of its own, so
+  // that the call that asked for it is answered first.
+  post_to_main_thread(
+      [self = shared_from_this(), label, popup] { self->track_popup(label, *popup); });
+  return {};
+}
+
+void Win32MenuPresenter::track_popup(const std::string& label, const BuiltPopup& popup) {
+  const HWND owner = windows_.find ? windows_.find(label) : nullptr;
+  if (owner == nullptr) return;  // closed in between
+  POINT where = popup.where;
+  if (popup.at_pointer) GetCursorPos(&where);
   // The owner must be the foreground window, or the menu does not close when the user clicks
   // elsewhere.
   SetForegroundWindow(owner);
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenuEx(popup.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
-                       where.x, where.y, owner, nullptr));
+  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
+      popup.menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, where.x,
+      where.y, owner, nullptr));
   PostMessageW(owner, WM_NULL, 0, 0);
-  if (const auto found = commands.find(chosen); chosen != 0 && found != commands.end()) {
-    activated(label, found->second);
+  if (const auto found = popup.commands.find(chosen);
+      chosen != 0 && found != popup.commands.end()) {
+    if (activated_) activated_(label, found->second);
   }
 }
 
@@ -462,7 +409,7 @@ bool Win32MenuPresenter::run_command(HWND window, UINT command) {
   // Copies: the activation may rebuild the bar that holds them.
   const std::string label = shown->second->label;
   const MenuSnapshot item = found->second;
-  activated(label, item);
+  if (activated_) activated_(label, item);
   return true;
 }
 
@@ -484,21 +431,6 @@ LRESULT CALLBACK Win32MenuPresenter::bar_procedure(HWND window, UINT message, WP
       break;
   }
   return DefSubclassProc(window, message, wparam, lparam);
-}
-
-void Win32MenuPresenter::activated(const std::string& window, const MenuSnapshot& item) {
-  // Windows does not tick a check item by itself: the click turns the model's state over.
-  bool checked = item.checked;
-  if (item.kind == MenuNodeKind::kCheck) {
-    if (const auto node = item.node.lock()) {
-      const std::scoped_lock lock(menu_lock());
-      checked = node->checked;
-    }
-    checked = !checked;
-  }
-  if (activated_) activated_(window, item, checked);
-  // The bars show the check state the activation left in the model.
-  if (item.kind == MenuNodeKind::kCheck) changed();
 }
 
 }  // namespace velmo::shell::win32

@@ -1,7 +1,7 @@
 // Menus on Windows: an HMENU menu bar on a window, with its accelerator table, or a context
 // menu shown by TrackPopupMenuEx at a point or at the pointer. The presenter builds and shows;
-// what a chosen item does (the page's "velmo://menu" event, a predefined item's action) is
-// the caller's, reached through the activation callback.
+// which menu a window shows, and what a chosen item does, are the caller's (menu_bars.h),
+// reached through the activation callback.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/groups/menu_model.h"
@@ -24,8 +25,6 @@ namespace velmo::shell::win32 {
 struct MenuWindows {
   // The top-level window labelled so; null when there is none.
   std::function<HWND(const std::string& label)> find;
-  // The labels of the windows open now.
-  std::function<std::vector<std::string>()> labels;
   // Where the page's (0, 0) is in the window's client area, in physical pixels (below the
   // bars that show above the page). Unset: the client area's origin.
   std::function<POINT(const std::string& label)> page_origin;
@@ -46,30 +45,20 @@ std::optional<Win32Accelerator> win32_accelerator(std::string_view accelerator);
 // an underscore), and "&" is an ampersand.
 std::wstring win32_menu_text(std::string_view text);
 
-// Main thread: the user chose `item` of a menu shown in `window`; `checked` is a check item's
-// state after the click.
-using MenuActivated =
-    std::function<void(const std::string& window, const MenuSnapshot& item, bool checked)>;
-
 class Win32MenuPresenter final : public MenuPresenter,
                                  public std::enable_shared_from_this<Win32MenuPresenter> {
  public:
-  Win32MenuPresenter(MenuWindows windows, MenuActivated activated);
+  Win32MenuPresenter(MenuWindows windows, MenuActivation activated);
   // Main thread: takes the bars off the windows that are still there.
   ~Win32MenuPresenter() override;
   Win32MenuPresenter(const Win32MenuPresenter&) = delete;
   Win32MenuPresenter& operator=(const Win32MenuPresenter&) = delete;
 
-  void popup(std::shared_ptr<MenuNode> menu, std::string window, std::optional<Point> at,
-             Responder respond) override;
-  void set_window_menu(std::shared_ptr<MenuNode> menu, std::string window,
-                       Responder respond) override;
-  void set_app_menu(std::shared_ptr<MenuNode> menu, Responder respond) override;
-  void changed() override;
-
-  // Main thread: a window opened (it gets the application menu) or closed.
-  void window_opened(const std::string& label) override;
-  void window_closed(const std::string& label) override;
+  void show_bar(const std::string& window, const MenuSnapshot& menu) override;
+  void take_bar_off(const std::string& window) override;
+  // The menu's own loop runs from a message of its own, once the caller has answered.
+  std::expected<void, std::string> popup(const std::string& window, const MenuSnapshot& menu,
+                                         std::optional<Point> at) override;
 
   // Main thread, from the message loop before TranslateMessage: a key that is an accelerator
   // of the menu bar of the message's window becomes that item's activation. True when taken.
@@ -81,20 +70,16 @@ class Win32MenuPresenter final : public MenuPresenter,
 
  private:
   struct ShownBar;
+  struct BuiltPopup;
   static LRESULT CALLBACK bar_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR id, DWORD_PTR presenter);
-  void show_bar(const std::string& label);
   void take_bar_off(HWND window);
   bool run_command(HWND window, UINT command);
-  void track_popup(const std::shared_ptr<MenuNode>& menu, const std::string& label,
-                   std::optional<Point> at);
-  void activated(const std::string& window, const MenuSnapshot& item);
+  void track_popup(const std::string& label, const BuiltPopup& popup);
 
   MenuWindows windows_;
-  MenuActivated activated_;
-  std::shared_ptr<MenuNode> app_menu_;                             // main thread
-  std::map<std::string, std::shared_ptr<MenuNode>> window_menus_;  // main thread
-  std::map<HWND, std::unique_ptr<ShownBar>> bars_;                 // main thread
+  MenuActivation activated_;
+  std::map<HWND, std::unique_ptr<ShownBar>> bars_;  // main thread
 };
 
 }  // namespace velmo::shell::win32

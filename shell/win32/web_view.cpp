@@ -8,6 +8,23 @@
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
+namespace {
+
+// How the engine is asked to take the focus into the page: onto its first element, its last,
+// or the one it had.
+COREWEBVIEW2_MOVE_FOCUS_REASON page_focus_reason(BarTabOrder::PageEntry entry) {
+  switch (entry) {
+    case BarTabOrder::PageEntry::kFirst:
+      return COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT;
+    case BarTabOrder::PageEntry::kLast:
+      return COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS;
+    case BarTabOrder::PageEntry::kAsBefore:
+      break;
+  }
+  return COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC;
+}
+
+}  // namespace
 
 WebView::WebView(WebViewSetup setup)
     : setup_(std::move(setup)),
@@ -27,7 +44,16 @@ WebView::WebView(WebViewSetup setup)
           .label = setup_.label,
           .bridge = setup_.bridge,
           // A message of the top document: its renderer answers.
-          .top_document_heard = [this] { recovery_.report(ProcessFailure::kResponsive); }}) {}
+          .top_document_heard = [this] { recovery_.report(ProcessFailure::kResponsive); }}) {
+  // Made once the lease is: the bars' windows may call it while the view goes.
+  tab_order_ = std::make_unique<BarTabOrder>(
+      std::vector<HWND>{recovery_.bar().window(), origin_bar_->window()},
+      [owner = lease_.weak()](BarTabOrder::PageEntry entry) {
+        WebView* self = owner.get();
+        if (!self || !self->controller_) return;
+        self->controller_->MoveFocus(page_focus_reason(entry));
+      });
+}
 
 WebView::~WebView() {
   lease_.revoke();
@@ -97,6 +123,7 @@ HRESULT WebView::on_controller(HRESULT result, ICoreWebView2Controller* controll
   }
   configure(view_.get());
   watch_accelerator_keys(controller);
+  watch_focus_requests(controller);
   place_page();
   controller->put_IsVisible(TRUE);
   // Without this the page takes no keys until it is clicked.

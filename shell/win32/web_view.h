@@ -22,6 +22,7 @@
 #include "shell/bridge/command_bridge.h"
 #include "shell/policy/navigation_scope.h"
 #include "shell/policy/permission.h"
+#include "shell/win32/bar_tab_order.h"
 #include "shell/win32/call_receiver.h"
 #include "shell/win32/com_event.h"
 #include "shell/win32/com_ptr.h"
@@ -107,6 +108,8 @@ class WebView {
   void watch_documents(ICoreWebView2* view);
   void watch_permissions(ICoreWebView2* view);
   void watch_accelerator_keys(ICoreWebView2Controller* controller);
+  // The user tabs out of the page: the shown bars' buttons take the focus.
+  void watch_focus_requests(ICoreWebView2Controller* controller);
   // What a key the engine offers does, to be run after its handler: a shown bar's button for
   // Alt and its letter, else the window menu's item; nothing for other keys.
   std::function<void()> key_action(UINT key, COREWEBVIEW2_KEY_EVENT_KIND kind);
@@ -132,6 +135,9 @@ class WebView {
   std::optional<RECT> bounds_;
   PageRecovery recovery_;
   std::unique_ptr<OriginBar> origin_bar_;  // while the page is outside the window's scope
+  // Tab and Shift+Tab through both bars' buttons and the page; destroyed before the bars it
+  // subclasses.
+  std::unique_ptr<BarTabOrder> tab_order_;
   LocalScheme local_scheme_;
   CallReceiver calls_;
   std::string committed_page_;  // the top document's last address

@@ -110,4 +110,25 @@ void WebView::watch_accelerator_keys(ICoreWebView2Controller* controller) {
                }));
 }
 
+void WebView::watch_focus_requests(ICoreWebView2Controller* controller) {
+  engine_events_.keep(
+      on_event(controller, &ICoreWebView2Controller::add_MoveFocusRequested,
+               &ICoreWebView2Controller::remove_MoveFocusRequested,
+               IID_ICoreWebView2MoveFocusRequestedEventHandler,
+               [owner = lease_.weak()](ICoreWebView2Controller*,
+                                       ICoreWebView2MoveFocusRequestedEventArgs* args) {
+                 WebView* self = owner.get();
+                 COREWEBVIEW2_MOVE_FOCUS_REASON reason{};
+                 if (!self || !args || FAILED(args->get_Reason(&reason)) ||
+                     reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC) {
+                   return S_OK;
+                 }
+                 // Without a bar the engine's own way stays: the focus goes round the page.
+                 if (self->tab_order_->enter(reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS)) {
+                   args->put_Handled(TRUE);
+                 }
+                 return S_OK;
+               }));
+}
+
 }  // namespace velmo::shell::win32

@@ -243,7 +243,6 @@ std::shared_ptr<MenuPresenter> Win32Shell::menu_presenter(MenuActivation activat
                     const OpenWindow* open = find(label);
                     return open && open->window ? open->window->handle() : nullptr;
                   },
-                  .labels = [this] { return window_labels(); },
                   .page_origin = [this](const std::string& label) -> POINT {
                     const OpenWindow* open = find(label);
                     const auto page = open && open->view ? open->view->page_bounds() : std::nullopt;

@@ -1,7 +1,8 @@
 """The window's bars from the keyboard and through assistive technology: F6 moves the focus from
 the page to each bar that stands, top to bottom, and back to the page; every control of the
 bars has an accessible name and role as AT-SPI reads them (atspi_tree.py, on the session's
-accessibility bus), and each bar's kind (error, question, information) is its accessible name."""
+accessibility bus), and each bar's kind (error, question, information) is its accessible name.
+A window whose page needs no bar holds none: the bars are built the first time they show."""
 
 import json
 import os
@@ -18,6 +19,17 @@ CONTROLS = {"button", "push button", "toggle button", "check box", "text", "entr
 def app_log(app):
     with open(app.stdout_path, encoding="utf-8", errors="replace") as out:
         return out.read() + app.stderr()
+
+
+def read_tree(session, app):
+    """What AT-SPI reads of the application: hidden widgets too, as not showing."""
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=session.bus_address)
+    script = os.path.join(os.path.dirname(__file__), "atspi_tree.py")
+    result = subprocess.run(["/usr/bin/python3", script, str(app.pid)], env=env,
+                            capture_output=True, text=True, timeout=60, check=False)
+    if result.returncode != 0:
+        raise AssertionError(f"AT-SPI read failed: {result.stderr}")
+    return json.loads(result.stdout)
 
 
 class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
@@ -63,13 +75,7 @@ class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
 
     @classmethod
     def read_tree(cls):
-        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=cls.session.bus_address)
-        script = os.path.join(os.path.dirname(__file__), "atspi_tree.py")
-        result = subprocess.run(["/usr/bin/python3", script, str(cls.app.pid)], env=env,
-                                capture_output=True, text=True, timeout=60, check=False)
-        if result.returncode != 0:
-            raise AssertionError(f"AT-SPI read failed: {result.stderr}")
-        return json.loads(result.stdout)
+        return read_tree(cls.session, cls.app)
 
     def shown(self):
         return [node for node in self.tree if node["showing"]]
@@ -101,6 +107,59 @@ class BarsKeyboardTest(SessionTestCase, unittest.TestCase):
         kinds = sorted(node["name"] for node in self.shown() if node["role"] == "info bar")
         # The failed download, the origin bar of a secure page, the prompt.
         self.assertEqual(kinds, ["Error", "Information", "Question"])
+
+
+class BarsUnderAMenuBarTest(SessionTestCase, unittest.TestCase):
+    """A menu bar on top of the window: the origin bar and a prompt still stand in their order
+    below it, which F6 follows from the page."""
+    SCENARIO = "window"
+
+    @classmethod
+    def prepare(cls):
+        cls.app = cls.session.launch(extra_env={"VELMO_TEST_START_PAGE": "/test/menu_then_away.html",
+                                                "G_MESSAGES_DEBUG": "velmo"})
+        window = cls.app.window()
+        cls.session.standin.wait_report("asking", timeout=90)
+        wait_until(lambda: "asking the user:" in app_log(cls.app), 30, 0.1, "the prompt")
+        cls.session.focus(window)
+        count = app_log(cls.app).count(F6_LINE)
+        for press in range(1, 4):
+            cls.session.key("F6")
+            wait_until(lambda n=count + press: app_log(cls.app).count(F6_LINE) >= n, 20, 0.05,
+                       "the focus moved")
+        cls.log = app_log(cls.app)
+        cls.stops = [line.split(F6_LINE, 1)[1] for line in cls.log.splitlines()
+                     if F6_LINE in line][count:]
+        cls.status = cls.app.close()
+
+    def test_the_menu_bar_stands(self):
+        self.assertIn("menu bar of window 'main': File, Edit, View, Window, Help", self.log)
+
+    def test_f6_finds_the_origin_bar_above_the_prompt(self):
+        self.assertEqual(self.stops, ["origin-bar", "permission-bar", "page"])
+
+
+class NoBarBeforeItShowsTest(SessionTestCase, unittest.TestCase):
+    """The workspace's own page, with nothing to ask: the window holds the page and no bar, shown
+    or hidden (what the window does not show was not built before the page started loading)."""
+    SCENARIO = "window"
+
+    @classmethod
+    def prepare(cls):
+        cls.app = cls.session.launch(extra_env={"NO_AT_BRIDGE": None})
+        cls.app.window()
+        cls.session.standin.wait_report("load", timeout=90)
+        cls.tree = read_tree(cls.session, cls.app)
+        cls.status = cls.app.close()
+
+    def test_the_window_holds_no_bar(self):
+        bars = [node for node in self.tree if node["role"] in ("info bar", "search bar")]
+        self.assertEqual(bars, [])
+        # The tree was read: the page's frame is there.
+        self.assertTrue(any(node["role"] == "frame" for node in self.tree), self.tree)
+
+    def test_the_window_closes_with_zero(self):
+        self.assertEqual(self.status, 0)
 
 
 if __name__ == "__main__":

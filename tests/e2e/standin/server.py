@@ -2,7 +2,7 @@
 
 Serves the scenario pages of tests/e2e/pages over real TLS: GET /login answers with the page of
 the current scenario, every scenario is also at /pages/<name>.html, and GET /redirect?to=<address>
-answers 302 to that address. GET /download/<name> answers a small file as an attachment of
+answers 302 to that address. GET /call is the call page (a loopback call in one page). GET /download/<name> answers a small file as an attachment of
 that name; GET /download-broken/<name> promises more than it sends and drops the connection.
 Pages send their findings as JSON to POST /report (CORS open); the
 reports and every request seen are kept in order.
@@ -32,6 +32,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from certs import make_certificates  # noqa: E402
 
 DOWNLOAD_BODY = b"velmo stand-in download\n" * 64
+STANDIN_DIR = os.path.dirname(os.path.abspath(__file__))
+# The stand-in's own pages beside this file: the call page and its script.
+STANDIN_PAGES = {"/call": ("call.html", "text/html; charset=utf-8"),
+                 "/call.js": ("call.js", "text/javascript; charset=utf-8")}
 PAGES_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "pages")
 
 
@@ -118,6 +122,11 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        if path in STANDIN_PAGES:
+            file_name, content_type = STANDIN_PAGES[path]
+            with open(os.path.join(STANDIN_DIR, file_name), "rb") as page:
+                self._send(200, page.read(), content_type)
             return
         if path == "/login":
             name = standin.scenario

@@ -168,7 +168,11 @@ class BrowserFixture : public ::testing::Test {
       script << "chown -R " << kNobody << ":" << kNobody << " " << home() << "\n"
              << "for argument; do case \"$argument\" in --user-data-dir=*)"
              << " chown -R " << kNobody << ":" << kNobody
-             << " \"${argument#--user-data-dir=}\";; esac; done\n"
+             << " \"${argument#--user-data-dir=}\";"
+             // Its parent too (made 0700 with the profile): else the browser cannot reach its
+             // profile, says "cannot read and write to its data directory" and runs without it.
+             << " chown " << kNobody << ":" << kNobody
+             << " \"$(dirname \"${argument#--user-data-dir=}\")\";; esac; done\n"
              << "exec setpriv --reuid=" << kNobody << " --regid=" << kNobody
              << " --clear-groups env HOME=" << home() << " " << chromium << " \"$@\"\n";
     } else {

@@ -15,30 +15,34 @@ namespace {
 
 class RecordingPresenter final : public MenuPresenter {
  public:
-  void popup(std::shared_ptr<MenuNode>, std::string window, std::optional<Point>,
-             Responder respond) override {
-    shown.push_back("popup " + window);
-    respond(Json(nullptr));
-  }
-  void set_window_menu(std::shared_ptr<MenuNode>, std::string window, Responder respond) override {
+  void show_bar(const std::string& window, const MenuSnapshot&) override {
     shown.push_back("bar " + window);
-    respond(Json(nullptr));
   }
-  void set_app_menu(std::shared_ptr<MenuNode>, Responder respond) override {
-    shown.push_back("app");
-    respond(Json(nullptr));
+  void take_bar_off(const std::string& window) override { shown.push_back("off " + window); }
+  std::expected<void, std::string> popup(const std::string& window, const MenuSnapshot&,
+                                         std::optional<Point>) override {
+    shown.push_back("popup " + window);
+    return {};
   }
-  void changed() override { ++changes; }
-  void window_opened(const std::string&) override {}
-  void window_closed(const std::string&) override {}
   std::vector<std::string> shown;
-  int changes = 0;
 };
+
+// Menu bars over `presenter` whose main thread is the caller's, with the window "main" open.
+std::shared_ptr<MenuBars> bars_over(std::shared_ptr<RecordingPresenter> presenter) {
+  auto bars = MenuBars::create([presenter](MenuActivation) { return presenter; },
+                               [](std::function<void()> task) {
+                                 task();
+                                 return true;
+                               },
+                               {});
+  bars->window_opened("main");
+  return bars;
+}
 
 TEST(MenuGroup, BuildsChangesAndShowsMenus) {
   PageState state;
   auto presenter = std::make_shared<RecordingPresenter>();
-  MenuGroup menus(state, presenter);
+  MenuGroup menus(state, bars_over(presenter));
   const auto open =
       call(menus, "new", {{"text", "Open"}, {"id", "open"}, {"accelerator", "Ctrl+O"}});
   ASSERT_TRUE(open.has_value()) << open.error();
@@ -72,7 +76,6 @@ TEST(MenuGroup, BuildsChangesAndShowsMenus) {
   EXPECT_EQ(call(menus, "set_enabled", {{"rid", (*open)["rid"]}, {"enabled", false}}),
             Json(nullptr));
   EXPECT_EQ(call(menus, "is_enabled", {{"rid", (*open)["rid"]}}), Json(false));
-  EXPECT_GE(presenter->changes, 3);
 
   // Structure: positions, removal, and what may not go where.
   const auto quit = call(menus, "new", {{"kind", "predefined"}, {"predefined", "quit"}});
@@ -104,7 +107,12 @@ TEST(MenuGroup, BuildsChangesAndShowsMenus) {
   EXPECT_EQ(call(menus, "popup", {{"rid", (*bar)["rid"]}, {"position", {{"x", 4}, {"y", 5}}}}),
             Json(nullptr));
   EXPECT_EQ(call(menus, "set_as_app_menu", {{"rid", (*bar)["rid"]}}), Json(nullptr));
-  EXPECT_EQ(presenter->shown, (std::vector<std::string>{"bar main", "popup main", "app"}));
+  // The window shows its own menu; the application menu is for windows without one.
+  EXPECT_EQ(presenter->shown, (std::vector<std::string>{"bar main", "popup main", "bar main"}));
+  // A change to a menu on screen builds the bars again.
+  EXPECT_EQ(call(menus, "set_text", {{"rid", (*open)["rid"]}, {"text", "Open"}}), Json(nullptr));
+  EXPECT_EQ(presenter->shown.back(), "bar main");
+  EXPECT_EQ(presenter->shown.size(), 4u);
   EXPECT_EQ(call(menus, "set_as_help_menu_for_nsapp", Json::object()).error(),
             "Command plugin:menu|set_as_help_menu_for_nsapp: not supported on this platform");
 
@@ -115,7 +123,7 @@ TEST(MenuGroup, BuildsChangesAndShowsMenus) {
 
 TEST(MenuGroup, TheDefaultMenuBarHasTheUsualMenus) {
   PageState state;
-  MenuGroup menus(state, std::make_shared<RecordingPresenter>());
+  MenuGroup menus(state, bars_over(std::make_shared<RecordingPresenter>()));
   const auto bar = call(menus, "create_default", Json::object());
   ASSERT_TRUE(bar.has_value());
   const auto items = call(menus, "items", {{"rid", (*bar)["rid"]}});

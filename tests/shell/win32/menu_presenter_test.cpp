@@ -1,6 +1,6 @@
-// Menus built through the real menu group, shown by the Win32 presenter on real windows under
-// Wine: the menu bar as Windows holds it, accelerators, the activations it reports, check
-// items, the application menu and context menus.
+// Menus built through the real menu group and its menu bars, shown by the Win32 presenter on
+// real windows under Wine: the menu bar as Windows holds it, accelerators, the activations it
+// reports, check items, the application menu and context menus.
 #include "shell/win32/menu_presenter.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,10 @@
 
 #include "../groups/group_call.h"
 #include "shell/groups/image_group.h"
+#include "shell/groups/menu_bars.h"
 #include "shell/groups/menu_group.h"
 #include "shell/win32/image_decoder.h"
+#include "shell/win32/main_thread.h"
 #include "shell/win32/window_operations.h"
 #include "test_windows.h"
 
@@ -33,21 +35,20 @@ std::ostream& operator<<(std::ostream& out, const Activation& a) {
 class MenuPresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    open("main");
-    presenter_ = std::make_shared<Win32MenuPresenter>(
-        MenuWindows{
-            .find = [this](const std::string& label) -> HWND {
-              const auto found = windows_.find(label);
-              return found == windows_.end() ? nullptr : found->second->handle();
-            },
-            .labels =
-                [this] {
-                  std::vector<std::string> labels;
-                  for (const auto& [label, window] : windows_) labels.push_back(label);
-                  return labels;
-                },
-            .page_origin = {},
+    bars_ = MenuBars::create(
+        [this](MenuActivation activated) {
+          presenter_ = std::make_shared<Win32MenuPresenter>(
+              MenuWindows{
+                  .find = [this](const std::string& label) -> HWND {
+                    const auto found = windows_.find(label);
+                    return found == windows_.end() ? nullptr : found->second->handle();
+                  },
+                  .page_origin = {},
+              },
+              std::move(activated));
+          return presenter_;
         },
+        [](std::function<void()> task) { return run_on_main_thread(std::move(task)); },
         [this](const std::string& window, const MenuSnapshot& item, bool checked) {
           Json described{{"id", item.id}, {"rid", item.rid}};
           if (!item.predefined.empty()) described["predefined"] = item.predefined;
@@ -57,12 +58,15 @@ class MenuPresenterTest : public ::testing::Test {
             set_checked_by_user(node, checked);
           }
         });
-    menus_ = std::make_unique<MenuGroup>(pages_, presenter_);
+    open("main");
+    menus_ = std::make_unique<MenuGroup>(pages_, bars_);
     images_ = std::make_unique<ImageGroup>(pages_, std::make_shared<WicDecoder>());
   }
 
+  // Opens a window and tells the menu bars, as the shell does.
   HWND open(const std::string& label) {
     windows_[label] = open_test_window(label);
+    bars_->window_opened(label);
     return windows_[label]->handle();
   }
   HWND handle(const std::string& label) { return windows_.at(label)->handle(); }
@@ -122,6 +126,7 @@ class MenuPresenterTest : public ::testing::Test {
   std::map<std::string, std::unique_ptr<NativeWindow>> windows_;
   std::vector<Activation> activations_;
   std::shared_ptr<Win32MenuPresenter> presenter_;
+  std::shared_ptr<MenuBars> bars_;
   std::unique_ptr<MenuGroup> menus_;
   std::unique_ptr<ImageGroup> images_;
   std::int64_t open_rid_ = 0;
@@ -307,7 +312,6 @@ TEST_F(MenuPresenterTest, TheAppMenuShowsOnEveryWindowWithoutItsOwnAlsoLaterOnes
   EXPECT_EQ(GetMenuItemCount(GetMenu(handle("main"))), 2);  // its own
   EXPECT_EQ(item_text(GetMenu(handle("aux")), 0), L"App");
   open("later");
-  presenter_->window_opened("later");
   ASSERT_NE(GetMenu(handle("later")), nullptr);
   EXPECT_EQ(item_text(GetMenu(handle("later")), 0), L"App");
   // The activation goes to the window whose bar it came from.
@@ -318,11 +322,11 @@ TEST_F(MenuPresenterTest, TheAppMenuShowsOnEveryWindowWithoutItsOwnAlsoLaterOnes
   EXPECT_EQ(seen[0].item["id"], "hello");
   // A window that goes takes nothing with it but its bar.
   windows_.erase("aux");
-  presenter_->window_closed("aux");
+  bars_->window_closed("aux");
   menu_call("set_text", {{"rid", open_rid_}, {"text", "Still"}});
   EXPECT_EQ(item_text(GetSubMenu(GetMenu(handle("main")), 0), 0), L"Still\tCtrl+O");
   // Told first, while the window is still there: the bar comes off it.
-  presenter_->window_closed("later");
+  bars_->window_closed("later");
   EXPECT_EQ(GetMenu(handle("later")), nullptr);
   SendMessageW(handle("later"), WM_COMMAND, MAKEWPARAM(1, 0), 0);
   EXPECT_TRUE(activations().empty());

@@ -230,4 +230,19 @@ HRESULT AcceleratorKeyArgs::put_Handled(BOOL value) {
   return S_OK;
 }
 
+STANDIN_FIND(MoveFocusRequestedArgs, ICoreWebView2MoveFocusRequestedEventArgs)
+HRESULT MoveFocusRequestedArgs::get_Reason(COREWEBVIEW2_MOVE_FOCUS_REASON* value) {
+  STANDIN_ENTER("ICoreWebView2MoveFocusRequestedEventArgs::get_Reason");
+  return give(reason_, value);
+}
+HRESULT MoveFocusRequestedArgs::get_Handled(BOOL* value) {
+  STANDIN_ENTER("ICoreWebView2MoveFocusRequestedEventArgs::get_Handled");
+  return give(handled_, value);
+}
+HRESULT MoveFocusRequestedArgs::put_Handled(BOOL value) {
+  STANDIN_ENTER("ICoreWebView2MoveFocusRequestedEventArgs::put_Handled");
+  handled_ = value;
+  return S_OK;
+}
+
 }  // namespace velmo::standin

@@ -207,4 +207,20 @@ class AcceleratorKeyArgs final
   BOOL handled_ = FALSE;
 };
 
+// The controller's MoveFocusRequested: the user tabs out of the page.
+class MoveFocusRequestedArgs final
+    : public ComObject<Unimplemented<ICoreWebView2MoveFocusRequestedEventArgs>> {
+ public:
+  explicit MoveFocusRequestedArgs(COREWEBVIEW2_MOVE_FOCUS_REASON reason) : reason_(reason) {}
+  HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_MOVE_FOCUS_REASON* value) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override;
+  bool handled() const { return handled_ != FALSE; }
+
+ private:
+  void* find(REFIID iid) override;
+  COREWEBVIEW2_MOVE_FOCUS_REASON reason_;
+  BOOL handled_ = FALSE;
+};
+
 }  // namespace velmo::standin

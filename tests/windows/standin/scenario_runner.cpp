@@ -58,6 +58,17 @@ COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS source_kind(const std::string& na
   return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
 }
 
+// The modifiers a step names held, as the engine's thread would see them after a real key.
+void hold_modifiers(const Json& step) {
+  BYTE keys[256] = {};
+  for (const auto& name : step.value("modifiers", Json::array())) {
+    if (name == "control") keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+    if (name == "shift") keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+    if (name == "alt") keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+  }
+  SetKeyboardState(keys);
+}
+
 BOOL CALLBACK close_window(HWND window, LPARAM) {
   if (IsWindowVisible(window)) PostMessageW(window, WM_CLOSE, 0, 0);
   return TRUE;
@@ -131,7 +142,8 @@ bool ScenarioRunner::play(const Json& step) {
   if (step.contains("window_state")) {
     engine.record("window_state", {{"iconic", IsIconic(window) != FALSE},
                                    {"visible", IsWindowVisible(window) != FALSE},
-                                   {"foreground", GetForegroundWindow() == window}});
+                                   {"foreground", GetForegroundWindow() == window},
+                                   {"focus", focused_window()}});
     return true;
   }
   View& view = *view_.get();
@@ -188,15 +200,24 @@ bool ScenarioRunner::play(const Json& step) {
     view.play_download(to_wide(step["download"].get<std::string>()),
                        to_wide(step.value("name", std::string("download.bin"))),
                        download_outcome(step.value("outcome", std::string("completed"))));
-  } else if (step.contains("key")) {
-    // The modifiers held, as the engine's thread would see them after a real key.
-    BYTE keys[256] = {};
-    for (const auto& name : step.value("modifiers", Json::array())) {
-      if (name == "control") keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
-      if (name == "shift") keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
-      if (name == "alt") keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+  } else if (step.contains("tab_out")) {
+    view.play_tab_out(step["tab_out"] == "previous" ? COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS
+                                                    : COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
+  } else if (step.contains("focused_key")) {
+    // A key pressed while one of the host's own windows has the focus: its window messages.
+    hold_modifiers(step);
+    const Json before = focused_window();
+    const UINT key = step["focused_key"] == "tab" ? VK_TAB : step["focused_key"].get<UINT>();
+    const HWND focused = GetFocus();
+    if (focused != nullptr) {
+      SendMessageW(focused, WM_KEYDOWN, key, 1);
+      SendMessageW(focused, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
     }
-    SetKeyboardState(keys);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    engine.record("focused_key", {{"key", key}, {"to", before}, {"focus", focused_window()}});
+  } else if (step.contains("key")) {
+    hold_modifiers(step);
     const Json& key = step["key"];
     view.play_key(
         key.is_string() ? static_cast<UINT>(key.get<std::string>().at(0)) : key.get<UINT>(),

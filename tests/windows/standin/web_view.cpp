@@ -21,6 +21,17 @@ HRESULT post_json(const wchar_t* json, const Json& frame) {
   return S_OK;
 }
 
+// An operation on a frame the engine destroyed fails (the SDK's interface comments: "fails if it
+// is called after the iframe is destroyed"; they name no code, the stand-in answers as its
+// closed web view does). Its name, IsDestroyed and removing handlers still answer.
+HRESULT refuse_destroyed(const char* method) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(kClosed));
+  Engine::get().record("refused",
+                       {{"method", method}, {"reason", "frame destroyed"}, {"result", code}});
+  return kClosed;
+}
+
 // The origin the engine keeps a decision for: scheme, host and port of the address.
 std::wstring origin_part(const std::wstring& uri) {
   const auto scheme_end = uri.find(L"://");
@@ -45,6 +56,7 @@ HRESULT Frame::get_Name(LPWSTR* value) {
 HRESULT Frame::add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* handler,
                              EventRegistrationToken* token) {
   STANDIN_ENTER("ICoreWebView2Frame::add_Destroyed");
+  if (destroyed_) return refuse_destroyed("ICoreWebView2Frame::add_Destroyed");
   return destroyed_handlers_.add(handler, token);
 }
 HRESULT Frame::remove_Destroyed(EventRegistrationToken token) {
@@ -60,6 +72,7 @@ HRESULT Frame::IsDestroyed(BOOL* value) {
 HRESULT Frame::add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* handler,
                                       EventRegistrationToken* token) {
   STANDIN_ENTER("ICoreWebView2Frame2::add_NavigationStarting");
+  if (destroyed_) return refuse_destroyed("ICoreWebView2Frame2::add_NavigationStarting");
   return navigation_starting_.add(handler, token);
 }
 HRESULT Frame::remove_NavigationStarting(EventRegistrationToken token) {
@@ -69,6 +82,7 @@ HRESULT Frame::remove_NavigationStarting(EventRegistrationToken token) {
 HRESULT Frame::add_ContentLoading(ICoreWebView2FrameContentLoadingEventHandler* handler,
                                   EventRegistrationToken* token) {
   STANDIN_ENTER("ICoreWebView2Frame2::add_ContentLoading");
+  if (destroyed_) return refuse_destroyed("ICoreWebView2Frame2::add_ContentLoading");
   return content_loading_.add(handler, token);
 }
 HRESULT Frame::remove_ContentLoading(EventRegistrationToken token) {
@@ -78,18 +92,19 @@ HRESULT Frame::remove_ContentLoading(EventRegistrationToken token) {
 Frame::~Frame() { Engine::get().record("frame_released", {{"frame", to_utf8(name_)}}); }
 HRESULT Frame::PostWebMessageAsJson(LPCWSTR json) {
   STANDIN_ENTER("ICoreWebView2Frame2::PostWebMessageAsJson");
-  if (destroyed_) return kClosed;
+  if (destroyed_) return refuse_destroyed("ICoreWebView2Frame2::PostWebMessageAsJson");
   return post_json(json, to_utf8(name_));
 }
 HRESULT Frame::PostWebMessageAsString(LPCWSTR text) {
   STANDIN_ENTER("ICoreWebView2Frame2::PostWebMessageAsString");
-  if (destroyed_) return kClosed;
+  if (destroyed_) return refuse_destroyed("ICoreWebView2Frame2::PostWebMessageAsString");
   const std::wstring json = to_wide(Json(to_utf8(text ? text : L"")).dump());
   return post_json(json.c_str(), to_utf8(name_));
 }
 HRESULT Frame::add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
                                       EventRegistrationToken* token) {
   STANDIN_ENTER("ICoreWebView2Frame2::add_WebMessageReceived");
+  if (destroyed_) return refuse_destroyed("ICoreWebView2Frame2::add_WebMessageReceived");
   return message_received_.add(handler, token);
 }
 HRESULT Frame::remove_WebMessageReceived(EventRegistrationToken token) {
@@ -292,16 +307,21 @@ void View::commit(std::wstring uri, UINT64 id, std::size_t scripts) {
   const bool changed = uri != source_;
   source_ = uri;
   top_shown_.reset();
-  frames_.clear();  // a new document: the old one's frames are gone
   Engine::get().record("document_created", {{"uri", to_utf8(uri)}, {"scripts", scripts}});
+  // A new document: the old one's frames go with it.
+  auto gone = std::exchange(frames_, {});
+  const bool after_content = frames_destroyed_after_content_loading();
+  if (!after_content) destroy_frames(gone, "navigation");
   if (changed) {
     auto args = make_object<SourceChangedArgs>();
     source_changed_.raise(static_cast<ICoreWebView2*>(this), args.get());
   }
   auto self = ComPtr<View>::retain(this);
-  Engine::get().post([self, id] {
+  if (!after_content) gone.clear();
+  Engine::get().post([self, id, gone] {
     auto loading = make_object<ContentLoadingArgs>(id);
     self->content_loading_.raise(static_cast<ICoreWebView2*>(self.get()), loading.get());
+    if (!gone.empty()) View::destroy_frames(gone, "navigation");
     Engine::get().post([self, id] {
       auto done = make_object<NavigationCompletedArgs>(id, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
       self->navigation_completed_.raise(static_cast<ICoreWebView2*>(self.get()), done.get());
@@ -345,12 +365,24 @@ void View::play_frame(const std::wstring& name, std::wstring uri, bool user) {
 void View::play_frame_destroyed(const std::wstring& name) {
   const auto found = frames_.find(name);
   if (found == frames_.end()) return;
-  auto gone = found->second;
-  frames_.erase(found);
-  gone->destroyed_ = true;
-  gone->destroyed_handlers_.raise(static_cast<ICoreWebView2Frame*>(gone.get()),
-                                  static_cast<IUnknown*>(nullptr));
-  Engine::get().record("frame_destroyed", {{"frame", to_utf8(name)}});
+  std::map<std::wstring, ComPtr<Frame>> gone;
+  gone.insert(frames_.extract(found));
+  destroy_frames(gone, "removal");
+}
+
+bool View::frames_destroyed_after_content_loading() {
+  return Engine::get().scenario().value("frames_destroyed", std::string("at_commit")) ==
+         "after_content_loading";
+}
+
+void View::destroy_frames(const std::map<std::wstring, ComPtr<Frame>>& gone, const char* with) {
+  // IsDestroyed is TRUE already while the handlers run.
+  for (const auto& [name, frame] : gone) {
+    frame->destroyed_ = true;
+    frame->destroyed_handlers_.raise(static_cast<ICoreWebView2Frame*>(frame.get()),
+                                     static_cast<IUnknown*>(nullptr));
+    Engine::get().record("frame_destroyed", {{"frame", to_utf8(name)}, {"with", with}});
+  }
 }
 
 void View::play_message(const std::wstring& frame_name, std::wstring source, std::wstring json,
@@ -402,10 +434,13 @@ void View::replace_document() {
   if (closed_) return;
   top_shown_.reset();
   const UINT64 id = next_navigation_++;
-  frames_.clear();
+  auto gone = std::exchange(frames_, {});
+  const bool after_content = frames_destroyed_after_content_loading();
+  if (!after_content) destroy_frames(gone, "navigation");
   auto loading = make_object<ContentLoadingArgs>(id);
   content_loading_.raise(static_cast<ICoreWebView2*>(this), loading.get());
   Engine::get().record("document_replaced", {{"id", id}, {"uri", to_utf8(source_)}});
+  if (after_content) destroy_frames(gone, "navigation");
 }
 
 void View::play_permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user) {
@@ -546,6 +581,11 @@ void View::play_process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     closed_ = true;
     browser_process_failed();
   }
+  // The top document's renderer took the document, and its frames, with it.
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
+    top_shown_.reset();
+    destroy_frames(std::exchange(frames_, {}), "render_process_exited");
+  }
   process_failed_.raise(static_cast<ICoreWebView2*>(this), args.get());
   Engine::get().record("process_failed", {{"kind", static_cast<int>(kind)}});
 }
@@ -625,6 +665,31 @@ void View::play_key(UINT key, int repeats) {
   }
 }
 
+Json focused_window() {
+  const HWND focused = GetFocus();
+  if (focused == nullptr) return {{"window", "none"}};
+  if ((GetWindowLongW(focused, GWL_STYLE) & WS_CHILD) == 0) return {{"window", "host"}};
+  wchar_t class_name[64] = {};
+  wchar_t text[128] = {};
+  GetClassNameW(focused, class_name, 64);
+  GetWindowTextW(focused, text, 128);
+  return {{"window", to_utf8(class_name)}, {"text", to_utf8(text)}};
+}
+
+void View::play_tab_out(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  if (closed_) return;
+  // The focus has not moved yet while the handlers run. Not modelled: the default action of
+  // an unhandled event (the next tab stop child window of the host, else the page's first or
+  // last element again); the focus stays in the page.
+  auto args = make_object<MoveFocusRequestedArgs>(reason);
+  const bool listened = !move_focus_requests_.empty();
+  move_focus_requests_.raise(controller_, args.get());
+  Engine::get().record("move_focus_requested", {{"reason", static_cast<int>(reason)},
+                                                {"listened", listened},
+                                                {"handled", args->handled()},
+                                                {"focus", focused_window()}});
+}
+
 // ---- Controller ----
 
 void* Controller::find(REFIID iid) {
@@ -661,6 +726,11 @@ HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
   STANDIN_ENTER("ICoreWebView2Controller::MoveFocus");
   if (view_->closed()) return kClosed;
   Engine::get().record("move_focus", {{"reason", static_cast<int>(reason)}});
+  // The engine's window takes the focus from the host's other windows; the host window stands
+  // for it here.
+  if (const HWND focused = GetFocus(); focused != nullptr && IsChild(parent_, focused)) {
+    SetFocus(parent_);
+  }
   return S_OK;
 }
 HRESULT Controller::get_ParentWindow(HWND* value) {
@@ -694,6 +764,15 @@ HRESULT Controller::add_AcceleratorKeyPressed(
 HRESULT Controller::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
   STANDIN_ENTER("ICoreWebView2Controller::remove_AcceleratorKeyPressed");
   return view_->accelerator_keys_.remove(token);
+}
+HRESULT Controller::add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler* handler,
+                                           EventRegistrationToken* token) {
+  STANDIN_ENTER("ICoreWebView2Controller::add_MoveFocusRequested");
+  return view_->move_focus_requests_.add(handler, token);
+}
+HRESULT Controller::remove_MoveFocusRequested(EventRegistrationToken token) {
+  STANDIN_ENTER("ICoreWebView2Controller::remove_MoveFocusRequested");
+  return view_->move_focus_requests_.remove(token);
 }
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** value) {
   STANDIN_ENTER("ICoreWebView2Controller::get_CoreWebView2");

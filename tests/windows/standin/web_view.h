@@ -56,6 +56,11 @@ struct Shown {
   std::wstring origin;
 };
 
+// Which window of the engine's thread has the keyboard focus: "none", "host" for a top-level
+// window (where the engine's own window, not modelled, would have it: the page), else the
+// child control's class and text.
+Json focused_window();
+
 // The browser process failed: it and its children end some turns of the loop later, and the
 // environments' BrowserProcessExited tells of it; the profile is in use until then.
 void browser_process_failed();
@@ -191,8 +196,13 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_22>> {
   // whether it took the key.
   // `repeats`: key-down events of the key held down after its first press.
   void play_key(UINT key, int repeats);
-  // The controller's: its AcceleratorKeyPressed handlers live with the view the scenario plays.
+  // The user tabs past the page's last focusable element (NEXT) or before its first
+  // (PREVIOUS): the controller's MoveFocusRequested, written as move_focus_requested with
+  // whether the host listened, whether it handled the event, and where the focus is then.
+  void play_tab_out(COREWEBVIEW2_MOVE_FOCUS_REASON reason);
+  // The controller's: its handlers live with the view the scenario plays.
   EventList<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_keys_;
+  EventList<ICoreWebView2MoveFocusRequestedEventHandler> move_focus_requests_;
   ICoreWebView2Controller* controller_ = nullptr;  // the sender of its events; not owned
 
   // The invocation key the shell's page script carries, as the page would read it.
@@ -204,6 +214,11 @@ class View final : public ComObject<Unimplemented<ICoreWebView2_22>> {
  private:
   void* find(REFIID iid) override;
   void commit(std::wstring uri, UINT64 id, std::size_t scripts);
+  // Each frame's Destroyed, written as frame_destroyed with what took it (`with`).
+  static void destroy_frames(const std::map<std::wstring, ComPtr<Frame>>& gone, const char* with);
+  // The scenario's "frames_destroyed": when a new top document's old frames are destroyed, as
+  // it commits (at_commit, the default) or after its ContentLoading (after_content_loading).
+  static bool frames_destroyed_after_content_loading();
   Frame* frame(const std::wstring& name);
 
   ComPtr<Settings> settings_;
@@ -261,6 +276,9 @@ class Controller final : public ComObject<Unimplemented<ICoreWebView2Controller>
   add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
                             EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(
+      ICoreWebView2MoveFocusRequestedEventHandler* handler, EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken token) override;
 
  private:
   void* find(REFIID iid) override;
