@@ -7,7 +7,11 @@ import os
 import signal
 import unittest
 
-from harness import EXIT_FATAL, SessionTestCase
+from harness import EXIT_FATAL, SessionTestCase, wait_until
+
+
+# The stand-in's login page as the browser names its window.
+PAGE_TITLE = "Sign in · stand-in - Chromium"
 
 
 class ChromiumWindowTest(SessionTestCase, unittest.TestCase):
@@ -19,7 +23,13 @@ class ChromiumWindowTest(SessionTestCase, unittest.TestCase):
         # Its debug lines (the engine's choice among them) go to standard output.
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
         cls.load = cls.session.standin.wait_report("load", timeout=90)
-        cls.facts = cls.session.window_facts(cls.app.window())
+        # The browser names the window after the page once it has loaded: the facts are read
+        # from then on.
+        def named_after_the_page():
+            facts = cls.session.window_facts(cls.app.window())
+            return facts if facts["title"] == PAGE_TITLE else None
+
+        cls.facts = wait_until(named_after_the_page, 30, 0.1, "the window named after the page")
 
     def test_the_engine_s_choice_is_logged(self):
         self.assertIn("engine: chromium (VELMO_ENGINE=chromium)", debug_log(self.app))
@@ -44,7 +54,7 @@ class ChromiumWindowTest(SessionTestCase, unittest.TestCase):
         # Chromium only: the browser names its window after the page and gives it its own
         # class and minimum size; the protocol lets the shell set none of them, so the
         # definition's title, class and 900 x 600 minimum are lost on this engine.
-        self.assertEqual(self.facts["title"], "Sign in · stand-in - Chromium")
+        self.assertEqual(self.facts["title"], PAGE_TITLE)
         self.assertTrue(self.facts["app_id"].startswith("chromium"), self.facts["app_id"])
         self.assertNotEqual(self.facts["min_size"], (900, 600))
 
