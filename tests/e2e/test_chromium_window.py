@@ -102,6 +102,20 @@ class ChromiumRecoveryTest(SessionTestCase, unittest.TestCase):
         self.close_and_expect_zero(self.app)
 
 
+class DefaultEngineTest(SessionTestCase, unittest.TestCase):
+    """Without VELMO_ENGINE the application runs WebKitGTK, though chromium is installed here
+    and Debian's WebKitGTK has no WebRTC: Chromium is opt-in until its backend is complete."""
+    SCENARIO = "window"
+
+    def test_webkitgtk_runs_without_the_variable(self):
+        self.app = self.session.launch(extra_env={"VELMO_ENGINE": None, "G_MESSAGES_DEBUG": "velmo"})
+        self.session.standin.wait_report("load", timeout=90)
+        self.assertIn("engine: webkitgtk (the default; chromium runs only when "
+                      "VELMO_ENGINE=chromium is set)", debug_log(self.app))
+        self.assertEqual(browser_processes(self.app, b"--remote-debugging-pipe"), [])
+        self.close_and_expect_zero(self.app)
+
+
 def browser_processes(run, kind):
     """The browser's processes of `kind` (their --type= switch) under the application."""
     found = []
