@@ -7,6 +7,7 @@
 #include "app/builder_thread.h"
 #include "app/fatal.h"
 #include "app/notification_plugin.h"
+#include "app/run_shell.h"
 #include "app/startup.h"
 #include "definition/must_succeed.h"
 #include "shell/shell.h"
@@ -33,7 +34,7 @@ int run_application() {
   if (!started) fatal("unable to create thread with 8MiB stack: " + started.error());
   if (!context) fatal_after_report("creating the generated launch context failed");
 
-  auto ran = shell::run(std::move(settings), std::move(*context));
+  auto ran = run_shell(std::move(settings), std::move(*context));
   if (!ran) {
     if (ran.error().stage == shell::RunFailure::Stage::kStart) {
       fatal("Failed to setup app: " + ran.error().message);

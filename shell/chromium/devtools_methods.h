@@ -21,6 +21,7 @@ inline constexpr std::string_view kTargetTargetCreated = "Target.targetCreated";
 inline constexpr std::string_view kTargetTargetInfoChanged = "Target.targetInfoChanged";
 inline constexpr std::string_view kTargetTargetDestroyed = "Target.targetDestroyed";
 inline constexpr std::string_view kTargetCloseTarget = "Target.closeTarget";
+inline constexpr std::string_view kTargetActivateTarget = "Target.activateTarget";
 inline constexpr std::string_view kPageEnable = "Page.enable";
 inline constexpr std::string_view kPageNavigate = "Page.navigate";
 inline constexpr std::string_view kPageFrameNavigated = "Page.frameNavigated";

@@ -52,6 +52,11 @@ from server import FakeService  # noqa: E402
 WINDOW_TITLE = "Velmo Workspace"
 SERVICE_PORT = 8443
 SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
+# The Linux engines the application runs on (VELMO_ENGINE). Every start names one, so that the
+# application's automatic choice never changes what a test runs.
+ENGINES = ("webkitgtk", "chromium")
+CHROMIUM = "/usr/bin/chromium"
+NOBODY = 65534
 EXIT_FATAL = 101
 APP_ID = "com.dorvane.velmo"
 # Where a session runs the application: Xvfb, or a headless sway (wlroots' headless backend,
@@ -417,9 +422,16 @@ class AppRun:
     def window(self, timeout=30):
         """The application's top-level window, once it is mapped: an X window, or under
         Wayland the compositor's WaylandWindow."""
-        return wait_until(lambda: self.session.find_window(pid=self.pid)
+        return wait_until(lambda: self._find_window()
                           if self.proc.poll() is None else self._died(), timeout, 0.1,
                           "the application's window")
+
+    def _find_window(self):
+        if self.session.engine == "chromium":
+            # The window is the browser's, a process under the application, and carries the
+            # page's title.
+            return self.session.find_window(title=None, pids=set(self.process_tree()))
+        return self.session.find_window(pid=self.pid)
 
     def _died(self):
         raise HarnessError(f"the application ended with status {self.proc.returncode} before "
@@ -497,7 +509,10 @@ class Session:
     """Xvfb + private session bus + dunst + dbus-monitor + fake service, for one test module."""
 
     def __init__(self, scenario="window", name="e2e", app=None, screen="1600x1000x24",
-                 display_server="x11", notification_server="dunst"):
+                 display_server="x11", notification_server="dunst", engine="webkitgtk"):
+        if engine not in ENGINES:
+            raise HarnessError(f"unknown engine {engine!r}")
+        self.engine = engine
         if display_server not in DISPLAY_SERVERS:
             raise HarnessError(f"unknown display server {display_server!r}")
         if notification_server not in ("dunst", "token"):
@@ -797,6 +812,9 @@ focus_on_window_activation focus
             env.pop("DISPLAY", None)
             env.pop("WAYLAND_DISPLAY", None)
             env.pop("GDK_BACKEND", None)
+        env["VELMO_ENGINE"] = self.engine
+        if self.engine == "chromium":
+            env["VELMO_CHROMIUM"] = self._chromium_launcher(profile)
         env.update(extra_env or {})
         for name in [name for name, value in env.items() if value is None]:
             del env[name]  # extra_env names it with None: left out
@@ -814,6 +832,45 @@ focus_on_window_activation focus
         run = AppRun(self, proc, stdout_path, stderr_path, started)
         self._runs.append(run)
         return run
+
+    def _chromium_launcher(self, profile):
+        """The browser the application starts on the chromium engine: Debian's chromium with a
+        HOME of its own whose NSS database trusts the stand-in's CA (Chromium on Linux reads
+        $HOME/.pki/nssdb, not the system bundle). Chromium will not run as root with its sandbox
+        on, and the product never turns it off; so as root the launcher hands that HOME and the
+        profile to "nobody" and runs the browser as that user (in the test root its sandbox is
+        the setuid chromium-sandbox: the kernel refuses user namespaces in a chroot)."""
+        if not os.access(CHROMIUM, os.X_OK):
+            raise HarnessError(f"{CHROMIUM} is missing (scripts/deps installs chromium)")
+        home = os.path.join(profile.root, "browser-home")
+        nssdb = os.path.join(home, ".pki", "nssdb")
+        os.makedirs(nssdb, exist_ok=True)
+        for command in (["certutil", "-d", "sql:" + nssdb, "-N", "--empty-password"],
+                        ["certutil", "-d", "sql:" + nssdb, "-A", "-t", "C,,", "-n",
+                         "velmo-test-ca", "-i", self.standin.certificates.ca_cert]):
+            subprocess.run(command, check=True, capture_output=True, timeout=60)
+        launcher = os.path.join(profile.root, "run-browser")
+        with open(launcher, "w", encoding="utf-8") as script:
+            script.write("#!/bin/sh\n")
+            if os.geteuid() == 0:
+                # The browser's user reaches its profile through the application's folders.
+                for folder in (self.root, profile.root, profile.home,
+                               os.path.dirname(profile.data), profile.data):
+                    os.chmod(folder, os.stat(folder).st_mode | 0o111)
+                script.write(
+                    f"chown -R {NOBODY}:{NOBODY} {shlex.quote(home)}\n"
+                    'for argument; do case "$argument" in --user-data-dir=*)\n'
+                    '  profile="${argument#--user-data-dir=}"\n'
+                    '  chmod o+x "$(dirname "$profile")"\n'
+                    f'  chown -R {NOBODY}:{NOBODY} "$profile";; esac; done\n'
+                    f"exec setpriv --reuid={NOBODY} --regid={NOBODY} --clear-groups "
+                    "env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME "
+                    f"-u DBUS_SESSION_BUS_ADDRESS HOME={shlex.quote(home)} "
+                    f'{CHROMIUM} "$@"\n')
+            else:
+                script.write(f'exec env HOME={shlex.quote(home)} {CHROMIUM} "$@"\n')
+        os.chmod(launcher, 0o755)
+        return launcher
 
     # notifications
 
@@ -880,9 +937,9 @@ focus_on_window_activation focus
     def x(self):
         return self._x
 
-    def find_window(self, title=WINDOW_TITLE, pid=None):
-        """The mapped top-level window with the title (of the process pid, when given), or
-        None."""
+    def find_window(self, title=WINDOW_TITLE, pid=None, pids=None):
+        """The mapped top-level window with the title (any title when None; of the process pid,
+        or of one of `pids`, when given), or None."""
         if self.display_server == "wayland":
             node = next((v for v in self.wayland_views() if v.get("name") == title and
                          (pid is None or v.get("pid") == pid)), None)
@@ -902,7 +959,11 @@ focus_on_window_activation focus
                 owner = window.get_full_property(net_wm_pid, Xlib.Xatom.CARDINAL)
             except Xlib.error.XError:
                 continue
-            if text == title and (pid is None or (owner and owner.value[0] == pid)):
+            if title is not None and text != title:
+                continue
+            if pids is not None and not (owner and owner.value[0] in pids):
+                continue
+            if pid is None or (owner and owner.value[0] == pid):
                 return window
         return None
 
@@ -1133,6 +1194,7 @@ class SessionTestCase:
     SCENARIO = "window"
     DISPLAY_SERVER = "x11"
     NOTIFICATION_SERVER = "dunst"
+    ENGINE = "webkitgtk"
     session = None
     app = None
 
@@ -1140,7 +1202,8 @@ class SessionTestCase:
     def setUpClass(cls):
         cls.session = Session(scenario=cls.SCENARIO, name=cls.__name__.lower(),
                               display_server=cls.DISPLAY_SERVER,
-                              notification_server=cls.NOTIFICATION_SERVER).start()
+                              notification_server=cls.NOTIFICATION_SERVER,
+                              engine=cls.ENGINE).start()
         try:
             cls.prepare()
         except BaseException:
