@@ -835,7 +835,7 @@ focus_on_window_activation focus
 
     def _chromium_launcher(self, profile):
         """The browser the application starts on the chromium engine: Debian's chromium with a
-        HOME of its own whose NSS database trusts the stand-in's CA (Chromium on Linux reads
+        HOME of its own whose NSS database trusts the fake service's CA (Chromium on Linux reads
         $HOME/.pki/nssdb, not the system bundle). Chromium will not run as root with its sandbox
         on, and the product never turns it off; so as root the launcher hands that HOME and the
         profile to "nobody" and runs the browser as that user (in the test root its sandbox is
@@ -847,7 +847,7 @@ focus_on_window_activation focus
         os.makedirs(nssdb, exist_ok=True)
         for command in (["certutil", "-d", "sql:" + nssdb, "-N", "--empty-password"],
                         ["certutil", "-d", "sql:" + nssdb, "-A", "-t", "C,,", "-n",
-                         "velmo-test-ca", "-i", self.standin.certificates.ca_cert]):
+                         "velmo-test-ca", "-i", self.fake_service.certificates.ca_cert]):
             subprocess.run(command, check=True, capture_output=True, timeout=60)
         launcher = os.path.join(profile.root, "run-browser")
         with open(launcher, "w", encoding="utf-8") as script:

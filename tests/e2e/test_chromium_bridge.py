@@ -17,9 +17,9 @@ class ChromiumBridgeTest(SessionTestCase, unittest.TestCase):
     @classmethod
     def prepare(cls):
         cls.app = cls.session.launch()
-        standin = cls.session.standin
-        cls.page = standin.wait_report("notify-page", timeout=90)
-        cls.other = standin.wait_report("notify-other", timeout=60)
+        fake_service = cls.session.fake_service
+        cls.page = fake_service.wait_report("notify-page", timeout=90)
+        cls.other = fake_service.wait_report("notify-other", timeout=60)
         cls.session.wait_notify(lambda call: call.summary == "Silent", timeout=15)
         # A pause for anything the other origin might still raise.
         time.sleep(1.5)

@@ -10,8 +10,8 @@ import unittest
 from harness import EXIT_FATAL, SessionTestCase, wait_until
 
 
-# The stand-in's login page as the browser names its window.
-PAGE_TITLE = "Sign in · stand-in - Chromium"
+# The fake service's login page as the browser names its window.
+PAGE_TITLE = "Sign in · fake service - Chromium"
 
 
 class ChromiumWindowTest(SessionTestCase, unittest.TestCase):
@@ -22,7 +22,7 @@ class ChromiumWindowTest(SessionTestCase, unittest.TestCase):
     def prepare(cls):
         # Its debug lines (the engine's choice among them) go to standard output.
         cls.app = cls.session.launch(extra_env={"G_MESSAGES_DEBUG": "velmo"})
-        cls.load = cls.session.standin.wait_report("load", timeout=90)
+        cls.load = cls.session.fake_service.wait_report("load", timeout=90)
         # The browser names the window after the page once it has loaded: the facts are read
         # from then on.
         def named_after_the_page():
@@ -35,7 +35,7 @@ class ChromiumWindowTest(SessionTestCase, unittest.TestCase):
         self.assertIn("engine: chromium (VELMO_ENGINE=chromium)", debug_log(self.app))
 
     def test_first_request_is_get_login_over_tls(self):
-        first = self.standin.requests()[0]
+        first = self.fake_service.requests()[0]
         self.assertEqual((first.method, first.path, first.host), ("GET", "/login", "localhost:8443"))
         self.assertEqual(self.load["page"], "https://localhost:8443/login")
 
@@ -72,7 +72,7 @@ class ChromiumBrowserEndTest(SessionTestCase, unittest.TestCase):
 
     def test_a_killed_browser_ends_the_run_with_101(self):
         self.app = self.session.launch()
-        self.session.standin.wait_report("load", timeout=90)
+        self.session.fake_service.wait_report("load", timeout=90)
         browser = browser_process(self.app)
         os.kill(browser, signal.SIGKILL)
         status = self.app.wait(timeout=60)
@@ -89,13 +89,13 @@ class ChromiumRecoveryTest(SessionTestCase, unittest.TestCase):
 
     def test_a_killed_renderer_s_page_is_loaded_again(self):
         self.app = self.session.launch()
-        standin = self.session.standin
-        first = standin.wait_report("load", timeout=90)
+        fake_service = self.session.fake_service
+        first = fake_service.wait_report("load", timeout=90)
         renderers = browser_processes(self.app, b"--type=renderer")
         self.assertTrue(renderers)
         for pid in renderers:
             os.kill(pid, signal.SIGKILL)
-        again = standin.wait_report("load", timeout=60, since=standin.after(first))
+        again = fake_service.wait_report("load", timeout=60, since=fake_service.after(first))
         self.assertEqual(again["page"], "https://localhost:8443/login")
         self.assertEqual(again["bridge"], "object")
         self.assertTrue(self.app.alive())
@@ -109,7 +109,7 @@ class DefaultEngineTest(SessionTestCase, unittest.TestCase):
 
     def test_webkitgtk_runs_without_the_variable(self):
         self.app = self.session.launch(extra_env={"VELMO_ENGINE": None, "G_MESSAGES_DEBUG": "velmo"})
-        self.session.standin.wait_report("load", timeout=90)
+        self.session.fake_service.wait_report("load", timeout=90)
         self.assertIn("engine: webkitgtk (the default; chromium runs only when "
                       "VELMO_ENGINE=chromium is set)", debug_log(self.app))
         self.assertEqual(browser_processes(self.app, b"--remote-debugging-pipe"), [])
