@@ -65,6 +65,7 @@ Downloads::Downloads(Window window, std::shared_ptr<DownloadNotices> notices)
     : window_(std::move(window)), notices_(std::move(notices)) {}
 
 Downloads::~Downloads() {
+  lease_.revoke();
   for (auto& [download, transfer] : transfers_) {
     g_signal_handlers_disconnect_by_data(download, transfer.get());
     webkit_download_cancel(download);
@@ -156,12 +157,14 @@ bool Downloads::admit(WebKitDownload* download) {
                                shown_download_name(safe_download_name(name_in_address(uri))) +
                                "\", in your download folder";
   log::info("asking the user: " + question);
-  bar->ask(question, [this, view, uri](bool save) {
-    const auto asked = pages_.find(view);
-    if (asked == pages_.end()) return;
+  bar->ask(question, [owner = lease_.weak(), view, uri](bool save) {
+    Downloads* self = owner.get();
+    if (self == nullptr) return;
+    const auto asked = self->pages_.find(view);
+    if (asked == self->pages_.end()) return;
     asked->second.asking = false;
     if (!save) return;
-    approved_.insert(uri);
+    self->approved_.insert(uri);
     webkit_web_view_download_uri(view, uri.c_str());
   });
   return false;

@@ -23,6 +23,7 @@
 #include "shell/gtk/gobject/gobject_ptr.h"
 #include "shell/policy/gesture_gate.h"
 #include "shell/policy/navigation_scope.h"
+#include "support/handle/lease.h"
 
 namespace velmo::shell::gtk {
 
@@ -93,6 +94,8 @@ class Downloads {
   LogThrottle refusals_{"refused downloads"};
   std::map<WebKitDownload*, std::unique_ptr<Transfer>> transfers_;
   std::set<std::filesystem::path> reserved_;  // chosen, not yet created by the engine
+  // What a window's question holds: the window's bar may answer after this has gone.
+  handle::Lease<Downloads> lease_{*this};
 };
 
 }  // namespace velmo::shell::gtk

@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include "shell/main_thread.h"
+
 namespace velmo::shell::gtk {
 namespace {
 
@@ -27,11 +29,8 @@ void bind_main_thread() { main_thread_id = std::this_thread::get_id(); }
 bool on_main_thread() { return std::this_thread::get_id() == main_thread_id; }
 
 bool run_on_main_thread(std::function<void()> task) {
-  if (on_main_thread()) {
-    task();
-    return true;
-  }
-  return post_to_main_thread(std::move(task));
+  return shell::run_on_main_thread(
+      {.on_main_thread = &on_main_thread, .post = &post_to_main_thread}, std::move(task));
 }
 
 bool post_to_main_thread(std::function<void()> task) {

@@ -12,7 +12,7 @@ namespace velmo::shell::gtk {
 namespace {
 
 struct Activation {
-  std::weak_ptr<GtkMenuPresenter> presenter;
+  handle::Lease<GtkMenuPresenter>::Weak presenter;
   std::string window;
   MenuSnapshot item;
 };
@@ -22,7 +22,7 @@ void free_activation(gpointer data, GClosure*) { delete static_cast<Activation*>
 void on_activate(GtkMenuItem*, gpointer data) {
   const auto& activation = *static_cast<Activation*>(data);
   // A check item's state after the click is the menu bars' to tell, from the model.
-  if (auto presenter = activation.presenter.lock()) {
+  if (auto* presenter = activation.presenter.get()) {
     presenter->activated(activation.window, activation.item);
   }
 }
@@ -39,7 +39,7 @@ GtkWidget* icon_image(const ImageResource& icon) {
 
 class MenuBuilder {
  public:
-  MenuBuilder(std::weak_ptr<GtkMenuPresenter> presenter, std::string window,
+  MenuBuilder(handle::Lease<GtkMenuPresenter>::Weak presenter, std::string window,
               GtkAccelGroup* accelerators)
       : presenter_(std::move(presenter)), window_(std::move(window)), accelerators_(accelerators) {}
 
@@ -91,7 +91,7 @@ class MenuBuilder {
     return widget;
   }
 
-  std::weak_ptr<GtkMenuPresenter> presenter_;
+  handle::Lease<GtkMenuPresenter>::Weak presenter_;
   std::string window_;
   GtkAccelGroup* accelerators_;
 };
@@ -134,7 +134,7 @@ void GtkMenuPresenter::show_bar(const std::string& label, const MenuSnapshot& me
     window->accelerators = accelerators.get();  // lent: the window holds it
   }
   GtkWidget* bar = gtk_menu_bar_new();
-  MenuBuilder(weak_from_this(), label, window->accelerators).fill(GTK_MENU_SHELL(bar), menu);
+  MenuBuilder(lease_.weak(), label, window->accelerators).fill(GTK_MENU_SHELL(bar), menu);
   place_bar(GTK_BOX(column), BarSlot::kMenu, bar);
   gtk_widget_show_all(bar);
   window->menu_bar = bar;
@@ -155,7 +155,7 @@ std::expected<void, std::string> GtkMenuPresenter::popup(const std::string& labe
   GdkWindow* target = shown ? gtk_widget_get_window(GTK_WIDGET(shown->window)) : nullptr;
   if (!target) return std::unexpected("the window is not shown");
   GtkWidget* popup = gtk_menu_new();
-  MenuBuilder(weak_from_this(), label, nullptr).fill(GTK_MENU_SHELL(popup), items);
+  MenuBuilder(lease_.weak(), label, nullptr).fill(GTK_MENU_SHELL(popup), items);
   // The web view holds the menu until the next one; GTK frees it with the view.
   gtk_menu_attach_to_widget(GTK_MENU(popup), GTK_WIDGET(shown->view), [](GtkWidget*, GtkMenu*) {});
   g_signal_connect(popup, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {

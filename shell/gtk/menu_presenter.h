@@ -10,11 +10,11 @@
 #include "shell/groups/menu_model.h"
 #include "shell/gtk/window_backend.h"
 #include "shell/menu_presenter.h"
+#include "support/handle/lease.h"
 
 namespace velmo::shell::gtk {
 
-class GtkMenuPresenter final : public MenuPresenter,
-                               public std::enable_shared_from_this<GtkMenuPresenter> {
+class GtkMenuPresenter final : public MenuPresenter {
  public:
   // The shell's open window labelled so, on the main thread; null when there is none.
   using FindWindow = std::function<GtkWindowBackend*(std::string_view label)>;
@@ -31,6 +31,8 @@ class GtkMenuPresenter final : public MenuPresenter,
  private:
   FindWindow find_;
   MenuActivation activated_;
+  // What the menu items' activate handlers hold: a menu may outlive its presenter.
+  handle::Lease<GtkMenuPresenter> lease_{*this};
 };
 
 // "CmdOrCtrl+Shift+K" as GTK writes it ("<Control><Shift>k"); empty when it cannot be read.

@@ -95,9 +95,7 @@ void PageRecovery::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
 }
 
 void PageRecovery::report(ProcessFailure failure) {
-  const Recovery recovery = recovery_.failed(failure, ProcessRecovery::Clock::now());
-  log_failure(failure, recovery, page_.committed());
-  act(recovery);
+  act(recovery_.report(failure, ProcessRecovery::Clock::now(), page_.committed()));
 }
 
 void PageRecovery::act(Recovery recovery) {

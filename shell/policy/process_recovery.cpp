@@ -90,6 +90,13 @@ Recovery ProcessRecovery::recover(Recovery automatic, Clock::time_point now) {
   return automatic;
 }
 
+Recovery ProcessRecovery::report(ProcessFailure failure, Clock::time_point now,
+                                 std::string_view page_address) {
+  const Recovery recovery = failed(failure, now);
+  log_failure(failure, recovery, page_address);
+  return recovery;
+}
+
 Recovery ProcessRecovery::failed(ProcessFailure failure, Clock::time_point now) {
   switch (failure) {
     case ProcessFailure::kRendererCrashed:

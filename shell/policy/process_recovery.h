@@ -61,6 +61,9 @@ class ProcessRecovery {
   static constexpr std::chrono::seconds kWaitAgain{10};
 
   Recovery failed(ProcessFailure failure, Clock::time_point now);
+  // failed(), and its log line with the page shown when it came (log_failure): how a backend
+  // reports what its engine said.
+  Recovery report(ProcessFailure failure, Clock::time_point now, std::string_view page_address);
   // The user chose Reload on either bar: what brings the page back. Automatic recoveries
   // start afresh.
   Recovery user_reload();

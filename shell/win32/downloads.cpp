@@ -53,14 +53,12 @@ std::string interruption_text(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
 }  // namespace
 
 Downloads::Downloads(std::shared_ptr<DownloadNotices> notices)
-    : notices_(std::move(notices)),
-      folder_(downloads_folder()),
-      self_(std::make_shared<Downloads*>(this)) {
+    : notices_(std::move(notices)), folder_(downloads_folder()) {
   if (!folder_) log::warning("there is no Downloads folder: the engine's own folder is used");
 }
 
 Downloads::~Downloads() {
-  *self_ = nullptr;
+  lease_.revoke();
   for (auto& [raw, transfer] : transfers_) transfer.operation->remove_StateChanged(transfer.state);
 }
 
@@ -70,12 +68,11 @@ void Downloads::watch(ICoreWebView2* view) {
     log::warning("the engine offers no download events: it names and places downloads itself");
     return;
   }
-  std::weak_ptr<Downloads*> weak = self_;
   auto starting = ComCallback<ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
                               ICoreWebView2DownloadStartingEventArgs*>::
       make(IID_ICoreWebView2DownloadStartingEventHandler,
-           [weak](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
-             if (auto self = weak.lock(); self && *self && args) (*self)->starting(args);
+           [owner = lease_.weak()](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+             if (auto* self = owner.get(); self && args) self->starting(args);
              return S_OK;
            });
   EventRegistrationToken token{};
@@ -129,13 +126,13 @@ void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args) {
     args->put_Cancel(TRUE);
     return;
   }
-  std::weak_ptr<Downloads*> weak = self_;
   auto changed =
       ComCallback<ICoreWebView2StateChangedEventHandler, ICoreWebView2DownloadOperation*,
                   IUnknown*>::make(IID_ICoreWebView2StateChangedEventHandler,
-                                   [weak](ICoreWebView2DownloadOperation* sender, IUnknown*) {
-                                     if (auto self = weak.lock(); self && *self && sender)
-                                       (*self)->state_changed(sender);
+                                   [owner = lease_.weak()](ICoreWebView2DownloadOperation* sender,
+                                                           IUnknown*) {
+                                     if (auto* self = owner.get(); self && sender)
+                                       self->state_changed(sender);
                                      return S_OK;
                                    });
   Transfer transfer{.operation = operation, .path = *path};

@@ -17,6 +17,7 @@
 
 #include "shell/download_notices.h"
 #include "shell/win32/com_ptr.h"
+#include "support/handle/lease.h"
 
 namespace velmo::shell::win32 {
 
@@ -49,8 +50,8 @@ class Downloads {
   // Chosen, not yet finished by the engine: by file_system_key.
   std::set<std::wstring> reserved_;
   std::map<ICoreWebView2DownloadOperation*, Transfer> transfers_;
-  // Cleared when this goes, so late engine callbacks find nothing to act on.
-  std::shared_ptr<Downloads*> self_;
+  // Revoked when this goes, so late engine callbacks find nothing to act on.
+  handle::Lease<Downloads> lease_{*this};
 };
 
 }  // namespace velmo::shell::win32

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+#include "shell/main_thread.h"
+
 namespace velmo::shell::win32 {
 namespace {
 
@@ -45,11 +47,8 @@ bool bind_main_thread() {
 bool on_main_thread() { return GetCurrentThreadId() == main_thread_id; }
 
 bool run_on_main_thread(std::function<void()> task) {
-  if (on_main_thread()) {
-    task();
-    return true;
-  }
-  return post_to_main_thread(std::move(task));
+  return shell::run_on_main_thread(
+      {.on_main_thread = &on_main_thread, .post = &post_to_main_thread}, std::move(task));
 }
 
 bool post_to_main_thread(std::function<void()> task) {

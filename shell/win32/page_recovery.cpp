@@ -97,9 +97,7 @@ void PageRecovery::watch_browser_exit(ICoreWebView2Environment* environment,
 void PageRecovery::report(ProcessFailure failure) {
   const auto now = ProcessRecovery::Clock::now();
   if (failure == ProcessFailure::kUnresponsive) last_hang_report_ = now;
-  const Recovery recovery = recovery_.failed(failure, now);
-  log_failure(failure, recovery, page_.committed());
-  act(recovery);
+  act(recovery_.report(failure, now, page_.committed()));
 }
 
 void PageRecovery::act(Recovery recovery) {

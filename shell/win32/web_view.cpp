@@ -28,7 +28,7 @@ COREWEBVIEW2_MOVE_FOCUS_REASON page_focus_reason(BarTabOrder::PageEntry entry) {
 
 WebView::WebView(WebViewSetup setup)
     : setup_(std::move(setup)),
-      navigation_(std::make_shared<WindowNavigation>(setup_.scope)),
+      navigation_(std::make_unique<WindowNavigation>(setup_.scope)),
       recovery_(setup_.parent, setup_.scope,
                 PageRecovery::Page{.committed = [this] { return committed_page_; },
                                    .load_own_page = [this] { load_own_page(); },

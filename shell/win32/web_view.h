@@ -131,7 +131,7 @@ class WebView {
   WebViewSetup setup_;
   std::optional<WebView2Loader> loader_;
   PermissionHandler permission_handler_;
-  std::shared_ptr<WindowNavigation> navigation_;
+  std::unique_ptr<WindowNavigation> navigation_;
   std::optional<RECT> bounds_;
   PageRecovery recovery_;
   std::unique_ptr<OriginBar> origin_bar_;  // while the page is outside the window's scope

@@ -69,6 +69,7 @@ Win32Shell::Win32Shell(AssemblySettings settings, LaunchContext context)
 }
 
 Win32Shell::~Win32Shell() {
+  lease_.revoke();
   assembly_.close();
   forget_windows();
 }
@@ -119,10 +120,13 @@ std::expected<void, std::string> Win32Shell::build() {
 
 std::expected<int, std::string> Win32Shell::run_event_loop() {
   if (ends_without_window_) return 0;
-  win32::post_to_main_thread([this] {
-    if (auto started = start(context_.app_definition.app.windows, settings_.startup_hook);
+  win32::post_to_main_thread([owner = lease_.weak()] {
+    Win32Shell* self = owner.get();
+    if (self == nullptr) return;
+    if (auto started =
+            self->start(self->context_.app_definition.app.windows, self->settings_.startup_hook);
         !started) {
-      fail_start({.message = started.error()});
+      self->fail_start({.message = started.error()});
     }
   });
   MSG message;
@@ -274,11 +278,17 @@ void Win32Shell::start_toast_activator() {
   // A click in the notification centre: a toast of this run that the presenter still keeps
   // goes the way of its own Activated event (the page's click handler, then the window); any
   // other (an earlier run's toast, or a start by COM for one) only brings the window.
-  auto started = ToastActivator::start([this](std::wstring, std::wstring arguments) {
-    const auto toasts = std::dynamic_pointer_cast<WinRtToastPresenter>(notification_presenter());
-    if (toasts && toasts->activate(arguments)) return;
-    run_on_main_thread([this] { present_window("", {}); });
-  });
+  // The activator calls on COM's threads while it is registered (this shell keeps it): the
+  // presenter is thread-safe; the window is brought on the main thread, by the lease.
+  auto started =
+      ToastActivator::start([this, owner = lease_.weak()](std::wstring, std::wstring arguments) {
+        const auto toasts =
+            std::dynamic_pointer_cast<WinRtToastPresenter>(notification_presenter());
+        if (toasts && toasts->activate(arguments)) return;
+        run_on_main_thread([owner] {
+          if (Win32Shell* self = owner.get()) self->present_window("", {});
+        });
+      });
   if (!started) {
     log::warning(started.error());
     return;

@@ -22,6 +22,7 @@
 #include "shell/win32/web_view.h"
 #include "shell/win32/webview2_loader.h"
 #include "shell/win32/window_backend.h"
+#include "support/handle/lease.h"
 
 namespace velmo::shell::win32 {
 
@@ -81,6 +82,8 @@ class Win32Shell final : public ShellSkeleton<OpenWindow> {
   bool ends_without_window_ = false;  // another instance runs and was asked to show itself
   // Registered while the loop runs; revoked before the apartment goes.
   std::optional<ToastActivator> toast_activator_;
+  // What the tasks this posts to the main thread's queue hold: the queue outlives the shell.
+  handle::Lease<Win32Shell> lease_{*this};
 };
 
 }  // namespace velmo::shell::win32

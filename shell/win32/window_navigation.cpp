@@ -55,7 +55,7 @@ SessionGestures& session_gestures() {
 
 void WindowNavigation::attach(ICoreWebView2* view) {
   session_gestures();  // from here on the user's input counts
-  std::weak_ptr<WindowNavigation> weak = weak_from_this();
+  const auto weak = lease_.weak();
   EventRegistrationToken token{};
   const auto starting = [weak](Document document) {
     return ComCallback<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
@@ -63,7 +63,7 @@ void WindowNavigation::attach(ICoreWebView2* view) {
         make(IID_ICoreWebView2NavigationStartingEventHandler,
              [weak, document](ICoreWebView2* sender,
                               ICoreWebView2NavigationStartingEventArgs* args) {
-               auto self = weak.lock();
+               auto* self = weak.get();
                if (self && sender && args && !self->decide(sender, args, document)) {
                  args->put_Cancel(TRUE);
                }
@@ -81,7 +81,7 @@ void WindowNavigation::attach(ICoreWebView2* view) {
              if (!args) return S_OK;
              // Handled without a new web view: the engine opens no window of its own.
              args->put_Handled(TRUE);
-             if (auto self = weak.lock()) self->open_new_window(args);
+             if (auto* self = weak.get()) self->open_new_window(args);
              return S_OK;
            });
   view->add_NewWindowRequested(new_window.get(), &token);

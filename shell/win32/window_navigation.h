@@ -16,10 +16,11 @@
 #include "shell/bridge/log_throttle.h"
 #include "shell/policy/navigation_scope.h"
 #include "shell/policy/shell_load.h"
+#include "support/handle/lease.h"
 
 namespace velmo::shell::win32 {
 
-class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
+class WindowNavigation {
  public:
   explicit WindowNavigation(WindowScope scope) : scope_(std::move(scope)) {}
   // Writes the counts of refusals held back.
@@ -27,7 +28,7 @@ class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
   WindowNavigation(const WindowNavigation&) = delete;
   WindowNavigation& operator=(const WindowNavigation&) = delete;
 
-  // Registers the handlers on `view`; they hold this object weakly.
+  // Registers the handlers on `view`; they hold this object by its lease.
   void attach(ICoreWebView2* view);
   // The shell itself is about to load `address`: the engine's first navigation there is the
   // shell's, not a page's.
@@ -49,6 +50,8 @@ class WindowNavigation : public std::enable_shared_from_this<WindowNavigation> {
   LogThrottle refused_windows_{"refused new-window requests"};
   // ... and so can it ask for navigations the rules refuse.
   LogThrottle refused_navigations_{"refused navigations"};
+  // Last member, so revoked first: what the engine calls after this goes does nothing.
+  handle::Lease<WindowNavigation> lease_{*this};
 };
 
 }  // namespace velmo::shell::win32

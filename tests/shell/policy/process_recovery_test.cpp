@@ -196,6 +196,26 @@ TEST(ProcessRecoveryLog, OneLineAFailureWithTheHostOnly) {
   }
 }
 
+// A backend's report is the decision and its one log line, with the page as it was when the
+// engine spoke.
+TEST(ProcessRecoveryLog, AReportDecidesAndLogsOnce) {
+  ProcessRecovery decided;
+  ProcessRecovery reported;
+  const auto start = ProcessRecovery::Clock::now();
+  for (int crash = 0; crash < 4; ++crash) {
+    SCOPED_TRACE(crash);
+    const auto now = start + std::chrono::seconds(crash);
+    testing_support::LogCapture capture;
+    const Recovery expected = decided.failed(F::kRendererCrashed, now);
+    const Recovery recovery =
+        reported.report(F::kRendererCrashed, now, "https://app.example/inbox?token=secret");
+    EXPECT_EQ(recovery, expected);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].message.find("(page https://app.example)"), std::string::npos);
+    EXPECT_EQ(capture.lines()[0].message.find("secret"), std::string::npos);
+  }
+}
+
 // The bar names the workspace over its own pages only; another origin's page is "this page".
 TEST(ProcessRecoveryNotice, NamesTheWorkspaceOnlyOverItsOwnPages) {
   const WindowScope scope{.service_origin = "https://app.example",
