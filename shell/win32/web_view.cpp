@@ -5,6 +5,7 @@
 #include "shell/win32/main_thread.h"
 #include "shell/win32/permission_request.h"
 #include "shell/win32/wide_text.h"
+#include "shell/win32/window_layout.h"
 #include "support/log/log.h"
 
 namespace velmo::shell::win32 {
@@ -175,10 +176,7 @@ void WebView::load_own_page() {
 void WebView::place_page() {
   RECT client{};
   GetClientRect(setup_.parent, &client);
-  RECT page = bounds_.value_or(client);
-  page.top += recovery_.bar().place(page);
-  page.top += origin_bar_->place(page);
-  if (page.top > page.bottom) page.top = page.bottom;
+  const RECT page = lay_out_window(bounds_.value_or(client), recovery_.bar(), *origin_bar_);
   if (controller_) controller_->put_Bounds(page);
 }
 
