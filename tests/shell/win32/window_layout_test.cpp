@@ -30,7 +30,7 @@ TEST(WindowLayout, BarsStackFromTheTopAndThePageTakesTheRest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingBar upper{.height = c.upper}, lower{.height = c.lower};
+    RecordingBar upper{.height = c.upper, .handed = {}}, lower{.height = c.lower, .handed = {}};
     const RECT page = lay_out_window(RECT{0, 0, 800, 600}, upper, lower);
     EXPECT_EQ((std::vector<LONG>{page.left, page.top, page.right, page.bottom}),
               (std::vector<LONG>{c.page.left, c.page.top, c.page.right, c.page.bottom}));
